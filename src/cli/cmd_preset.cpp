@@ -1,0 +1,91 @@
+// pictaro preset show|set|reset: the stored presets.
+#include <ostream>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/console_prompter.h"
+#include "cli/preset_options.h"
+#include "core/platform/folders.h"
+
+namespace pictaro::cli {
+namespace {
+
+const char* const kHelp = R"(Usage: pictaro preset show [NAME]
+       pictaro preset set NAME KEY=VALUE...
+       pictaro preset reset [--yes]
+
+Shows and changes the five stored presets (website, auction, email, cd,
+custom), the same ones the window uses.
+
+  show [NAME]      print the preset's fields as KEY=VALUE lines
+                   (default: the preset chosen last in the window)
+  set NAME K=V...  change fields and store them in the settings file
+  reset            restore the factory values of website, auction, email
+                   and cd (custom is kept); asks first unless --yes
+
+Example:
+  pictaro preset set website ImgQuality=90 OutFileName=holiday
+)";
+
+TPresets LoadPresets() {
+  TPresets presets(SettingsFile("KSPictaro.ini"));
+  presets.LoadLastDir();
+  presets.LoadAllSettings();
+  return presets;
+}
+
+int Show(const ParsedArgs& a, CliContext& ctx) {
+  if (a.Positional().size() > 2) return UsageError(ctx, "preset", "show takes at most one preset name");
+  TPresets presets = LoadPresets();
+  std::string name = a.Positional().size() == 2 ? a.Positional()[1] : "";
+  if (!SelectPreset(presets, name, {}, ctx, "preset")) return kExitUsage;
+  const TImgSettings& s = presets.ActiveSettings();
+  for (const TSettingField& f : ImgSettingFields()) ctx.Out << f.Key << "=" << FieldText(s, f) << "\n";
+  return kExitOk;
+}
+
+int Set(const ParsedArgs& a, CliContext& ctx) {
+  if (a.Positional().size() < 3) return UsageError(ctx, "preset", "set needs a preset name and KEY=VALUE");
+  TPresets presets = LoadPresets();
+  std::vector<std::string> sets(a.Positional().begin() + 2, a.Positional().end());
+  if (!SelectPreset(presets, a.Positional()[1], sets, ctx, "preset")) return kExitUsage;
+  std::string error;
+  if (!presets.SaveAllSettings(&error)) {
+    ctx.Err << "pictaro preset: warning: could not store the presets in " << presets.IniPath << ": " << error << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int Reset(const ParsedArgs& a, CliContext& ctx) {
+  TPresets presets = LoadPresets();
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->AnswerYes(a.Has("yes"));
+  std::string error;
+  if (!presets.RestoreDefaults(ctx.Ask, &error)) return kExitOk;  // answered No: nothing changes
+  if (!error.empty()) {
+    ctx.Err << "pictaro preset: warning: could not write " << presets.IniPath << ": " << error << "\n";
+    return kExitFailed;
+  }
+  ctx.Out << "Restored the factory values of website, auction, email and cd.\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args, {{"yes", 'y', false}}, &error);
+  if (!error.empty()) return UsageError(ctx, "preset", error);
+  if (a.Has("help")) {
+    ctx.Out << kHelp;
+    return kExitOk;
+  }
+  if (a.Positional().empty()) return UsageError(ctx, "preset", "missing action: show, set or reset");
+  const std::string& action = a.Positional()[0];
+  if (action == "show") return Show(a, ctx);
+  if (action == "set") return Set(a, ctx);
+  if (action == "reset") return Reset(a, ctx);
+  return UsageError(ctx, "preset", "unknown action \"" + action + "\" (show, set or reset)");
+}
+
+}  // namespace pictaro::cli

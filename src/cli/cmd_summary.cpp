@@ -1,0 +1,61 @@
+// pictaro summary: the confirmation text of a preset for a list of files.
+#include <ostream>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/preset_options.h"
+#include "core/batch/file_collect.h"
+#include "core/batch/summary.h"
+#include "core/platform/folders.h"
+
+namespace pictaro::cli {
+namespace {
+
+const char* const kHelp = R"(Usage: pictaro summary [--preset NAME] [--set KEY=VALUE]... [--recurse] [FILE|DIR...]
+
+Prints the text the window shows before converting: what the preset will do
+with the given files (size, format, colours, renaming, folder, overwriting).
+
+Options:
+  --preset NAME      website, auction, email, cd or custom
+                     (default: the preset chosen last in the window)
+  --set KEY=VALUE    change one preset field for this summary (repeatable);
+                     'pictaro preset show' lists the keys
+  --recurse          count the images of subfolders too
+  -h, --help         show this help
+
+Example:
+  pictaro summary --preset email --set ImgQuality=70 ~/Pictures/party
+)";
+
+// The summary's "\r\n" line breaks as plain newlines.
+std::string PlainNewlines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+}  // namespace
+
+int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args, {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}}, &error);
+  if (!error.empty()) return UsageError(ctx, "summary", error);
+  if (a.Has("help")) {
+    ctx.Out << kHelp;
+    return kExitOk;
+  }
+  TPresets presets(SettingsFile("KSPictaro.ini"));
+  presets.LoadLastDir();
+  presets.LoadAllSettings();
+  if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "summary")) return kExitUsage;
+  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
+  for (const auto& e : files.Errors) ctx.Err << "pictaro summary: " << e << "\n";
+  ctx.Out << PlainNewlines(ConfirmationSummary(presets.ActiveSettings(), static_cast<int>(files.Files.size())))
+          << "\n";
+  return files.Errors.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace pictaro::cli

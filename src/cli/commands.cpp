@@ -1,0 +1,58 @@
+#include "cli/commands.h"
+
+#include <array>
+#include <ostream>
+
+namespace pictaro::cli {
+namespace {
+
+constexpr std::array kCommands{
+    Command{"summary", "print what a preset will do with some files", CmdSummary},
+    Command{"preset", "show, change or reset the stored presets", CmdPreset},
+};
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: pictaro [COMMAND [OPTIONS] [ARGS...]]\n\n"
+         "Kestrelle Pictaro converts batches of photos with presets: it fits them into\n"
+         "a box, changes colours and format, renames and watermarks them. Without a\n"
+         "command it opens its window; with one it works on the command line.\n\n"
+         "Commands:\n";
+  for (const auto& c : kCommands) {
+    std::string name = c.Name;
+    name.resize(10, ' ');
+    out << "  " << name << c.Summary << "\n";
+  }
+  out << "\nOptions:\n"
+         "  -h, --help     show this help ('pictaro COMMAND --help' for a command)\n"
+         "  --version      show the version\n\n"
+         "Settings are kept in ~/.config/kestrelle-pictaro (or $PICTARO_CONFIG_DIR).\n\n"
+         "Example:\n"
+         "  pictaro summary --preset website ~/Pictures/holiday\n";
+}
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+int UsageError(CliContext& ctx, const std::string& command, const std::string& message) {
+  std::string prefix = command.empty() ? "pictaro" : "pictaro " + command;
+  ctx.Err << prefix << ": " << message << "\n"
+          << "Try '" << prefix << " --help' for more information.\n";
+  return kExitUsage;
+}
+
+int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(ctx.Out);
+    return kExitOk;
+  }
+  if (args[0] == "--version") {
+    ctx.Out << "Kestrelle Pictaro " << PICTARO_VERSION << "\n";
+    return kExitOk;
+  }
+  for (const auto& c : kCommands)
+    if (args[0] == c.Name) return c.Run(std::vector<std::string>(args.begin() + 1, args.end()), ctx);
+  return UsageError(ctx, "", "unknown command \"" + args[0] + "\"");
+}
+
+}  // namespace pictaro::cli

@@ -1,0 +1,21 @@
+#pragma once
+// The subcommands of `pictaro`. Each takes the arguments after its name.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/cli_context.h"
+#include "cli/console_prompter.h"
+
+namespace pictaro::cli {
+
+int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
+int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
+
+// The table of subcommands, in the order --help lists them.
+std::span<const Command> Commands();
+
+// Runs the command line (arguments after the program name).
+int RunCli(const std::vector<std::string>& args, CliContext& ctx);
+
+}  // namespace pictaro::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The prompter of the command line: messages go to stderr; questions are
+// asked on the terminal, or answered by a flag (--yes) in scripts.
+#include <iosfwd>
+
+#include "core/prompter.h"
+
+namespace pictaro::cli {
+
+class ConsolePrompter final : public Prompter {
+ public:
+  ConsolePrompter(std::istream& in, std::ostream& err, bool interactive) : in_(in), err_(err), interactive_(interactive) {}
+
+  // When set, every Yes/No question is answered Yes without asking.
+  void AnswerYes(bool yes) { answerYes_ = yes; }
+
+  void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override;
+  bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override;
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt, const std::string& initial,
+                                     bool secret) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& err_;
+  bool interactive_;
+  bool answerYes_ = false;
+};
+
+}  // namespace pictaro::cli

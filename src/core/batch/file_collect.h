@@ -1,0 +1,18 @@
+#pragma once
+// Turns command-line arguments into the list of source files: a file is
+// taken as given; a folder adds the images directly in it, sorted by name,
+// and with `recurse` those of its subfolders too (names starting with a dot
+// are skipped, as the folder search does; a linked folder is entered once).
+#include <string>
+#include <vector>
+
+namespace pictaro {
+
+struct TCollectResult {
+  std::vector<std::string> Files;
+  std::vector<std::string> Errors;  // "path: reason" for arguments that could not be read
+};
+
+TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse);
+
+}  // namespace pictaro

@@ -1,0 +1,102 @@
+#include "core/batch/naming.h"
+
+#include <cstdio>
+
+#include "base/ascii.h"
+#include "core/util/name_checks.h"
+
+namespace pictaro {
+namespace {
+
+std::string TwoDigits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+// The letter for n, advancing the prefix each time the alphabet wraps:
+// _a .. _z, _aa .. _az, _ba .. _bz, ..., _za .. _zz, then _zaa .., so every
+// suffix of a run stays distinct.
+std::string LetterSuffix(int n, TLetterState& letters) {
+  if (n < 1) return {};
+  int index = (n - 1) % 26;
+  if (n > 26 && index == 0) {
+    // The alphabet wrapped: the prefix becomes the next letter in sequence.
+    if (letters.Prefix.empty()) {
+      letters.Prefix = std::string(1, letters.NextPrefix);
+    } else {
+      // Counts the prefix in base 26 ("a".."z", "za".."zz", ...).
+      std::string& p = letters.Prefix;
+      int i = static_cast<int>(p.size()) - 1;
+      while (i >= 0 && p[static_cast<std::size_t>(i)] == 'z') {
+        p[static_cast<std::size_t>(i)] = 'a';
+        --i;
+      }
+      if (i < 0) p.insert(p.begin(), 'a');
+      else ++p[static_cast<std::size_t>(i)];
+    }
+    letters.NextPrefix = letters.NextPrefix == 'z' ? 'a' : static_cast<char>(letters.NextPrefix + 1);
+  }
+  return "_" + letters.Prefix + static_cast<char>('a' + index);
+}
+
+}  // namespace
+
+std::tm LocalToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
+std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& today) {
+  const std::string num = std::to_string(n);
+  const std::string dd = TwoDigits(today.tm_mday);
+  const std::string mm = TwoDigits(today.tm_mon + 1);
+  const std::string yy = TwoDigits(today.tm_year + 1900);
+  switch (kind) {
+    case 0: return "_" + num;
+    case 1: return n <= 9 ? "_0" + num : "_" + num;
+    case 2: return n <= 9 ? "_00" + num : (n <= 99 ? "_0" + num : "_" + num);
+    case 3: return LetterSuffix(n, letters);
+    case 4: return "_" + num + "_" + dd + mm + yy;
+    case 5: return "_" + num + "_" + mm + dd + yy;
+    case 6: return "_" + num + "_" + dd + mm;
+    case 7: return "_" + num + "_" + mm + dd;
+    default: return {};
+  }
+}
+
+std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
+
+std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase) {
+  static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif"};
+  std::string ext;
+  if (imgFormat >= 0 && imgFormat <= 5) {
+    ext = kExt[imgFormat];
+  } else {
+    ext = MatchesExtensionList(std::string("x") + std::string(sourceExt), kImageExtensionList) && !sourceExt.empty()
+              ? std::string(sourceExt)
+              : ".jpg";
+  }
+  std::string base(name);
+  auto dot = base.find_last_of('.');
+  if (dot != std::string::npos) base.erase(dot);
+  std::string out = base + ext;
+  if (outCase == 1) return AsciiLower(out);
+  if (outCase == 2) return AsciiUpper(out);
+  return out;
+}
+
+std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
+                           const std::tm& today) {
+  std::string base = s.OutRename ? s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx"
+                                 : std::string(sourceName);
+  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase);
+}
+
+std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters) {
+  return MakeOutputName(sourceName, s, counter, letters, LocalToday());
+}
+
+}  // namespace pictaro

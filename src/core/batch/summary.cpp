@@ -1,0 +1,115 @@
+#include "core/batch/summary.h"
+
+#include "core/batch/naming.h"
+#include "core/util/text_tokens.h"
+
+namespace pictaro {
+namespace {
+
+std::string FormatItem(int index) {
+  auto items = OutputFormatItems();
+  return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)] : "";
+}
+
+std::string ColorLine(const TImgSettings& s) {
+  switch (s.ImgColors) {
+    case 0: return "Colors: NO CHANGE";
+    case 1: return "Colors: 16.7 million colors (24 bit)";
+    case 2: return "Colors: 256 colors (8 bit)";
+    case 3: return "Colors: 16 colors (4 bit)";
+    case 4: return "Colors: 2 colors (1 bit - Ordered)";
+    case 5: return "Colors: 2 colors (1 bit - Threshold)";
+    case 6: return "Colors: " + std::to_string(s.ImgCustomColors);
+    default: return {};
+  }
+}
+
+// The box the run will use, so the text never promises a size the run does
+// not make: the fixed boxes show their own size, only Custom the stored one.
+std::string SizeLine(const TImgSettings& s) {
+  if (s.ImgResize == irNone) return "Size: NO CHANGE";
+  if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
+    return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
+  TBox box = TargetBox(s);
+  return "Size: " + std::to_string(box.Width) + "x" + std::to_string(box.Height);
+}
+
+std::string FolderLine(const TImgSettings& s) {
+  return s.OutFolderSame ? "Output Folder: Same as Original Folder" : "Output Folder: " + s.OutFolderName;
+}
+
+std::string ExampleLine(const TImgSettings& s, const std::tm& today) {
+  TLetterState letters;
+  const std::string ext = ExampleExtension(s.ImgFormat);
+  auto name = [&](int n) { return s.OutFileName + MakeSuffix(s.OutSuffix, n, letters, today) + ext; };
+  if (s.OutSuffix == 3) {
+    std::string first = name(1);
+    return "Example rename: " + first + ", " + name(2) + ", etc.";
+  }
+  if (s.OutSuffix >= 0 && s.OutSuffix <= 7) {
+    std::string first = name(1);
+    return "Example rename: " + first + ", " + name(2) + ", ";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ExampleExtension(int formatIndex) {
+  std::string text = TextBefore(FormatItem(formatIndex), " ");
+  if (text.find('*') != std::string::npos) text = TextAfter(text, '*');
+  return text;
+}
+
+std::string PresetSummary(const TImgSettings& s) {
+  std::string out = "Convert Using the following settings:\r\n\r\n";
+  out += SizeLine(s) + "\r\n\r\n";
+  out += "Format: " + FormatItem(s.ImgFormat) + "\r\n\r\n";
+  out += ColorLine(s) + "\r\n\r\n";
+  if (s.ImgFormat == ifJPEG) out += "Quality: " + std::to_string(s.ImgQuality) + "%\r\n\r\n";
+  out += FolderLine(s);
+  return out;
+}
+
+std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today) {
+  std::string out = fileCount == 1 ? "The 1 image you have selected will be converted using the following settings:\r\n\r\n"
+                                   : "The " + std::to_string(fileCount) +
+                                         " images you have selected will be converted using the following settings:\r\n\r\n";
+  out += SizeLine(s) + "\r\n\r\n";
+  if (s.ImgFormat == ifSame) out += "Format: Same as Original File\r\n\r\n";
+  else out += "Format: " + FormatItem(s.ImgFormat) + "\r\n";
+  if (s.ImgFormat == ifJPEG) out += "Quality: " + std::to_string(s.ImgQuality) + "%\r\n";
+  out += ColorLine(s) + "\r\n\r\n";
+  if (s.OutRename) {
+    auto suffixes = SuffixItems();
+    std::string item = s.OutSuffix >= 0 && s.OutSuffix < static_cast<int>(suffixes.size())
+                           ? suffixes[static_cast<std::size_t>(s.OutSuffix)]
+                           : "";
+    out += "Renaming: Custom, \"" + s.OutFileName + "\" + " + item + "\r\n";
+    out += ExampleLine(s, today);
+    out += "\r\n";
+  } else {
+    out += "Renaming: None\r\n";
+  }
+  switch (s.OutCase) {
+    case 0: out += "Filename Case: Same (No Change)\r\n\r\n"; break;
+    case 1: out += "Filename Case: Lowercase\r\n\r\n"; break;
+    case 2: out += "Filename Case: Uppercase\r\n\r\n"; break;
+    default: break;
+  }
+  out += FolderLine(s) + "\r\n\r\n";
+  switch (s.OutOverwrite) {
+    case 0: out += "If File Exists: Skip, Do not Overwrite\r\n"; break;
+    case 1: out += "If File Exists: Overwrite\r\n"; break;
+    case 2: out += "If File Exists: Overwrite Unless Original\r\n"; break;
+    default: break;
+  }
+  out += "\r\nClick Finish to process the file(s).";
+  return out;
+}
+
+std::string ConfirmationSummary(const TImgSettings& s, int fileCount) {
+  return ConfirmationSummary(s, fileCount, LocalToday());
+}
+
+}  // namespace pictaro

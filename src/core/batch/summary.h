@@ -1,0 +1,18 @@
+#pragma once
+// The plain-text descriptions of a preset: the short hint of a preset button
+// and the full text of the confirmation page. Line breaks are "\r\n".
+#include <ctime>
+#include <string>
+
+#include "core/settings/img_settings.h"
+
+namespace pictaro {
+
+// ".bmp" .. ".tif", ".*" for "Same as Original": the item text before its
+// first space, after its first "*".
+std::string ExampleExtension(int formatIndex);
+std::string PresetSummary(const TImgSettings& s);
+std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today);
+std::string ConfirmationSummary(const TImgSettings& s, int fileCount);
+
+}  // namespace pictaro

@@ -1,0 +1,83 @@
+#pragma once
+// The settings record of one conversion preset and the table that describes
+// its stored fields (INI key, type, range), in the order they are stored.
+#include <span>
+#include <string>
+#include <variant>
+
+namespace pictaro {
+
+struct TImgSettings {
+  std::string SectionName;
+  int ImgFormat = 1;
+  int ImgResize = 4;
+  int ImgWidth = 450;
+  int ImgHeight = 338;
+  int ImgColors = 1;
+  int ImgCustomColors = 16000;
+  int ImgQuality = 80;
+  bool ImgOnlySmaller = true;
+  bool ImgAspect = true;
+  std::string OutFileName = "filename";
+  int OutSuffix = 1;
+  int OutCase = 0;
+  bool OutRename = true;
+  bool OutFolderSame = false;
+  std::string OutFolderName;
+  int OutOverwrite = 0;
+  bool UseTextWatermark = false;
+  bool UseImageWatermark = false;
+  std::string WatermarkText;
+  std::string WatermarkImage;
+  int TextPosition = 4;
+  int ImagePosition = 6;
+  std::string TextFontName = "Tahoma";
+  int TextFontSize = 10;
+  bool TextFontBold = false;
+  bool TextFontItalics = false;
+  bool TextFontUnderline = false;
+  int TextFontColor = 0;
+
+  friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
+};
+
+// Output format list indexes.
+enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6 };
+// Resize modes.
+enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+
+struct TSettingField {
+  const char* Key;
+  std::variant<int TImgSettings::*, bool TImgSettings::*, std::string TImgSettings::*> Member;
+  int Min = 0;            // for int fields: the allowed range
+  int Max = 0;
+  bool Enumerated = false;  // an index into a list: out-of-range values read as the default
+};
+
+// The stored fields, in storage order (every field but SectionName).
+std::span<const TSettingField> ImgSettingFields();
+// The field of an INI key (ignoring case), or null.
+const TSettingField* FindImgSettingField(std::string_view key);
+
+// The field's value as text (integers in decimal, bools as 1/0).
+std::string FieldText(const TImgSettings& s, const TSettingField& f);
+// Sets a field from text after checking type and range; on failure returns
+// a message naming the key and the allowed values, and changes nothing.
+std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::string_view text);
+
+// Item texts of the wizard's lists.
+std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
+std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
+
+// The box the run fits into: Small 640x480 ... custom ImgWidth x ImgHeight;
+// -1 x -1 for "do not resize". Custom sizes are kept to 1..20000 so a
+// damaged settings file cannot ask for an empty or enormous image.
+struct TBox {
+  int Width;
+  int Height;
+};
+TBox TargetBox(const TImgSettings& s);
+// ImgQuality clamped to 1..100 for the encoder.
+int EffectiveQuality(const TImgSettings& s);
+
+}  // namespace pictaro

@@ -1,0 +1,60 @@
+#pragma once
+// The five conversion presets, the one in use and the folder the add-images
+// dialog remembers, with their settings file.
+#include <array>
+#include <string>
+
+#include "core/settings/img_settings.h"
+
+namespace pictaro {
+
+class IniFile;
+class Prompter;
+
+enum TProfileSlot { psNone = 0, psWebsite = 1, psAuction = 2, psEmail = 3, psCD = 4, psCustom = 5 };
+
+struct TSlotInfo {
+  const char* SectionName;
+  const char* CliName;
+  int Width;
+  int Height;
+  int Quality;
+};
+// Factory box and quality per slot, in slot order (index 0 is slot 1).
+const std::array<TSlotInfo, 5>& SlotTable();
+// The slot of a preset name ("website" .. "custom", or a section name), ignoring case; 0 when unknown.
+int SlotByName(std::string_view name);
+
+// Reads a preset's stored fields from its section; missing or unusable
+// values take the factory defaults (box and quality from the arguments).
+void LoadSettings(const IniFile& ini, TImgSettings& s, int defWidth, int defHeight, int defQuality);
+// Writes the stored fields into the preset's section. An empty OutFolderName
+// is written empty and then replaced in memory by `lastDir`.
+void SaveSettings(IniFile& ini, TImgSettings& s, const std::string& lastDir);
+
+class TPresets {
+ public:
+  explicit TPresets(std::string iniPath) : IniPath(std::move(iniPath)) {}
+
+  std::string IniPath;
+  std::array<TImgSettings, 5> Slots;
+  int ActiveSlot = psNone;
+  std::string LastDir;
+
+  void LoadAllSettings();
+  // False when the settings file could not be written (the reason in `error`).
+  bool SaveAllSettings(std::string* error = nullptr);
+  TImgSettings& ActiveSettings() { return Slots[static_cast<std::size_t>(ActiveSlot - 1)]; }
+  TImgSettings& Slot(int slot) { return Slots[static_cast<std::size_t>(slot - 1)]; }
+
+  // LastDir := the pictures folder, then the stored [General] LastDir.
+  void LoadLastDir();
+  bool SaveLastDir();
+
+  // Asks "Confirm Reset"; on Yes erases the four named sections and reloads
+  // those four slots (Custom keeps its values in memory). True when the user
+  // said Yes; a failed write of the file leaves its reason in `error`.
+  bool RestoreDefaults(Prompter& prompter, std::string* error = nullptr);
+};
+
+}  // namespace pictaro

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace pictaro {
+
+class Prompter;
+
+// True when `folder` exists or could be created with all missing parents.
+// Otherwise, unless `silent`, shows the "Could Not Create Folder" message.
+bool EnsureFolder(const std::string& folder, bool silent, Prompter* prompter);
+// Creates the folder that holds `file` when it is missing (no message).
+bool EnsureParentFolder(const std::string& file);
+
+}  // namespace pictaro

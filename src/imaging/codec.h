@@ -1,0 +1,69 @@
+#pragma once
+// How a format's reader and writer meet the engine. A reader gets the whole
+// file as bytes and fills a fresh image; a writer streams into a sink. Both
+// report format errors by returning a reason (empty on success) and never
+// throw for them; file-system failures throw FileError.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "imaging/format_params.h"
+#include "imaging/limits.h"
+#include "imaging/work_bitmap.h"
+
+namespace pictaro {
+
+// What a reader produces. When it returns an error after allocating `Image`,
+// the rows decoded so far stay and the component takes the image.
+struct TDecodeTarget {
+  TWorkBitmap Image;
+  TAlphaMask Alpha;  // left empty when the format gives no alpha plane
+};
+
+// Output of a writer; buffered, with positioned writes for formats that fill
+// in offsets after the data.
+class TByteSink {
+ public:
+  virtual ~TByteSink() = default;
+  virtual void Write(const void* data, std::size_t size) = 0;
+  virtual std::uint64_t Position() const = 0;
+  // Overwrites bytes already written at `offset`.
+  virtual void WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
+
+  void Byte(std::uint8_t b) { Write(&b, 1); }
+  void Le16(std::uint16_t v) {
+    std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+    Write(b, 2);
+  }
+  void Le32(std::uint32_t v) {
+    std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    Write(b, 4);
+  }
+};
+
+using TReaderFn = std::string (*)(std::span<const std::uint8_t> file, TFormatParams& params,
+                                  const TLimits& limits, TDecodeTarget& out);
+// `image` is 1-bit or 24-bit; `alpha` is null when the image has no alpha plane.
+using TWriterFn = std::string (*)(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params,
+                                  TByteSink& sink);
+
+struct TCodec {
+  const char* Name;   // "JPEG", "PNG", ...
+  int FileType;       // TFileType code set after a successful read
+  TReaderFn Read;     // null: this build cannot read the format
+  TWriterFn Write;    // null: this build cannot write the format
+};
+
+// The codec of a path's extension (compared ignoring case), or null.
+const TCodec* CodecForPath(const std::string& path);
+
+// The codecs by name, for the format-specific saves.
+const TCodec& JpegCodec();
+const TCodec& PngCodec();
+const TCodec& BmpCodec();
+const TCodec& GifCodec();
+const TCodec& PcxCodec();
+const TCodec& TiffCodec();
+
+}  // namespace pictaro

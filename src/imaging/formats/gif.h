@@ -1,0 +1,10 @@
+#pragma once
+#include "imaging/codec.h"
+
+namespace pictaro {
+
+std::string ReadGif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out);
+std::string WriteGif(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+
+}  // namespace pictaro

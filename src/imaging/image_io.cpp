@@ -1,0 +1,131 @@
+#include "imaging/image_io.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "base/file_error.h"
+#include "base/mapped_file.h"
+#include "imaging/pixel_convert.h"
+
+namespace pictaro {
+namespace {
+
+// A sink over an AtomicFile with a write buffer.
+class TFileSink final : public TByteSink {
+ public:
+  explicit TFileSink(AtomicFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
+  void Write(const void* data, std::size_t size) override {
+    if (buffer_.size() + size > kBufferSize) Flush();
+    if (size >= kBufferSize) {
+      file_.Write(data, size);
+    } else {
+      const auto* p = static_cast<const std::uint8_t*>(data);
+      buffer_.insert(buffer_.end(), p, p + size);
+    }
+    position_ += size;
+  }
+  std::uint64_t Position() const override { return position_; }
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override;
+  void Flush() {
+    if (!buffer_.empty()) file_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  AtomicFile& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t position_ = 0;
+};
+
+void TFileSink::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  Flush();
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    ssize_t n = ::pwrite(file_.Fd(), p, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError::FromErrno(file_.Target(), errno);
+    }
+    p += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void TImageIO::Fail(std::string reason) {
+  Aborting = true;
+  LastError = std::move(reason);
+}
+
+void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha) {
+  Aborting = true;
+  LastError.clear();
+  const TCodec* codec = CodecForPath(path);
+  if (!codec || !codec->Read) {
+    Fail("unsupported file type");
+    return;
+  }
+  FormatParams.ClearInformation();
+  MappedFile file(path);  // throws FileError: the image stays as it was
+  Aborting = false;
+  TDecodeTarget target;
+  std::string error = codec->Read(file.Bytes(), FormatParams, Limits, target);
+  if (!target.Image.Empty()) {
+    image = std::move(target.Image);
+    alpha = std::move(target.Alpha);
+    if (!alpha.Empty() && (alpha.Width != image.Width() || alpha.Height != image.Height())) alpha = TAlphaMask{};
+  }
+  if (!error.empty()) {
+    Fail(std::move(error));
+    return;
+  }
+  if (target.Image.Empty() && image.Empty()) {
+    Fail("no image data");
+    return;
+  }
+  FormatParams.FileName = path;
+  FormatParams.FileType = codec->FileType;
+}
+
+void TImageIO::SaveToFile(const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha) {
+  const TCodec* codec = CodecForPath(path);
+  if (!codec || !codec->Write) {
+    Aborting = true;
+    LastError = "no writer for this file type";
+    return;
+  }
+  SaveWith(*codec, path, image, alpha);
+}
+
+void TImageIO::SaveWith(const TCodec& codec, const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha) {
+  Aborting = true;
+  LastError.clear();
+  if (!codec.Write) {
+    Fail(std::string("writing ") + codec.Name + " files is not available");
+    return;
+  }
+  if (image.Empty()) {
+    Fail("no image to save");
+    return;
+  }
+  if (image.PixelFormat() != pf1Bit && image.PixelFormat() != pf24Bit) ConvertToPixelFormat24(image);
+  AtomicFile file(path);  // throws FileError when the folder is not writable
+  TFileSink sink(file);
+  Aborting = false;
+  const TAlphaMask* a = alpha.Empty() ? nullptr : &alpha;
+  std::string error = codec.Write(image, a, FormatParams, sink);
+  if (!error.empty()) {
+    file.Discard();  // a failed writer leaves the old file as it was
+    Fail(std::move(error));
+    return;
+  }
+  sink.Flush();
+  file.Commit();
+}
+
+}  // namespace pictaro

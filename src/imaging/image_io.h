@@ -1,0 +1,30 @@
+#pragma once
+// The load/save part of an image component: the parameter record, the
+// failure flag and the reason of the last failure.
+#include <string>
+
+#include "imaging/codec.h"
+
+namespace pictaro {
+
+class TImageIO {
+ public:
+  TFormatParams FormatParams;
+  bool Aborting = false;
+  std::string LastError;  // why the last load or save failed; empty after success
+  TLimits Limits;
+
+  // Loads `path` into `image`/`alpha` with the codec of its extension.
+  // Throws FileError when the file cannot be opened.
+  void LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha);
+  // Writes with the codec of the path's extension.
+  void SaveToFile(const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha);
+  // Writes with the given codec whatever the extension. The file is written
+  // to a temporary name and renamed over `path` only when complete.
+  void SaveWith(const TCodec& codec, const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha);
+
+ private:
+  void Fail(std::string reason);
+};
+
+}  // namespace pictaro

@@ -1,0 +1,10 @@
+#pragma once
+#include "imaging/work_bitmap.h"
+
+namespace pictaro {
+
+// Converts any pixel format to 24-bit in place (1-bit: 1 white, 0 black;
+// palette through Palette; gray replicated; 16-bit gray by its high byte).
+void ConvertToPixelFormat24(TWorkBitmap& image);
+
+}  // namespace pictaro

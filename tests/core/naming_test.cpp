@@ -1,0 +1,89 @@
+#include "core/batch/naming.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace pictaro {
+namespace {
+
+std::tm Day(int y, int m, int d) {
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = m - 1;
+  t.tm_mday = d;
+  return t;
+}
+
+TEST(MakeSuffix, NumberKinds) {
+  struct Case {
+    int kind, n;
+    const char* suffix;
+  } cases[] = {
+      {0, 1, "_1"},    {0, 9, "_9"},     {0, 10, "_10"},   {0, 12, "_12"},    {1, 1, "_01"},
+      {1, 9, "_09"},   {1, 10, "_10"},   {1, 100, "_100"}, {2, 1, "_001"},    {2, 9, "_009"},
+      {2, 10, "_010"}, {2, 99, "_099"},  {2, 100, "_100"}, {2, 1000, "_1000"}, {9, 1, ""},
+      {4, 1, "_1_091226"}, {5, 2, "_2_120926"}, {6, 3, "_3_0912"}, {7, 4, "_4_1209"},
+  };
+  for (const auto& c : cases) {
+    TLetterState letters;
+    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix) << c.kind << "/" << c.n;
+  }
+}
+
+TEST(MakeSuffix, LetterSequenceStaysDistinctThroughARun) {
+  TLetterState letters;
+  std::vector<std::string> all;
+  for (int n = 1; n <= 26 * 30; ++n) all.push_back(MakeSuffix(3, n, letters));
+  EXPECT_EQ(all[0], "_a");
+  EXPECT_EQ(all[25], "_z");
+  EXPECT_EQ(all[26], "_aa");
+  EXPECT_EQ(all[27], "_ab");
+  EXPECT_EQ(all[51], "_az");
+  EXPECT_EQ(all[52], "_ba");
+  EXPECT_EQ(all[26 * 27 - 1], "_zz");
+  EXPECT_EQ(all[26 * 27], "_aaa");
+  std::set<std::string> distinct(all.begin(), all.end());
+  EXPECT_EQ(distinct.size(), all.size());
+  for (const auto& s : all) EXPECT_EQ(s.find_first_not_of("_abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+}
+
+TEST(MakeOutputName, Examples) {
+  struct Case {
+    const char* source;
+    bool rename;
+    const char* tmpl;
+    int suffix, format, outCase, counter;
+    const char* expected;
+  } cases[] = {
+      {"a.jpg", true, "holiday", 1, 1, 0, 1, "holiday_01.jpg"},
+      {"a.jpg", true, "holiday", 1, 1, 0, 100, "holiday_100.jpg"},
+      {"Photo.Large.jpeg", false, "x", 1, 4, 2, 1, "PHOTO.LARGE.PNG"},
+      {"scan.GIF", true, "filename", 1, 6, 0, 1, "filename_01.GIF"},
+      {"photo.jpeg", true, "filename", 1, 6, 0, 2, "filename_02.jpeg"},
+      {"scan.GIF", false, "filename", 1, 6, 0, 1, "scan.GIF"},
+      {"noext", false, "filename", 1, 6, 0, 1, "noext.jpg"},
+      {"odd.xyz", false, "filename", 1, 6, 0, 1, "odd.jpg"},
+      {"a.jpg", true, "Trip", 1, 1, 1, 1, "trip_01.jpg"},
+      {"a.jpg", true, "my.trip", 1, 5, 0, 3, "my.trip_03.tif"},
+      {"Ärger Bild.JPG", false, "", 1, 0, 1, 1, "Ärger bild.bmp"},
+  };
+  for (const auto& c : cases) {
+    TImgSettings s;
+    s.OutRename = c.rename;
+    s.OutFileName = c.tmpl;
+    s.OutSuffix = c.suffix;
+    s.ImgFormat = c.format;
+    s.OutCase = c.outCase;
+    TLetterState letters;
+    EXPECT_EQ(MakeOutputName(c.source, s, c.counter, letters), c.expected) << c.source;
+  }
+}
+
+TEST(OutputExtension, SameAsOriginalKeepsTheSourceExtensionLetters) {
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", 0), "x.TiFF");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", 0), "x.jpg");
+  EXPECT_EQ(OutputExtension("x", 6, "", 0), "x.jpg");
+}
+
+}  // namespace
+}  // namespace pictaro

@@ -1,0 +1,102 @@
+#include "core/batch/summary.h"
+
+#include <gtest/gtest.h>
+
+namespace pictaro {
+namespace {
+
+TImgSettings Website() {
+  TImgSettings s;
+  s.SectionName = "Website";
+  s.OutFolderName = "/home/ann/Pictures";
+  return s;
+}
+
+std::tm Today() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 9;
+  return t;
+}
+
+TEST(ConfirmationSummary, FactoryWebsiteWithTwelveFiles) {
+  EXPECT_EQ(ConfirmationSummary(Website(), 12, Today()),
+            "The 12 images you have selected will be converted using the following settings:\r\n\r\n"
+            "Size: 450x338\r\n\r\n"
+            "Format: *.jpg - JPEG Bitmap\r\n"
+            "Quality: 80%\r\n"
+            "Colors: 16.7 million colors (24 bit)\r\n\r\n"
+            "Renaming: Custom, \"filename\" + 2-Digit Numbers - (01,02,03,...) - Default\r\n"
+            "Example rename: filename_01.jpg, filename_02.jpg, \r\n"
+            "Filename Case: Same (No Change)\r\n\r\n"
+            "Output Folder: /home/ann/Pictures\r\n\r\n"
+            "If File Exists: Skip, Do not Overwrite\r\n"
+            "\r\nClick Finish to process the file(s).");
+}
+
+TEST(ConfirmationSummary, Variants) {
+  TImgSettings letters = Website();
+  letters.OutSuffix = 3;
+  letters.OutFileName = "Trip";
+  letters.ImgFormat = 4;
+  std::string t = ConfirmationSummary(letters, 1, Today());
+  EXPECT_EQ(t.rfind("The 1 image you have selected will be converted", 0), 0u);
+  EXPECT_NE(t.find("Example rename: Trip_a.png, Trip_b.png, etc.\r\n"), std::string::npos);
+  EXPECT_EQ(t.find("Quality:"), std::string::npos);
+
+  TImgSettings same = Website();
+  same.ImgFormat = 6;
+  same.OutSuffix = 2;
+  same.OutCase = 2;
+  t = ConfirmationSummary(same, 0, Today());
+  EXPECT_EQ(t.rfind("The 0 images", 0), 0u);
+  EXPECT_NE(t.find("Format: Same as Original File\r\n\r\nColors:"), std::string::npos);
+  EXPECT_NE(t.find("Example rename: filename_001.*, filename_002.*, \r\n"), std::string::npos);
+  EXPECT_NE(t.find("Filename Case: Uppercase"), std::string::npos);
+
+  TImgSettings none = Website();
+  none.OutRename = false;
+  none.ImgResize = 5;
+  none.OutFolderSame = true;
+  none.OutOverwrite = 2;
+  t = ConfirmationSummary(none, 3, Today());
+  EXPECT_NE(t.find("Size: NO CHANGE\r\n"), std::string::npos);
+  EXPECT_NE(t.find("Renaming: None\r\nFilename Case: Same (No Change)"), std::string::npos);
+  EXPECT_NE(t.find("Output Folder: Same as Original Folder\r\n\r\n"), std::string::npos);
+  EXPECT_NE(t.find("If File Exists: Overwrite Unless Original\r\n"), std::string::npos);
+
+  TImgSettings dates = Website();
+  dates.OutSuffix = 4;
+  EXPECT_NE(ConfirmationSummary(dates, 2, Today()).find("filename_1_091226.jpg, filename_2_091226.jpg, \r\n"),
+            std::string::npos);
+}
+
+TEST(SizeLine, ShowsTheBoxTheRunUses) {
+  struct Case {
+    int resize;
+    const char* line;
+  } cases[] = {{0, "Size: 640x480"}, {1, "Size: 800x600"}, {2, "Size: 1024x768"},
+               {3, "Size: 240x320"}, {4, "Size: 450x338"}, {5, "Size: NO CHANGE"}};
+  for (const auto& c : cases) {
+    TImgSettings s = Website();
+    s.ImgResize = c.resize;
+    EXPECT_NE(PresetSummary(s).find(std::string(c.line) + "\r\n"), std::string::npos) << c.resize;
+  }
+}
+
+TEST(PresetSummary, FactoryWebsite) {
+  EXPECT_EQ(PresetSummary(Website()),
+            "Convert Using the following settings:\r\n\r\nSize: 450x338\r\n\r\n"
+            "Format: *.jpg - JPEG Bitmap\r\n\r\nColors: 16.7 million colors (24 bit)\r\n\r\n"
+            "Quality: 80%\r\n\r\nOutput Folder: /home/ann/Pictures");
+}
+
+TEST(ExampleExtension, AllFormats) {
+  const char* expected[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", ".*"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ExampleExtension(i), expected[i]);
+  EXPECT_EQ(ExampleExtension(42), "");
+}
+
+}  // namespace
+}  // namespace pictaro
