@@ -1,0 +1,7 @@
+#include "imaging/resample.h"
+
+namespace pictaro {
+
+void Resample(TWorkBitmap&, TAlphaMask&, int, int, TResampleFilter) {}
+
+}  // namespace pictaro
