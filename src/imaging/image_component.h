@@ -13,7 +13,7 @@ namespace pictaro {
 
 class TImageComponent {
  public:
-  TImageComponent() : proc_(image_, alpha_) {}
+  TImageComponent() : proc_(image_, alpha_, &io_) {}
   TImageComponent(const TImageComponent&) = delete;
   TImageComponent& operator=(const TImageComponent&) = delete;
 
