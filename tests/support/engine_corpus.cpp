@@ -27,6 +27,7 @@ std::vector<TManifestEntry> ManifestEntries(const std::string& folder) {
     e.Format = cols[1];
     e.Width = std::atoi(cols[2].c_str());
     e.Height = std::atoi(cols[3].c_str());
+    e.Layout = cols[4];
     e.Expect = cols[8];
     if (cols.size() > 9) e.Notes = cols[9];
     out.push_back(e);

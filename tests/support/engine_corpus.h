@@ -15,6 +15,7 @@ struct TManifestEntry {
   std::string Format;
   int Width = 0;
   int Height = 0;
+  std::string Layout;  // bits, samples, colour type, header kind ...
   std::string Expect;  // load, load-tolerance-N, abort, ...
   std::string Notes;
 };
