@@ -89,4 +89,42 @@ TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha) {
   return out;
 }
 
+std::string CompareRgba(const TRgbaImage& ours, const TRgbaImage& theirs, bool alpha) {
+  if (ours.Width != theirs.Width || ours.Height != theirs.Height)
+    return "size " + std::to_string(ours.Width) + "x" + std::to_string(ours.Height) + " against " +
+           std::to_string(theirs.Width) + "x" + std::to_string(theirs.Height);
+  for (int y = 0; y < ours.Height; ++y) {
+    for (int x = 0; x < ours.Width; ++x) {
+      const std::uint8_t* a = ours.At(x, y);
+      const std::uint8_t* b = theirs.At(x, y);
+      const bool same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && (!alpha || a[3] == b[3]);
+      if (!same) {
+        auto text = [](const std::uint8_t* p) {
+          return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+                 std::to_string(p[3]);
+        };
+        return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + text(a) + " against " + text(b);
+      }
+    }
+  }
+  return {};
+}
+
+std::string DecodeWithGif2Rgb(const std::string& path, int width, int height, TRgbaImage& out) {
+  TempDir dir;
+  auto r = RunProgram({"/usr/bin/gif2rgb", "-1", "-o", dir / "out.rgb", path});
+  if (r.ExitCode != 0) return "gif2rgb failed: " + r.Err;
+  const std::string rgb = ReadFile(dir / "out.rgb");
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rgb.size() != 3 * n) return "gif2rgb wrote " + std::to_string(rgb.size()) + " bytes";
+  out.Width = width;
+  out.Height = height;
+  out.Pixels.resize(4 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) out.Pixels[4 * i + c] = static_cast<std::uint8_t>(rgb[3 * i + c]);
+    out.Pixels[4 * i + 3] = 255;
+  }
+  return {};
+}
+
 }  // namespace pictaro::test

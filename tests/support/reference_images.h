@@ -45,4 +45,11 @@ std::string DecodeWithImageMagick(const std::string& path, TRgbaImage& out);
 // as RGBA.
 TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha);
 
+// "" when both have the same size and colours (and alpha when `alpha`),
+// otherwise where they first differ.
+std::string CompareRgba(const TRgbaImage& ours, const TRgbaImage& theirs, bool alpha);
+
+// Raw 8-bit RGB triplets of `path` as decoded by giflib's gif2rgb.
+std::string DecodeWithGif2Rgb(const std::string& path, int width, int height, TRgbaImage& out);
+
 }  // namespace pictaro::test
