@@ -52,6 +52,26 @@ TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha) {
   return out;
 }
 
+std::string DecodeWithPil(const std::string& path, TRgbaImage& out) {
+  static const char* kScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]).convert('RGBA')\n"
+      "sys.stdout.write('%d %d\\n' % im.size)\n"
+      "sys.stdout.flush()\n"
+      "sys.stdout.buffer.write(im.tobytes())\n";
+  auto r = RunProgram({"/usr/bin/python3", "-c", kScript, path});
+  if (r.ExitCode != 0) return "PIL failed: " + r.Err;
+  const std::size_t eol = r.Out.find('\n');
+  if (eol == std::string::npos) return "unexpected output from PIL";
+  std::istringstream size(r.Out.substr(0, eol));
+  size >> out.Width >> out.Height;
+  const std::size_t n = 4 * static_cast<std::size_t>(out.Width) * static_cast<std::size_t>(out.Height);
+  if (r.Out.size() != eol + 1 + n) return "unexpected output from PIL";
+  out.Pixels.assign(r.Out.begin() + static_cast<std::ptrdiff_t>(eol + 1), r.Out.end());
+  return {};
+}
+
 std::string CompareRgba(const TRgbaImage& ours, const TRgbaImage& theirs, bool alpha) {
   if (ours.Width != theirs.Width || ours.Height != theirs.Height)
     return "size " + std::to_string(ours.Width) + "x" + std::to_string(ours.Height) + " against " +

@@ -29,6 +29,10 @@ std::string DecodeWithImageMagick(const std::string& path, TRgbaImage& out);
 // as RGBA.
 TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha);
 
+// The first image of `path` as decoded by Debian's Python Imaging Library
+// (/usr/bin/python3 with PIL); the reason when it cannot be decoded.
+std::string DecodeWithPil(const std::string& path, TRgbaImage& out);
+
 // "" when both have the same size and colours (and alpha when `alpha`),
 // otherwise where they first differ.
 std::string CompareRgba(const TRgbaImage& ours, const TRgbaImage& theirs, bool alpha);
