@@ -1,0 +1,12 @@
+#pragma once
+// Turning a picture upright by its camera orientation (the Exif values 1-8:
+// mirrors and quarter turns), for 1-bit and 24-bit images and the alpha plane.
+#include "imaging/work_bitmap.h"
+
+namespace pictaro {
+
+// Applies orientation 2..8 so the picture shows as the camera saw it; 1 and
+// other values change nothing.
+void ApplyOrientation(TWorkBitmap& image, TAlphaMask& alpha, int orientation);
+
+}  // namespace pictaro
