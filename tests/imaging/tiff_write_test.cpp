@@ -1,0 +1,143 @@
+// The TIFF writer: every file it writes is checked by libtiff's own tools
+// (tiffinfo without warnings, tiff2rgba pixels) and read back by our reader.
+#include <gtest/gtest.h>
+
+#include "imaging/formats/tiff_ifd.h"
+#include "imaging/formats/tiff_tags.h"
+#include "imaging/image_component.h"
+#include "support/peer_image.h"
+#include "support/test_env.h"
+#include "tiff_test_images.h"
+
+namespace pictaro {
+namespace {
+
+using test::PeerImage;
+
+enum class Source { Photo, Gray, Scan };
+
+struct WriteCase {
+  const char* Name;
+  Source Image;
+  int Bits;              // record BitsPerSample before the save
+  int Samples;           // record SamplesPerPixel
+  int Photometric;       // record TiffPhotometric
+  int Compression;       // record TiffCompression
+  const char* Expect[3];  // lines tiffinfo must print
+  int Tolerance;         // tiff2rgba pixels against the source (JPEG: the mean); -1: our read-back only
+};
+
+void PrintTo(const WriteCase& wc, std::ostream* os) { *os << wc.Name; }
+
+TWorkBitmap MakeSource(Source s) {
+  switch (s) {
+    case Source::Photo: return test::MakePhoto(203, 61);
+    case Source::Gray: return test::MakeGray(97, 40);
+    default: return test::MakeScan(333, 120);
+  }
+}
+
+const WriteCase kCases[] = {
+    {"rgb_none", Source::Photo, 8, 3, 2, 0,
+     {"Compression Scheme: None", "Photometric Interpretation: RGB", "Bits/Sample: 8"}, 0},
+    {"rgb_lzw_predictor", Source::Photo, 8, 3, 2, 5,
+     {"Compression Scheme: LZW", "Predictor: horizontal differencing", "Samples/Pixel: 3"}, 0},
+    {"rgb_packbits", Source::Photo, 8, 3, 2, 8, {"Compression Scheme: PackBits", "Rows/Strip: 61", nullptr}, 0},
+    {"rgb_jpeg", Source::Photo, 8, 3, 6, 7,
+     {"Compression Scheme: JPEG", "Photometric Interpretation: YCbCr", nullptr}, 10},  // libjpeg q80: 9.2
+    {"rgb_from_16bit", Source::Photo, 16, 3, 2, 0, {"Bits/Sample: 8", nullptr, nullptr}, 0},
+    {"cmyk", Source::Photo, 8, 4, 5, 0, {"Photometric Interpretation: separated", "Samples/Pixel: 4", nullptr}, -1},
+    {"palette4", Source::Photo, 4, 1, 3, 0, {"Photometric Interpretation: palette", "Bits/Sample: 4", nullptr}, -1},
+    {"palette8_lzw", Source::Photo, 8, 1, 3, 5,
+     {"Photometric Interpretation: palette", "Compression Scheme: LZW", nullptr}, -1},
+    {"palette2_packbits", Source::Photo, 2, 1, 3, 8, {"Bits/Sample: 2", "Compression Scheme: PackBits", nullptr}, -1},
+    {"gray_ramp", Source::Gray, 8, 1, 1, 0,
+     {"Photometric Interpretation: min-is-black", "Bits/Sample: 8", "Samples/Pixel: 1"}, 0},
+    {"gray_ramp_ccitt_becomes_none", Source::Gray, 8, 1, 0, 4, {"Compression Scheme: None", nullptr, nullptr}, 0},
+    {"gray_alpha_as_luminance", Source::Gray, 8, 2, 1, 0, {"Photometric Interpretation: min-is-black", nullptr, nullptr}, 0},
+    {"cielab_as_rgb", Source::Photo, 8, 3, 7, 0, {"Photometric Interpretation: RGB", nullptr, nullptr}, 0},
+    {"bilevel_none_miniswhite", Source::Scan, 1, 1, 0, 0,
+     {"Photometric Interpretation: min-is-white", "Compression Scheme: None", nullptr}, 0},
+    {"bilevel_none_minisblack", Source::Scan, 1, 1, 1, 0, {"Photometric Interpretation: min-is-black", nullptr, nullptr}, 0},
+    {"bilevel_declared_rgb", Source::Scan, 1, 1, 2, 0, {"Photometric Interpretation: min-is-black", nullptr, nullptr}, 0},
+    {"bilevel_mh", Source::Scan, 1, 1, 1, 1,
+     {"Compression Scheme: CCITT RLE", "Photometric Interpretation: min-is-white", nullptr}, 0},
+    {"bilevel_g3_1d", Source::Scan, 1, 1, 1, 2, {"Compression Scheme: CCITT Group 3", "Group 3 Options: (0 = 0x0)", nullptr}, 0},
+    {"bilevel_g3_2d", Source::Scan, 1, 1, 0, 3, {"Compression Scheme: CCITT Group 3", "2-d encoding", nullptr}, 0},
+    {"bilevel_g4", Source::Scan, 1, 1, 0, 4, {"Compression Scheme: CCITT Group 4", nullptr, nullptr}, 0},
+    {"bilevel_lzw", Source::Scan, 1, 1, 0, 5, {"Compression Scheme: LZW", nullptr, nullptr}, 0},
+    {"bilevel_packbits", Source::Scan, 1, 1, 1, 8, {"Compression Scheme: PackBits", nullptr, nullptr}, 0},
+    {"photo_to_bilevel_g4", Source::Photo, 1, 1, 0, 4, {"Compression Scheme: CCITT Group 4", "Bits/Sample: 1", nullptr}, -1},
+};
+
+class TiffWrite : public ::testing::TestWithParam<WriteCase> {};
+
+// Reads a file back through a fresh component.
+struct ReadBack {
+  TImageComponent Component;
+  explicit ReadBack(const std::string& path) { Component.LoadFromFile(path); }
+};
+
+TEST_P(TiffWrite, LibtiffAcceptsAndDecodesWhatWeWrite) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/tiffinfo");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/tiff2rgba");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  const WriteCase& wc = GetParam();
+  test::TempDir dir;
+  const std::string path = dir / (std::string(wc.Name) + ".tif");
+
+  TImageComponent c;
+  c.Bitmap() = MakeSource(wc.Image);
+  TFormatParams& p = c.FormatParams();
+  p.BitsPerSample = wc.Bits;
+  p.SamplesPerPixel = wc.Samples;
+  p.TiffPhotometric = std::uint8_t(wc.Photometric);
+  p.TiffCompression = std::uint8_t(wc.Compression);
+  p.TiffDocumentName = "doc";
+  c.SaveToFileTIFF(path);
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+
+  auto info = test::RunProgram({"/usr/bin/tiffinfo", "-D", path});
+  EXPECT_EQ(info.ExitCode, 0);
+  EXPECT_EQ(info.Err, "") << "tiffinfo complains";
+  for (const char* line : wc.Expect) {
+    if (line) {
+      EXPECT_NE(info.Out.find(line), std::string::npos) << "missing \"" << line << "\" in\n" << info.Out;
+    }
+  }
+
+  ReadBack ours(path);
+  ASSERT_FALSE(ours.Component.Aborting()) << ours.Component.LastError();
+  const std::string rgba = dir / "peer.tif";
+  auto conv = test::RunProgram({"/usr/bin/tiff2rgba", "-c", "none", "-n", path, rgba});
+  ASSERT_EQ(conv.ExitCode, 0) << conv.Err;
+  PeerImage peer = test::DecodeWithPil(rgba);
+  ASSERT_TRUE(peer.Error.empty()) << peer.Error;
+
+  // libtiff sees what our reader sees (JPEG decoders may round apart).
+  test::PixelDiff same = test::ComparePixels(ours.Component.Bitmap(), peer);
+  EXPECT_LE(same.MaxDelta, wc.Compression == 7 ? 2 : wc.Photometric == 5 ? 1 : 0)
+      << same.Differing << " pixels differ, first " << same.FirstDifference;
+  if (wc.Tolerance < 0) return;
+  // And both see the source.
+  TWorkBitmap source = MakeSource(wc.Image);
+  ASSERT_EQ(ours.Component.Bitmap().Width(), source.Width());
+  if (wc.Compression == 7) {
+    EXPECT_LT(test::ComparePixels(source, peer).MeanDelta, wc.Tolerance);
+    return;
+  }
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < source.Width(); ++x) {
+      std::uint8_t a[3];
+      test::EnginePixel(source, x, y, a);
+      const std::uint8_t* b = peer.At(x, y);
+      for (int k = 0; k < 3; ++k)
+        ASSERT_LE(std::abs(int(a[k]) - int(b[k])), wc.Tolerance) << "(" << x << ", " << y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffWrite, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace pictaro
