@@ -141,3 +141,57 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffWrite, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+// The strip of a single-strip TIFF file.
+std::vector<std::uint8_t> StripBytes(const std::string& path) {
+  std::string bytes = test::ReadFile(path);
+  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  tiff::TTiffFile file;
+  EXPECT_EQ(file.Open(data), "");
+  auto chain = file.DirectoryChain();
+  EXPECT_EQ(chain.size(), 1u);
+  tiff::TDirectory dir = file.ReadDirectory(chain.at(0));
+  EXPECT_EQ(dir.Count(tiff::tagStripOffsets), 1u);
+  std::uint32_t offset = dir.UInt(tiff::tagStripOffsets, 0);
+  std::uint32_t count = dir.UInt(tiff::tagStripByteCounts, 0);
+  EXPECT_TRUE(file.Contains(offset, count));
+  return std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + count);
+}
+
+TEST(TiffWriteG4, PageSurvivesLibtiffBothWaysByteForByte) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/tiffcp");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  test::TempDir dir;
+  TImageComponent c;
+  c.Bitmap() = test::MakeScan(1728, 1100);
+  c.FormatParams().BitsPerSample = 1;
+  c.FormatParams().SamplesPerPixel = 1;
+  c.FormatParams().TiffCompression = 4;
+  const std::string ours = dir / "ours.tif";
+  c.SaveToFileTIFF(ours);
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+
+  // libtiff decodes our Group 4 data to the page...
+  const std::string raw = dir / "raw.tif";
+  auto r = test::RunProgram({"/usr/bin/tiffcp", "-c", "none", "-r", "100000", ours, raw});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  test::PeerImage page = test::DecodeWithPil(raw);
+  ASSERT_TRUE(page.Error.empty()) << page.Error;
+  EXPECT_EQ(test::ComparePixels(c.Bitmap(), page).Differing, 0);
+
+  // ...and codes the page again to exactly our bytes.
+  const std::string again = dir / "again.tif";
+  r = test::RunProgram({"/usr/bin/tiffcp", "-c", "g4", "-r", "100000", raw, again});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  std::vector<std::uint8_t> ourStrip = StripBytes(ours);
+  std::vector<std::uint8_t> theirStrip = StripBytes(again);
+  EXPECT_EQ(ourStrip.size(), theirStrip.size());
+  EXPECT_TRUE(ourStrip == theirStrip) << "the Group 4 streams differ";
+}
+
+}  // namespace
+}  // namespace pictaro
