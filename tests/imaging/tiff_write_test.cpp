@@ -195,3 +195,157 @@ TEST(TiffWriteG4, PageSurvivesLibtiffBothWaysByteForByte) {
 
 }  // namespace
 }  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+// The directory of a file we wrote, with its entries in file order.
+struct WrittenFile {
+  std::string Bytes;
+  tiff::TTiffFile File;
+  tiff::TDirectory Dir;
+  std::vector<std::uint16_t> TagsInFileOrder;
+
+  explicit WrittenFile(const std::string& path) : Bytes(test::ReadFile(path)) {
+    std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
+    EXPECT_EQ(File.Open(data), "");
+    auto chain = File.DirectoryChain();
+    EXPECT_EQ(chain.size(), 1u);
+    if (chain.empty()) return;
+    Dir = File.ReadDirectory(chain[0]);
+    unsigned n = File.U16(chain[0]);
+    for (unsigned i = 0; i < n; ++i) TagsInFileOrder.push_back(File.U16(chain[0] + 2 + 12 * i));
+  }
+  std::uint32_t Value(std::uint16_t tag) const { return Dir.UInt(tag, 0xFFFFFFFF); }
+};
+
+class TiffWriteRecord : public ::testing::Test {
+ protected:
+  std::string Save(TImageComponent& c) {
+    const std::string path = dir_ / ("out" + std::to_string(n_++) + ".tif");
+    c.SaveToFileTIFF(path);
+    EXPECT_FALSE(c.Aborting()) << c.LastError();
+    return path;
+  }
+  test::TempDir dir_;
+  int n_ = 0;
+};
+
+TEST_F(TiffWriteRecord, FreshComponentWritesPlainRgbInOneStrip) {
+  TImageComponent c;
+  c.Bitmap() = test::MakePhoto(40, 30);
+  WrittenFile f(Save(c));
+  EXPECT_EQ(f.Dir.UInts(tiff::tagBitsPerSample, 8), (std::vector<std::uint32_t>{8, 8, 8}));
+  EXPECT_EQ(f.Value(tiff::tagCompression), 1u);
+  EXPECT_EQ(f.Value(tiff::tagPhotometric), 2u);
+  EXPECT_EQ(f.Dir.Count(tiff::tagStripOffsets), 1u);
+  EXPECT_EQ(f.Value(tiff::tagRowsPerStrip), 30u);
+  EXPECT_EQ(f.Value(tiff::tagResolutionUnit), 2u);
+  EXPECT_EQ(f.Value(tiff::tagPredictor), 0xFFFFFFFFu);  // none
+  // The directory lists its tags in ascending order.
+  EXPECT_TRUE(std::is_sorted(f.TagsInFileOrder.begin(), f.TagsInFileOrder.end()));
+  EXPECT_GT(f.TagsInFileOrder.size(), 10u);
+}
+
+TEST_F(TiffWriteRecord, AfterAnLzwRgbTiffColourIsLzwWithPredictor) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  TImageComponent c;
+  c.LoadFromFile(test::CorpusDir() + "/tiff/rgb8_lzw.tif");
+  c.Bitmap() = test::MakePhoto(40, 30);
+  WrittenFile f(Save(c));
+  EXPECT_EQ(f.Value(tiff::tagCompression), 5u);
+  EXPECT_EQ(f.Value(tiff::tagPredictor), 2u);
+}
+
+TEST_F(TiffWriteRecord, AfterAGroup4FaxAGrayImageIsReducedAndWrittenGroup4) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  TImageComponent c;
+  c.LoadFromFile(test::CorpusDir() + "/tiff/fax_g4.tif");
+  ASSERT_EQ(c.FormatParams().TiffCompression, 4);
+  c.Bitmap() = test::MakeGray(64, 20);  // as after resampling: 24-bit gray
+  WrittenFile f(Save(c));
+  EXPECT_EQ(f.Value(tiff::tagCompression), 4u);
+  EXPECT_EQ(f.Value(tiff::tagPhotometric), 0u);
+  EXPECT_EQ(f.Value(tiff::tagBitsPerSample), 1u);
+  EXPECT_EQ(c.Bitmap().PixelFormat(), pf24Bit) << "the image itself stays 24-bit";
+  EXPECT_EQ(c.FormatParams().TiffCompression, 4);
+}
+
+TEST_F(TiffWriteRecord, A256ColourPaletteTiffIsWrittenBackWithItsPalette) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  TImageComponent c;
+  c.LoadFromFile(test::CorpusDir() + "/tiff/palette8_lzw.tif");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  WrittenFile f(Save(c));
+  EXPECT_EQ(f.Value(tiff::tagPhotometric), 3u);
+  EXPECT_EQ(f.Dir.Count(tiff::tagColorMap), 768u);
+  EXPECT_EQ(f.Value(tiff::tagCompression), 5u);
+  // No predictor for palette indices, and the pixels survive.
+  EXPECT_EQ(f.Value(tiff::tagPredictor), 0xFFFFFFFFu);
+  TImageComponent back;
+  back.LoadFromFile(dir_ / "out0.tif");
+  ASSERT_FALSE(back.Aborting()) << back.LastError();
+  EXPECT_TRUE(std::equal(back.Bitmap().Bits(), back.Bitmap().Bits() + back.Bitmap().RowBytes() * std::size_t(back.Bitmap().Height()),
+                         c.Bitmap().Bits()));
+}
+
+TEST_F(TiffWriteRecord, WriterRewritesTheRecordItMayRewrite) {
+  struct Case {
+    int Bits, Samples, Photometric, Compression;
+    bool Gray;
+    int WantBits, WantSamples, WantPhotometric, WantCompression;
+  };
+  const Case cases[] = {
+      {4, 1, 1, 4, false, 4, 1, 3, 0},    // palette of 16; CCITT is not for palettes
+      {8, 1, 3, 8, true, 8, 1, 1, 8},     // a gray ramp is written as gray
+      {16, 1, 1, 5, false, 8, 3, 2, 5},   // deeper than 8 bits: RGB
+      {8, 3, 6, 5, false, 8, 3, 2, 5},    // YCbCr without JPEG: RGB
+      {1, 1, 2, 0, false, 1, 1, 1, 0},    // bilevel declared RGB: black is zero
+  };
+  for (const auto& k : cases) {
+    TImageComponent c;
+    c.Bitmap() = k.Gray ? test::MakeGray(30, 20) : test::MakePhoto(30, 20);
+    TFormatParams& p = c.FormatParams();
+    p.BitsPerSample = k.Bits;
+    p.SamplesPerPixel = k.Samples;
+    p.TiffPhotometric = std::uint8_t(k.Photometric);
+    p.TiffCompression = std::uint8_t(k.Compression);
+    Save(c);
+    SCOPED_TRACE(std::to_string(k.Bits) + " bits, photometric " + std::to_string(k.Photometric));
+    EXPECT_EQ(p.BitsPerSample, k.WantBits);
+    EXPECT_EQ(p.SamplesPerPixel, k.WantSamples);
+    EXPECT_EQ(p.TiffPhotometric, k.WantPhotometric);
+    EXPECT_EQ(p.TiffCompression, k.WantCompression);
+  }
+}
+
+TEST_F(TiffWriteRecord, TextsPagesAndPositionsAreWrittenAndReadBack) {
+  TImageComponent c;
+  c.Bitmap() = test::MakePhoto(20, 10);
+  TFormatParams& p = c.FormatParams();
+  p.TiffDocumentName = "Letters";
+  p.TiffImageDescription = "A scanned letter";
+  p.TiffPageName = "Page two";
+  p.TiffPageNumber = 2;
+  p.TiffPageCount = 7;
+  p.TiffXPos = 3;
+  p.TiffYPos = 1;
+  p.DpiX = 300;
+  p.DpiY = 150;
+  const std::string path = Save(c);
+  TImageComponent back;
+  back.LoadFromFile(path);
+  const TFormatParams& q = back.FormatParams();
+  EXPECT_EQ(q.TiffDocumentName, "Letters");
+  EXPECT_EQ(q.TiffImageDescription, "A scanned letter");
+  EXPECT_EQ(q.TiffPageName, "Page two");
+  EXPECT_EQ(q.TiffPageNumber, 2);
+  EXPECT_EQ(q.TiffPageCount, 7);
+  EXPECT_EQ(q.TiffXPos, 3);
+  EXPECT_EQ(q.TiffYPos, 1);
+  EXPECT_EQ(q.DpiX, 300);
+  EXPECT_EQ(q.DpiY, 150);
+}
+
+}  // namespace
+}  // namespace pictaro
