@@ -9,6 +9,9 @@ namespace {
 constexpr std::array kCommands{
     Command{"summary", "print what a preset will do with some files", CmdSummary},
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
+    Command{"profile", "list, show, add, edit or remove FTP server profiles", CmdProfile},
+    Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall},
+    Command{"upload", "upload files to the web server of a server profile", CmdUpload},
 };
 
 void PrintHelp(std::ostream& out) {

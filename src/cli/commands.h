@@ -11,6 +11,9 @@ namespace pictaro::cli {
 
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
+int CmdProfile(const std::vector<std::string>& args, CliContext& ctx);
+int CmdFirewall(const std::vector<std::string>& args, CliContext& ctx);
+int CmdUpload(const std::vector<std::string>& args, CliContext& ctx);
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();
