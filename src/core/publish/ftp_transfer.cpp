@@ -117,6 +117,8 @@ struct TFtpTransfer::Impl {
 
   // The worker's own.
   CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  bool alive = false;  // the control connection survived the last request
   TSettings s;
   bool connected = false;
   int state = fsDisconnected;
@@ -165,7 +167,9 @@ struct TFtpTransfer::Impl {
   bool AbortRequested() const { return !inCleanup && runningId <= abortUpTo.load(); }
 
   void CloseHandle() {
-    if (curl) curl_easy_cleanup(curl);  // sends QUIT on the open connection
+    if (multi) curl_multi_cleanup(multi);  // sends QUIT on the open connection
+    if (curl) curl_easy_cleanup(curl);
+    multi = nullptr;
     curl = nullptr;
     connected = false;
   }
@@ -345,7 +349,27 @@ struct TFtpTransfer::Impl {
     // to this computer, around the proxy: through a proxy they are passive.
   }
 
-  CURLcode Perform() { return curl_easy_perform(curl); }
+  // Runs the request. The multi interface with a short poll keeps libcurl
+  // from sleeping a whole second while it waits for a data connection
+  // whose socket it does not watch; the multi handle also holds the open
+  // control connection between requests.
+  CURLcode Perform() {
+    if (!multi) multi = curl_multi_init();
+    curl_multi_add_handle(multi, curl);
+    int running = 1;
+    while (running) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (running) curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    }
+    CURLcode rc = CURLE_GOT_NOTHING;
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &queued))
+      if (m->msg == CURLMSG_DONE) rc = m->data.result;
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    alive = curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &sock) == CURLE_OK && sock != CURL_SOCKET_BAD;
+    curl_multi_remove_handle(multi, curl);
+    return rc;
+  }
 
   std::string ErrorText(CURLcode rc) const {
     if (rc == CURLE_ABORTED_BY_CALLBACK) return "Transfer aborted.";
@@ -357,14 +381,8 @@ struct TFtpTransfer::Impl {
     return curl_easy_strerror(rc);
   }
 
-  // True when the control connection survived the last request.
-  bool ConnectionAlive() {
-    curl_socket_t sock = CURL_SOCKET_BAD;
-    return curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &sock) == CURLE_OK && sock != CURL_SOCKET_BAD;
-  }
-
   void EndOfRequest() {
-    if (connected && !ConnectionAlive()) {
+    if (connected && !alive) {
       CloseHandle();
       SetState(fsDisconnected);
       PushDisconnected();
