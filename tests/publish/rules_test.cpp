@@ -69,6 +69,14 @@ TEST(RecordNames, EditingMayKeepItsOwnNameButNotTakeAnother) {
   EXPECT_FALSE(CheckRecordName(TRecordKind::Profile, "beta", others, ask));
   TFirewall().Save("Gate");
   EXPECT_EQ(TakenRecordNames(TRecordKind::Firewall), std::vector<std::string>{"Gate"});
+  // The profile dialog's check after the firewall editor closed.
+  EXPECT_TRUE(SelectedFirewallStillExists("gate", ask));
+  EXPECT_TRUE(SelectedFirewallStillExists("(None)", ask));
+  std::size_t shown = ask.Shown.size();
+  EXPECT_FALSE(SelectedFirewallStillExists("removed", ask));
+  ASSERT_EQ(ask.Shown.size(), shown + 1);
+  EXPECT_EQ(ask.Shown.back().Caption, "Firewall Changed");
+  EXPECT_EQ(ask.Shown.back().Icon, PromptIcon::Warning);
 }
 
 TEST(BinaryExtensions, BuiltInListHoldsTheImageFormatsToo) {

@@ -35,6 +35,15 @@ bool CheckRecordName(TRecordKind kind, const std::string& name, const std::vecto
   return true;
 }
 
+bool SelectedFirewallStillExists(const std::string& selected, Prompter& ask) {
+  if (selected.empty() || selected == "(None)" || FirewallExists(selected)) return true;
+  ask.ShowMessage("Firewall Changed",
+                  "The profile for the selected firewall was removed, therefore the firewall setting has been changed "
+                  "to none.",
+                  PromptIcon::Warning);
+  return false;
+}
+
 std::vector<std::string> TakenRecordNames(TRecordKind kind, const std::string& except) {
   std::vector<std::string> names;
   if (kind == TRecordKind::Profile) LoadProfilesIntoStringList(names);

@@ -28,4 +28,10 @@ bool CheckRecordName(TRecordKind kind, const std::string& name, const std::vecto
 // ignored), for CheckRecordName when editing.
 std::vector<std::string> TakenRecordNames(TRecordKind kind, const std::string& except = {});
 
+// After the firewall editor closes, the profile dialog checks its firewall
+// choice: when `selected` (not "(None)") names no definition any more, the
+// "Firewall Changed" warning is shown and false returned: the dialog then
+// selects "(None)".
+bool SelectedFirewallStillExists(const std::string& selected, Prompter& ask);
+
 }  // namespace pictaro
