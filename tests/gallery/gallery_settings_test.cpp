@@ -216,8 +216,9 @@ TEST(GalleryFieldText, SetFromTextChecksEachKind) {
     const GallerySettings before = s;
     std::string error = SetGalleryFieldFromText(s, *f, c.text);
     EXPECT_EQ(error.empty(), c.ok) << c.key << "=" << c.text << ": " << error;
-    if (c.ok) EXPECT_EQ(GalleryFieldText(s, *f), c.stored) << c.key;
-    else {
+    if (c.ok) {
+      EXPECT_EQ(GalleryFieldText(s, *f), c.stored) << c.key;
+    } else {
       EXPECT_EQ(s, before) << c.key;
       EXPECT_NE(error.find(f->Key), std::string::npos) << error;
     }

@@ -29,6 +29,14 @@ struct HtmlElement {
     for (const auto& c : Children) t += c.InnerText();
     return t;
   }
+  // InnerText without the spaces and line breaks around it.
+  std::string TrimmedText() const {
+    std::string t = InnerText();
+    const char* ws = " \t\r\n";
+    auto b = t.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    return t.substr(b, t.find_last_not_of(ws) - b + 1);
+  }
   // Every element with `tag` inside this one (depth first, document order).
   std::vector<const HtmlElement*> All(const std::string& tag) const {
     std::vector<const HtmlElement*> out;
@@ -57,7 +65,7 @@ inline std::string Str(const xmlChar* s) { return s ? reinterpret_cast<const cha
 
 inline HtmlElement Convert(xmlNode* node) {
   HtmlElement e;
-  if (node->type == XML_TEXT_NODE) {
+  if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
     e.Tag = "#text";
     e.Text = Str(node->content);
     return e;
@@ -69,7 +77,8 @@ inline HtmlElement Convert(xmlNode* node) {
     xmlFree(v);
   }
   for (xmlNode* c = node->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE) e.Children.push_back(Convert(c));
+    if (c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+      e.Children.push_back(Convert(c));
   return e;
 }
 }  // namespace html_detail
