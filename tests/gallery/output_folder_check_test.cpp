@@ -40,8 +40,9 @@ TEST(CheckGalleryOutputFolder, EachOutcomeWithItsTexts) {
     std::vector<std::string> shown;
     for (const auto& p : prompter.Shown) shown.push_back(p.Kind + ":" + p.Text);
     EXPECT_EQ(shown, c.shown) << c.folder;
-    if (!c.folder.empty() && c.folder.find_first_not_of(' ') != std::string::npos)
+    if (!c.folder.empty() && c.folder.find_first_not_of(' ') != std::string::npos) {
       EXPECT_EQ(fs::is_directory(c.folder), c.createdAfter) << c.folder;
+    }
   }
 }
 
