@@ -11,6 +11,8 @@ constexpr std::array kCommands{
     Command{"gallery", "make HTML thumbnail pages of image files and folders", CmdGallery},
     Command{"summary", "print what a preset will do with some files", CmdSummary},
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
+    Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
+    Command{"info", "show the format, size and parameters of image files", CmdInfo},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -13,6 +13,8 @@ int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx);
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx);
+int CmdImage(const std::vector<std::string>& args, CliContext& ctx);
+int CmdInfo(const std::vector<std::string>& args, CliContext& ctx);
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();
