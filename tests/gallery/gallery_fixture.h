@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "core/batch/fit_in_box.h"
 #include "core/gallery/generate_gallery.h"
 #include "core/platform/shell.h"
@@ -149,6 +150,31 @@ inline std::string PercentDecoded(const std::string& url) {
     }
   }
   return out;
+}
+
+// Every href and src of every page written resolves to a file in the output
+// folder (the website address excepted). Returns the problems found.
+inline std::vector<std::string> BrokenLinks(const std::string& out, const std::vector<std::string>& produced,
+                                     const std::string& homepage) {
+  std::vector<std::string> broken;
+  for (const auto& path : produced) {
+    if (!EndsWith(path, ".html") && !EndsWith(path, ".htm")) continue;
+    HtmlElement page = ParseHtml(ReadFile(path));
+    std::vector<std::string> refs;
+    for (const auto* a : page.All("a")) refs.push_back(a->AttrOr("href"));
+    for (const auto* img : page.All("img")) refs.push_back(img->AttrOr("src"));
+    for (const auto& ref : refs) {
+      if (ref == homepage) continue;
+      if (ref.find('/') != std::string::npos || ref.find('#') != std::string::npos ||
+          ref.find('?') != std::string::npos || ref.find('"') != std::string::npos) {
+        broken.push_back(path + ": unencoded reference " + ref);
+        continue;
+      }
+      const std::string file = out + "/" + PercentDecoded(ref);
+      if (!std::filesystem::is_regular_file(file)) broken.push_back(path + ": " + ref + " -> missing " + file);
+    }
+  }
+  return broken;
 }
 
 }  // namespace pictaro::test
