@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::array kCommands{
     Command{"convert", "run a preset over image files and folders", CmdConvert},
+    Command{"gallery", "make HTML thumbnail pages of image files and folders", CmdGallery},
     Command{"summary", "print what a preset will do with some files", CmdSummary},
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
     Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
@@ -34,7 +35,8 @@ void PrintHelp(std::ostream& out) {
          "Settings are kept in ~/.config/kestrelle-pictaro (or $PICTARO_CONFIG_DIR).\n\n"
          "Examples:\n"
          "  pictaro convert --preset website ~/Pictures/holiday\n"
-         "  pictaro summary --preset email ~/Pictures/holiday\n";
+         "  pictaro summary --preset email ~/Pictures/holiday\n"
+         "  pictaro gallery --out ~/public_html/holiday ~/Pictures/holiday\n";
 }
 
 }  // namespace

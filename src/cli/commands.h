@@ -12,6 +12,7 @@ namespace pictaro::cli {
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx);
+int CmdGallery(const std::vector<std::string>& args, CliContext& ctx);
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx);
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx);
 int CmdProfile(const std::vector<std::string>& args, CliContext& ctx);
