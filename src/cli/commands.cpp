@@ -7,8 +7,11 @@ namespace pictaro::cli {
 namespace {
 
 constexpr std::array kCommands{
+    Command{"convert", "run a preset over image files and folders", CmdConvert},
     Command{"summary", "print what a preset will do with some files", CmdSummary},
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
+    Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
+    Command{"info", "show the format, size and parameters of image files", CmdInfo},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -26,8 +29,9 @@ void PrintHelp(std::ostream& out) {
          "  -h, --help     show this help ('pictaro COMMAND --help' for a command)\n"
          "  --version      show the version\n\n"
          "Settings are kept in ~/.config/kestrelle-pictaro (or $PICTARO_CONFIG_DIR).\n\n"
-         "Example:\n"
-         "  pictaro summary --preset website ~/Pictures/holiday\n";
+         "Examples:\n"
+         "  pictaro convert --preset website ~/Pictures/holiday\n"
+         "  pictaro summary --preset email ~/Pictures/holiday\n";
 }
 
 }  // namespace

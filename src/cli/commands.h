@@ -11,6 +11,9 @@ namespace pictaro::cli {
 
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
+int CmdConvert(const std::vector<std::string>& args, CliContext& ctx);
+int CmdImage(const std::vector<std::string>& args, CliContext& ctx);
+int CmdInfo(const std::vector<std::string>& args, CliContext& ctx);
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();
