@@ -135,7 +135,7 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
 
 void TSizePage::Load(const TImgSettings& s) {
   cboOutputFormat->setCurrentIndex(s.ImgFormat);
-  tbQuality->setValue(s.ImgQuality);
+  tbQuality->setValue(s.ImgFormat == ifWEBP ? s.WebpQuality : s.ImgQuality);
   tbQualityChange();
   UpdateQualityControls();
   if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
@@ -153,7 +153,9 @@ void TSizePage::Load(const TImgSettings& s) {
 
 void TSizePage::Save(TImgSettings& s) {
   s.ImgFormat = cboOutputFormat->currentIndex();
-  s.ImgQuality = tbQuality->value();
+  // The slider sets the quality of the chosen format: WebP has its own.
+  if (s.ImgFormat == ifWEBP) s.WebpQuality = tbQuality->value();
+  else s.ImgQuality = tbQuality->value();
   s.ImgResize = grpSize->checkedId();
   s.ImgHeight = spinHeight->value();
   s.ImgWidth = spinWidth->value();
@@ -179,8 +181,9 @@ void TSizePage::UpdateColorDepthControls() {
 }
 
 void TSizePage::UpdateQualityControls() {
-  const bool jpeg = cboOutputFormat->currentIndex() == ifJPEG;
-  for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(jpeg);
+  const int format = cboOutputFormat->currentIndex();
+  const bool lossy = format == ifJPEG || format == ifWEBP;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(lossy);
 }
 
 void TSizePage::tbQualityChange() { lblQuality3->setText(QString::number(tbQuality->value()) + QLatin1Char('%')); }

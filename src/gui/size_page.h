@@ -25,13 +25,14 @@ class TSizePage final : public QWidget {
 
   // Loads every control from the record, the quality and the custom box
   // included whatever the format and size choice, so that storing the page
-  // never carries another preset's values into this one.
+  // never carries another preset's values into this one. For WebP output
+  // the quality slider shows and sets WebpQuality.
   void Load(const TImgSettings& s);
   void Save(TImgSettings& s);
 
   void UpdateSizeControls();
   void UpdateColorDepthControls();
-  // The quality controls are usable only for JPEG output.
+  // The quality controls are usable only for the lossy formats (JPEG, WebP).
   void UpdateQualityControls();
   void tbQualityChange();
   void optColorCustomClick();
