@@ -32,6 +32,7 @@
 #include "gui/qt_prompter.h"
 #include "gui/qt_text.h"
 #include "gui/rename_page.h"
+#include "gui/resources.h"
 #include "gui/select_files_page.h"
 #include "gui/size_page.h"
 #include "gui/window_placement.h"
@@ -56,6 +57,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
       FormInfoPath(SettingsFile("forminfo.ini")),
       BatchRunner(BatchRun) {
   setObjectName(QStringLiteral("frmBatch"));
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramIcon());
   if (!services.prompter) ownPrompter_ = std::make_unique<TQtPrompter>(this);
   if (!services.dialogs) ownDialogs_ = std::make_unique<TQtDialogs>();
   if (!services.opener) ownOpener_ = std::make_unique<TQtDocumentOpener>();

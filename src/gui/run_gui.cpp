@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/frm_batch.h"
+#include "gui/resources.h"
 
 namespace pictaro::gui {
 
@@ -22,7 +23,7 @@ int RunGui(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kestrelle Pictaro"));
   QApplication::setOrganizationName(QStringLiteral("Kestrelle"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kestrelle-pictaro"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrelle-pictaro.png")));
+  QApplication::setWindowIcon(ProgramIcon());
   TfrmBatch window;
   window.show();
   return QApplication::exec();
