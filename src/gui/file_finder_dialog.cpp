@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kMaxPending = 20000;
 // Each delivery hands over files for at most this long, then lets the event
 // loop run again.
-constexpr qint64 kDeliveryBudgetMs = 20;
-constexpr std::size_t kChunk = 200;
+constexpr qint64 kDeliveryBudgetMs = 8;
+constexpr std::size_t kChunk = 100;
 
 }  // namespace
 

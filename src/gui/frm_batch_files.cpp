@@ -156,6 +156,7 @@ void TfrmBatch::btnAddFolderClick() {
 }
 
 void TfrmBatch::FolderSearchDone(int dialogResult) {
+  finderDialog_ = nullptr;  // it deletes itself once closed
   if (FilesAddedCount == 0)
     prompter_->ShowMessage("No Files to add", "No image files were found in the folder.", PromptIcon::Information);
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
