@@ -164,7 +164,8 @@ std::string SetPalette(std::span<const std::uint8_t> file, const TPcxHeader& h, 
 
 std::string CheckLayout(const TPcxHeader& h, TLayout layout, const TLimits& limits) {
   if (layout == TLayout::None)
-    return "unsupported PCX layout: " + std::to_string(h.Bits) + " bits x " + std::to_string(h.Planes) + " planes";
+    return "unsupported PCX layout: " + std::to_string(h.Bits) + (h.Bits == 1 ? " bit x " : " bits x ") +
+           std::to_string(h.Planes) + (h.Planes == 1 ? " plane" : " planes");
   std::string error = CheckImageSize(h.Width, h.Height, limits);
   if (!error.empty()) return error;
   const std::uint64_t needed = (static_cast<std::uint64_t>(h.Width) * static_cast<std::uint64_t>(h.Bits) + 7) / 8;
