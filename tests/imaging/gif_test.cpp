@@ -287,6 +287,22 @@ TEST(GifWriteFields, ReadGifThenOtherPictureKeepsTransparency) {
   EXPECT_EQ(back.Alpha().Row(0)[0], 0);
 }
 
+TEST(GifWriteFields, VersionOfTheRecord) {
+  test::TempDir dir;
+  TImageComponent c;
+  c.Bitmap() = Picture(4, 4, 3);
+  for (const auto& [version, written] : {std::pair<std::string, std::string>{"GIF87a", "GIF87a"},
+                                         {"GIF89a", "GIF89a"}, {"", "GIF89a"}, {"PNG", "GIF89a"}}) {
+    c.FormatParams().GifVersion = version;
+    c.SaveToFileGIF(dir / "v.gif");
+    ASSERT_FALSE(c.Aborting()) << c.LastError();
+    EXPECT_EQ(test::ReadFile(dir / "v.gif").substr(0, 6), written) << version;
+    TImageComponent back;
+    back.LoadFromFile(dir / "v.gif");
+    EXPECT_FALSE(back.Aborting()) << version;
+  }
+}
+
 TEST(GifWriteFields, TooWideForGifFailsWithoutAFile) {
   test::TempDir dir;
   TImageComponent c;
