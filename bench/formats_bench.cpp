@@ -1,4 +1,4 @@
-// GIF, BMP and PCX coding speed.
+// GIF, BMP and PCX coding speed, and quarter-turn rotation.
 //
 //   formats_bench                         the LZW kernels (Google Benchmark)
 //   formats_bench --decode FILE           loads FILE with the engine, as a whole process
@@ -15,6 +15,7 @@
 
 #include "imaging/formats/lzw_coders.h"
 #include "imaging/image_component.h"
+#include "imaging/rotate.h"
 
 namespace {
 
@@ -68,6 +69,17 @@ void BM_LzwTiffRoundTrip(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
 }
 BENCHMARK(BM_LzwTiffRoundTrip)->Unit(benchmark::kMillisecond);
+
+void BM_Rotate90(benchmark::State& state) {
+  pictaro::TWorkBitmap image;
+  image.Allocate(kW, kH, state.range(0) == 1 ? pictaro::pf1Bit : pictaro::pf24Bit);
+  pictaro::TAlphaMask alpha;
+  for (auto _ : state) {
+    pictaro::Rotate(image, alpha, 90, false, 0, -1);
+    benchmark::DoNotOptimize(image.Bits());
+  }
+}
+BENCHMARK(BM_Rotate90)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond);
 
 int Fail(const pictaro::TImageComponent& c, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", what.c_str(), c.LastError().c_str());

@@ -62,7 +62,7 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
   int top = 1 << width;
   bool full = false;
   std::size_t q = 0;
-  TLzwString prev;  // where the previous string was written
+  TLzwString prev{0, 0};  // where the previous string was written
   while (q < total) {
     int code = reader.Read(width);
     if (code < 0) break;
@@ -84,7 +84,7 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
     if (nextFree < 0) return "corrupt GIF image data: the code stream does not start with Clear";
     if (full) return "corrupt GIF image data: codes continue after a full table without Clear";
     if (code > nextFree) return "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet";
-    TLzwString current;
+    TLzwString current{0, 0};
     std::size_t written;
     if (code < clear) {
       out[q] = static_cast<std::uint8_t>(code);

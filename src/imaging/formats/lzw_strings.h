@@ -6,22 +6,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace pictaro {
 
 struct TLzwString {
-  std::size_t Offset = 0;
-  std::uint32_t Length = 0;
+  std::size_t Offset;
+  std::uint32_t Length;
 };
 
+// Entries are written before they are read (a code is only looked up once
+// the table defines it), so the table is not cleared: a decoder called per
+// small TIFF strip does not pay for zeroing 4096 entries each time.
 class TLzwStrings {
  public:
-  TLzwStrings() : entries_(4096) {}
+  TLzwStrings() : entries_(new TLzwString[4096]) {}
   TLzwString& operator[](int code) { return entries_[static_cast<std::size_t>(code)]; }
 
  private:
-  std::vector<TLzwString> entries_;
+  std::unique_ptr<TLzwString[]> entries_;
 };
 
 // Copies `length` bytes from `src` to `dst` (dst after src; the ranges do not

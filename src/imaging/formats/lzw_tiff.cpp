@@ -47,7 +47,7 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
   int nextFree = kFirstFree;
   int width = 9;
   bool havePrev = false;
-  TLzwString prev;
+  TLzwString prev{0, 0};
   while (q < total) {
     int code = reader.Read(width);
     if (code < 0) return "LZW data ends before the strip is complete";
@@ -77,7 +77,7 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
     }
     if (code > nextFree) return "corrupt LZW data: code " + std::to_string(code) + " is not defined yet";
     if (nextFree >= kTableSize) return "corrupt LZW data: code table overflow without Clear";
-    TLzwString current;
+    TLzwString current{0, 0};
     std::size_t written;
     if (code < kClear) {
       out[q] = static_cast<std::uint8_t>(code);
