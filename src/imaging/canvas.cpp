@@ -89,4 +89,22 @@ void DrawBitmapBlended(TWorkBitmap& target, const TWorkBitmap& source, const TAl
   });
 }
 
+int OpacityWeight(int opacity) {
+  opacity = opacity < 0 ? 0 : (opacity > 100 ? 100 : opacity);
+  return (opacity * 256 + 50) / 100;
+}
+
+void DrawBitmapWithOpacity(TWorkBitmap& target, const TWorkBitmap& source, int x, int y, int opacity,
+                           const TAlphaMask* alpha, const TRGB* key) {
+  if (alpha && (alpha->Width != source.Width() || alpha->Height != source.Height())) alpha = nullptr;
+  const int weight = OpacityWeight(opacity);
+  ForEachSourcePixel(target, source, x, y, [&](int dx, int dy, int sx, int sy, TRGB s) {
+    if (key && s == *key) return;
+    int a = alpha ? (alpha->Row(sy)[sx] * weight + 127) / 255 : weight;
+    if (a == 0) return;
+    TRGB d = CanvasPixel(target, dx, dy);
+    SetCanvasPixel(target, dx, dy, TRGB{Mix88(s.b, d.b, a), Mix88(s.g, d.g, a), Mix88(s.r, d.r, a)});
+  });
+}
+
 }  // namespace pictaro

@@ -24,4 +24,17 @@ void DrawTransparentBitmap(TWorkBitmap& target, const TWorkBitmap& source, int x
 // Blends `source` by its alpha plane: out = (src * a + dst * (255 - a) + 127) / 255.
 void DrawBitmapBlended(TWorkBitmap& target, const TWorkBitmap& source, const TAlphaMask& alpha, int x, int y);
 
+// Draws `source` at `opacity` percent (0..100) in 8.8 fixed point: each
+// pixel's weight a = round(opacity * 256 / 100), scaled by the alpha plane's
+// value / 255 when one is given; out = (src * a + dst * (256 - a) + 128) >> 8.
+// Pixels equal to `key` (when given) are left out.
+void DrawBitmapWithOpacity(TWorkBitmap& target, const TWorkBitmap& source, int x, int y, int opacity,
+                           const TAlphaMask* alpha, const TRGB* key);
+// The 8.8 weight of an opacity percentage (0..256).
+int OpacityWeight(int opacity);
+// Mixes one channel by an 8.8 weight.
+inline std::uint8_t Mix88(int src, int dst, int weight) {
+  return static_cast<std::uint8_t>((src * weight + dst * (256 - weight) + 128) >> 8);
+}
+
 }  // namespace pictaro

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "imaging/exif.h"
+#include "imaging/image_component.h"
+
 namespace pictaro {
 namespace {
 
@@ -53,6 +56,16 @@ void ApplyOrientation(TWorkBitmap& image, TAlphaMask& alpha, int orientation) {
   }
   image = std::move(out);
   if (withAlpha) alpha = std::move(outAlpha);
+}
+
+bool ApplyExifOrientation(TImageComponent& component) {
+  TJpegMarker* exif = FindExifMarker(component.FormatParams().JpegMarkers);
+  if (!exif) return false;
+  auto orientation = ExifOrientation(exif->Data);
+  if (!orientation || *orientation == 1) return false;
+  ApplyOrientation(component.Bitmap(), component.Alpha(), *orientation);
+  SetExifOrientation(exif->Data, 1);
+  return true;
 }
 
 }  // namespace pictaro

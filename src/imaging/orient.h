@@ -9,4 +9,11 @@ namespace pictaro {
 // other values change nothing.
 void ApplyOrientation(TWorkBitmap& image, TAlphaMask& alpha, int orientation);
 
+class TImageComponent;
+
+// After loading a JPEG: turns the picture upright by the Exif orientation
+// of its kept markers and writes orientation 1 into that marker, so no
+// viewer turns the result a second time. True when the picture changed.
+bool ApplyExifOrientation(TImageComponent& component);
+
 }  // namespace pictaro

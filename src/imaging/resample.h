@@ -1,5 +1,8 @@
 #pragma once
 // Resizing the working image with a separable two-pass integer convolution.
+#include <string>
+
+#include "imaging/limits.h"
 #include "imaging/work_bitmap.h"
 
 namespace pictaro {
@@ -9,8 +12,20 @@ enum TResampleFilter : int {
   rfNearest = 7, rfLinear = 8, rfFastLinear = 9, rfBilinear = 10, rfBicubic = 11,
 };
 
-// Replaces `image` (and `alpha` when not empty) by a resampled copy; the
-// size rules for 0, -1 and negative arguments are those of the engine.
-void Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int newHeight, TResampleFilter filter);
+// Replaces `image` (and `alpha` when not empty) by a resampled copy.
+// Size rules: newWidth -1 keeps the proportions (W x newHeight / H), 0 keeps
+// the width, a negative value means its absolute value; then newHeight
+// likewise from the resolved width; results below 1 become 1; both arguments
+// negative do nothing. rfNone copies the nearest pixel in the image's own
+// format; the kernel filters give a 24-bit image (a 1-bit image becomes gray).
+// Returns the reason when the new size is refused (over `limits`), with the
+// image unchanged; empty otherwise.
+std::string Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int newHeight, TResampleFilter filter,
+                     const TLimits& limits = TLimits{});
+
+// The filter of a name ("none", "triangle", "hermite", "bell", "bspline",
+// "lanczos3", "mitchell", "nearest", "linear", "fastlinear", "bilinear",
+// "bicubic"; letter case ignored); false for an unknown name.
+bool ResampleFilterFromName(const std::string& name, TResampleFilter* filter);
 
 }  // namespace pictaro

@@ -176,9 +176,18 @@ void TTextRenderer::Draw(TWorkBitmap& target, const TFontSpec& font, int x, int 
   TLineMetrics m = LineMetrics(ft, pixels);
   const long baseline = static_cast<long>(y) + m.Ascent;
   long pen = static_cast<long>(x) * 64;
+  const bool translucent = font.Opacity < 100;
+  const int weight = OpacityWeight(font.Opacity);
   auto plot = [&](long px, long py, int coverage) {
     if (coverage <= 0 || px < 0 || py < 0 || px >= target.Width() || py >= target.Height()) return;
     int ix = static_cast<int>(px), iy = static_cast<int>(py);
+    if (translucent) {
+      int a = (coverage * weight + 127) / 255;
+      TRGB d = CanvasPixel(target, ix, iy);
+      SetCanvasPixel(target, ix, iy,
+                     TRGB{Mix88(font.Color.b, d.b, a), Mix88(font.Color.g, d.g, a), Mix88(font.Color.r, d.r, a)});
+      return;
+    }
     if (target.PixelFormat() == pf1Bit) {
       if (coverage >= 128) SetCanvasPixel(target, ix, iy, font.Color);
       return;

@@ -22,6 +22,7 @@ struct TFontSpec {
   bool Underline = false;
   TRGB Color{};
   int Dpi = 96;
+  int Opacity = 100;  // percent; below 100 the glyphs are blended in 8.8 fixed point
 };
 
 struct TTextExtent {

@@ -6,6 +6,8 @@
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
+#include "imaging/exif.h"
+#include "imaging/orient.h"
 
 namespace pictaro {
 namespace {
@@ -22,7 +24,18 @@ void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
   }
 }
 
+// The application markers a JPEG output carries over from its source.
+void FilterMetadata(TFormatParams& params, int keepMetadata) {
+  if (keepMetadata == 0) {
+    params.JpegMarkers.clear();
+  } else if (keepMetadata == 2) {
+    if (TJpegMarker* exif = FindExifMarker(params.JpegMarkers)) StripExifGps(exif->Data);
+  }
+}
+
 void Save(TImageComponent& work, const TImgSettings& s, const std::string& path) {
+  FilterMetadata(work.FormatParams(), s.KeepMetadata);
+  work.FormatParams().WebpQuality = s.WebpQuality;
   switch (s.ImgFormat) {
     case ifBMP: work.SaveToFileBMP(path); break;
     case ifJPEG:
@@ -33,6 +46,7 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
     case ifPCX: work.SaveToFilePCX(path); break;
     case ifPNG: work.SaveToFilePNG(path); break;
     case ifTIFF: work.SaveToFileTIFF(path); break;
+    case ifWEBP: work.SaveToFileWebp(path); break;
     default: work.SaveToFile(path); break;
   }
 }
@@ -46,14 +60,22 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   // Every file starts from the creation defaults, so nothing a reader found
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
+  TBox box = TargetBox(s);
+  if (s.FastResize && box.Width > 0) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
+    // twice the box; Bell resampling then does the rest.
+    work.FormatParams().JpegScale = 0;
+    work.FormatParams().Width = 2 * box.Width;
+    work.FormatParams().Height = 2 * box.Height;
+  }
   try {
     work.LoadFromFile(job.Source);
   } catch (const FileError& e) {
     return e.what();
   }
   if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
+  if (s.ImgAutoRotate) ApplyExifOrientation(work);
   if (statusLines) events.FileGauge(10);
-  TBox box = TargetBox(s);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))

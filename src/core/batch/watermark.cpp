@@ -34,6 +34,7 @@ void DrawTextWatermark(TImageComponent& work, const TImgSettings& s, TTextRender
   font.Bold = s.TextFontBold;
   font.Italic = s.TextFontItalics;
   font.Underline = s.TextFontUnderline;
+  font.Opacity = s.TextOpacity;
   // The stored colour is 0x00BBGGRR.
   font.Color = MakeRGB(static_cast<std::uint8_t>(s.TextFontColor & 0xFF),
                        static_cast<std::uint8_t>((s.TextFontColor >> 8) & 0xFF),
@@ -63,10 +64,14 @@ bool DrawImageWatermark(TImageComponent& work, TImageComponent& picture, const T
   TWorkBitmap& dst = work.Bitmap();
   TPoint at = WatermarkOrigin(s.ImagePosition, dst.Width(), dst.Height(), src.Width(), src.Height());
   const TFormatParams& params = picture.FormatParams();
-  if (AsciiLower(ExtractFileExt(s.WatermarkImage)) == ".gif" && params.GifTransparent) {
+  const bool keyed = AsciiLower(ExtractFileExt(s.WatermarkImage)) == ".gif" && params.GifTransparent;
+  const TAlphaMask* alpha = !keyed && !picture.Alpha().Empty() && !picture.Alpha().Full ? &picture.Alpha() : nullptr;
+  if (s.ImageOpacity < 100) {
+    DrawBitmapWithOpacity(dst, src, at.X, at.Y, s.ImageOpacity, alpha, keyed ? &params.GifTransparentColor : nullptr);
+  } else if (keyed) {
     DrawTransparentBitmap(dst, src, at.X, at.Y, params.GifTransparentColor);
-  } else if (!picture.Alpha().Empty() && !picture.Alpha().Full) {
-    DrawBitmapBlended(dst, src, picture.Alpha(), at.X, at.Y);
+  } else if (alpha) {
+    DrawBitmapBlended(dst, src, *alpha, at.X, at.Y);
   } else {
     DrawBitmap(dst, src, at.X, at.Y);
   }

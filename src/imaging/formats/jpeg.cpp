@@ -1,13 +1,252 @@
+// JPEG reading through libjpeg(-turbo).
 #include "imaging/formats/jpeg.h"
 
-namespace pictaro {
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
 
-std::string ReadJpeg(std::span<const std::uint8_t>, TFormatParams&, const TLimits&, TDecodeTarget&) {
-  return "reading Jpeg files is not available yet";
+#include "imaging/formats/exif_resolution.h"
+#include "imaging/formats/jpeg_error.h"
+
+namespace pictaro {
+namespace {
+
+// How far into a file the start sequence FF D8 FF is looked for.
+constexpr std::size_t kStartSearch = 100;
+// Progressive files with more scans than this are refused: each scan costs
+// a pass over the whole coefficient buffer, so a small hostile file could
+// otherwise keep the decoder busy for minutes.
+constexpr int kMaxScans = 1000;
+
+struct TSource {
+  jpeg_source_mgr Pub;
+  const std::uint8_t* Data;
+  std::size_t Size;
+  bool Ended;  // the data ran out and an end marker was made up
+};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+  auto* src = reinterpret_cast<TSource*>(cinfo->src);
+  src->Ended = true;
+  src->Pub.next_input_byte = kEnd;
+  src->Pub.bytes_in_buffer = 2;
+  return TRUE;
 }
 
-std::string WriteJpeg(const TWorkBitmap&, const TAlphaMask*, TFormatParams&, TByteSink&) {
-  return "writing Jpeg files is not available yet";
+void SkipInput(j_decompress_ptr cinfo, long count) {
+  auto* src = reinterpret_cast<TSource*>(cinfo->src);
+  while (count > 0) {
+    if (static_cast<std::size_t>(count) <= src->Pub.bytes_in_buffer) {
+      src->Pub.next_input_byte += count;
+      src->Pub.bytes_in_buffer -= static_cast<std::size_t>(count);
+      return;
+    }
+    count -= static_cast<long>(src->Pub.bytes_in_buffer);
+    FillInput(cinfo);
+  }
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) FailJpeg(cinfo, "too many scans in a progressive JPEG file");
+}
+
+// Everything the decoder touches, kept out of the frame that calls setjmp.
+struct TDecoder {
+  jpeg_decompress_struct Info{};
+  TJpegErrorManager Error;
+  TSource Source{};
+  jpeg_progress_mgr Progress{};
+  bool Created = false;
+  std::vector<std::uint8_t> CmykRow;
+  std::vector<JSAMPROW> Rows;
+
+  ~TDecoder() {
+    if (Created) jpeg_destroy_decompress(&Info);
+  }
+};
+
+std::uint8_t ColorSpaceCode(J_COLOR_SPACE space) {
+  switch (space) {
+    case JCS_RGB: return 0;
+    case JCS_GRAYSCALE: return 1;
+    case JCS_CMYK: return 3;
+    case JCS_YCCK: return 4;
+    default: return 2;
+  }
+}
+
+int DpiFromDensity(int unit, int density) {
+  return unit == 2 ? static_cast<int>(std::trunc(density * 2.54)) : density;
+}
+
+// Markers in file order, without a leading APP0 (the writer makes its own).
+void TakeMarkers(const jpeg_decompress_struct& info, TFormatParams& params) {
+  bool first = true;
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+    const bool skip = first && m->marker == JPEG_APP0;
+    first = false;
+    if (skip) continue;
+    params.JpegMarkers.push_back(TJpegMarker{m->marker, std::vector<std::uint8_t>(m->data, m->data + m->data_length)});
+  }
+}
+
+void TakeResolution(const jpeg_decompress_struct& info, TFormatParams& params) {
+  params.DpiX = DpiFromDensity(info.density_unit, info.X_density);
+  params.DpiY = DpiFromDensity(info.density_unit, info.Y_density);
+  if (info.X_density != 1 || info.Y_density != 1) return;
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    if (auto exif = ReadExifResolution({m->data, m->data_length})) {
+      params.DpiX = exif->DpiX;
+      params.DpiY = exif->DpiY;
+      return;
+    }
+  }
+}
+
+// The read scale: 1 full size, 2, 3, 4 for 1/2, 1/4, 1/8; 0 the smallest
+// 1/8, 1/4 or 1/2 that is still at least the size asked for in the record.
+void ChooseScale(jpeg_decompress_struct& info, const TFormatParams& params) {
+  info.scale_num = 1;
+  info.scale_denom = 1;
+  switch (params.JpegScale) {
+    case 2: info.scale_denom = 2; break;
+    case 3: info.scale_denom = 4; break;
+    case 4: info.scale_denom = 8; break;
+    case 0:
+      if (params.Width <= 0 || params.Height <= 0) break;
+      for (unsigned d : {8u, 4u, 2u}) {
+        info.scale_denom = d;
+        jpeg_calc_output_dimensions(&info);
+        if (info.output_width >= static_cast<unsigned>(params.Width) &&
+            info.output_height >= static_cast<unsigned>(params.Height))
+          return;
+      }
+      info.scale_denom = 1;
+      break;
+    default: break;
+  }
+}
+
+// Fills the record from the header; returns a reason when the size is refused.
+std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits) {
+  jpeg_decompress_struct& info = d.Info;
+  if (std::string e = CheckImageSize(info.image_width, info.image_height, limits); !e.empty()) return e;
+  const std::uint8_t space = ColorSpaceCode(info.jpeg_color_space);
+  const bool cmyk = space == 3 || space == 4;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  info.dct_method = params.JpegDctMethod == 1 ? JDCT_IFAST : params.JpegDctMethod == 2 ? JDCT_FLOAT : JDCT_ISLOW;
+  ChooseScale(info, params);
+  jpeg_calc_output_dimensions(&info);
+  params.BitsPerSample = 8;
+  params.SamplesPerPixel = space == 1 ? 1 : cmyk ? 4 : 3;
+  params.JpegColorSpace = space;
+  params.JpegProgressive = info.progressive_mode != 0;
+  params.JpegScaleUsed = static_cast<int>(info.scale_denom);
+  params.JpegFullWidth = static_cast<int>(info.image_width);
+  params.JpegFullHeight = static_cast<int>(info.image_height);
+  params.Width = static_cast<int>(info.output_width);
+  params.Height = static_cast<int>(info.output_height);
+  TakeResolution(info, params);
+  TakeMarkers(info, params);
+  return {};
+}
+
+void PrepareRows(TDecoder& d, TWorkBitmap& image) {
+  image.Allocate(static_cast<int>(d.Info.output_width), static_cast<int>(d.Info.output_height), pf24Bit);
+  if (d.Info.out_color_space == JCS_CMYK) d.CmykRow.resize(static_cast<std::size_t>(d.Info.output_width) * 4);
+}
+
+// CMYK samples as stored (Adobe files store them inverted) to blue, green, red.
+void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const unsigned k = cmyk[3];
+    bgr[0] = static_cast<std::uint8_t>(cmyk[2] * k / 255);
+    bgr[1] = static_cast<std::uint8_t>(cmyk[1] * k / 255);
+    bgr[2] = static_cast<std::uint8_t>(cmyk[0] * k / 255);
+  }
+}
+
+// Reads rows until the image is complete or the data ends early. Returns the
+// number of rows decoded.
+JDIMENSION ReadRows(TDecoder& d, TWorkBitmap& image) {
+  jpeg_decompress_struct& info = d.Info;
+  const bool cmyk = info.out_color_space == JCS_CMYK;
+  // A sequential file that ends early stops where its data stops; a
+  // progressive one has all its data read already and gives every row at
+  // the detail that arrived.
+  const bool stopAtEnd = !jpeg_has_multiple_scans(&info);
+  while (info.output_scanline < info.output_height && !(stopAtEnd && d.Source.Ended)) {
+    const JDIMENSION y = info.output_scanline;
+    if (cmyk) {
+      JSAMPROW row = d.CmykRow.data();
+      if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+      CmykToBgr(d.CmykRow.data(), image.Row(static_cast<int>(y)), info.output_width);
+    } else {
+      JSAMPROW rows[16];
+      const JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - y);
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = image.Row(static_cast<int>(y + i));
+      if (jpeg_read_scanlines(&info, rows, n) == 0) break;
+    }
+  }
+  return info.output_scanline;
+}
+
+// The part that runs under libjpeg's error jump. Objects with destructors
+// live in `d`, `params` and `out`, none in this frame.
+std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParams& params, const TLimits& limits,
+                   TDecodeTarget& out) {
+  if (setjmp(d.Error.Jump)) return std::string("JPEG error: ") + d.Error.Message;
+  jpeg_create_decompress(&d.Info);
+  d.Created = true;
+  d.Source.Pub.init_source = InitSource;
+  d.Source.Pub.fill_input_buffer = FillInput;
+  d.Source.Pub.skip_input_data = SkipInput;
+  d.Source.Pub.resync_to_restart = jpeg_resync_to_restart;
+  d.Source.Pub.term_source = TermSource;
+  d.Source.Pub.next_input_byte = data.data();
+  d.Source.Pub.bytes_in_buffer = data.size();
+  d.Info.src = &d.Source.Pub;
+  d.Progress.progress_monitor = LimitScans;
+  d.Info.progress = &d.Progress;
+  jpeg_save_markers(&d.Info, JPEG_COM, 0xFFFF);
+  for (int m = 0; m < 16; ++m) jpeg_save_markers(&d.Info, JPEG_APP0 + m, 0xFFFF);
+  if (jpeg_read_header(&d.Info, TRUE) != JPEG_HEADER_OK) return "JPEG error: no image in the file";
+  if (d.Source.Ended) return "truncated JPEG data";
+  if (std::string e = TakeHeader(d, params, limits); !e.empty()) return e;
+  jpeg_start_decompress(&d.Info);
+  PrepareRows(d, out.Image);
+  const JDIMENSION rows = ReadRows(d, out.Image);
+  if (d.Source.Ended || rows < d.Info.output_height) return "truncated JPEG data";
+  jpeg_finish_decompress(&d.Info);
+  return {};
+}
+
+// Offset of the first FF D8 FF that starts within the first 100 bytes.
+std::optional<std::size_t> FindStart(std::span<const std::uint8_t> file) {
+  const std::size_t end = std::min(file.size(), kStartSearch);
+  for (std::size_t i = 0; i + 2 < end; ++i)
+    if (file[i] == 0xFF && file[i + 1] == 0xD8 && file[i + 2] == 0xFF) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ReadJpeg(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
+  auto start = FindStart(file);
+  if (!start) return "not a JPEG file: no start marker in the first 100 bytes";
+  TDecoder d;
+  InstallJpegErrorManager(reinterpret_cast<j_common_ptr>(&d.Info), d.Error);
+  return Decode(d, file.subspan(*start), params, limits, out);
 }
 
 }  // namespace pictaro

@@ -1,13 +1,200 @@
+// PNG reading through libpng.
 #include "imaging/formats/png.h"
 
-namespace pictaro {
+#include <png.h>
 
-std::string ReadPng(std::span<const std::uint8_t>, TFormatParams&, const TLimits&, TDecodeTarget&) {
-  return "reading Png files is not available yet";
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace pictaro {
+namespace {
+
+// Deflate cannot shrink data by more than about 1032:1; a header whose rows
+// would need more than this many times the file's size is refused before
+// anything is allocated.
+constexpr std::uint64_t kMaxDeflateRatio = 1100;
+
+struct TDecoder {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  std::span<const std::uint8_t> Data;
+  std::size_t Pos = 0;
+  char Message[200] = {};
+  std::vector<std::uint8_t> Rgba;  // rows with four channels, split afterwards
+
+  ~TDecoder() {
+    if (Png) png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
+  }
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* d = static_cast<TDecoder*>(png_get_error_ptr(png));
+  std::snprintf(d->Message, sizeof(d->Message), "%s", message);
+  png_longjmp(png, 1);
 }
 
-std::string WritePng(const TWorkBitmap&, const TAlphaMask*, TFormatParams&, TByteSink&) {
-  return "writing Png files is not available yet";
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadData(png_structp png, png_bytep out, png_size_t size) {
+  auto* d = static_cast<TDecoder*>(png_get_io_ptr(png));
+  if (size > d->Data.size() - d->Pos) png_error(png, "truncated PNG data");
+  std::memcpy(out, d->Data.data() + d->Pos, size);
+  d->Pos += size;
+}
+
+enum class TBits { None, Keep, Invert };
+
+// 1-bit gray and black/white palette images stay 1-bit (1 = white); a
+// white/black palette is inverted; any other 1-bit palette is expanded.
+TBits OneBitHandling(png_structp png, png_infop info) {
+  if (png_get_bit_depth(png, info) != 1) return TBits::None;
+  const int type = png_get_color_type(png, info);
+  if (type == PNG_COLOR_TYPE_GRAY) return TBits::Keep;
+  if (type != PNG_COLOR_TYPE_PALETTE) return TBits::None;
+  png_colorp palette = nullptr;
+  int count = 0;
+  if (!png_get_PLTE(png, info, &palette, &count) || count != 2) return TBits::None;
+  auto is = [](const png_color& c, int v) { return c.red == v && c.green == v && c.blue == v; };
+  if (is(palette[0], 0) && is(palette[1], 255)) return TBits::Keep;
+  if (is(palette[0], 255) && is(palette[1], 0)) return TBits::Invert;
+  return TBits::None;
+}
+
+int SamplesOf(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+  }
+}
+
+int DpiOf(png_uint_32 pixelsPerMetre) {
+  const int dpi = static_cast<int>(std::nearbyint(pixelsPerMetre * 2.54 / 100));
+  return dpi == 0 ? kScreenDpi : dpi;
+}
+
+void TakeHeader(TDecoder& d, TFormatParams& params) {
+  png_structp png = d.Png;
+  png_infop info = d.Info;
+  const int type = png_get_color_type(png, info);
+  params.BitsPerSample = png_get_bit_depth(png, info);
+  params.SamplesPerPixel = SamplesOf(type);
+  params.Width = static_cast<int>(png_get_image_width(png, info));
+  params.Height = static_cast<int>(png_get_image_height(png, info));
+  params.PngInterlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  png_uint_32 xppm = 0, yppm = 0;
+  int unit = 0;
+  if (!png_get_pHYs(png, info, &xppm, &yppm, &unit) || unit != PNG_RESOLUTION_METER) xppm = yppm = 0;
+  params.DpiX = DpiOf(xppm);
+  params.DpiY = DpiOf(yppm);
+  png_colorp palette = nullptr;
+  int count = 0;
+  if (type == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &count)) {
+    params.ColorMap.clear();
+    for (int i = 0; i < count; ++i) params.ColorMap.push_back(MakeRGB(palette[i].red, palette[i].green, palette[i].blue));
+    params.ColorMapCount = count;
+  }
+}
+
+std::string CheckSize(png_structp png, png_infop info, std::size_t fileSize, const TLimits& limits) {
+  const std::uint64_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (std::string e = CheckImageSize(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h), limits); !e.empty())
+    return e;
+  const std::uint64_t bits = std::uint64_t(png_get_bit_depth(png, info)) * png_get_channels(png, info);
+  const std::uint64_t raw = h * ((w * bits + 7) / 8 + 1);
+  if (raw / kMaxDeflateRatio > fileSize)
+    return "truncated PNG data: " + std::to_string(w) + " x " + std::to_string(h) + " needs more data than the file holds";
+  return {};
+}
+
+void SplitRgba(const std::uint8_t* rgba, std::uint8_t* bgr, std::uint8_t* alpha, int width) {
+  for (int x = 0; x < width; ++x, rgba += 4, bgr += 3) {
+    bgr[0] = rgba[0];
+    bgr[1] = rgba[1];
+    bgr[2] = rgba[2];
+    alpha[x] = rgba[3];
+  }
+}
+
+// Decodes every pass into the image (and the alpha plane for four channels).
+void ReadRows(TDecoder& d, TDecodeTarget& out, int channels) {
+  png_structp png = d.Png;
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, d.Info);
+  const int w = out.Image.Width(), h = out.Image.Height();
+  if (channels != 4) {
+    for (int pass = 0; pass < passes; ++pass)
+      for (int y = 0; y < h; ++y) png_read_row(png, out.Image.Row(y), nullptr);
+    return;
+  }
+  out.Alpha.Full = false;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  // Interlaced passes refine earlier rows, so they need every row kept.
+  d.Rgba.assign(passes > 1 ? rowBytes * static_cast<std::size_t>(h) : rowBytes, 0);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* row = d.Rgba.data() + (passes > 1 ? rowBytes * static_cast<std::size_t>(y) : 0);
+      png_read_row(png, row, nullptr);
+      if (pass == passes - 1) SplitRgba(row, out.Image.Row(y), out.Alpha.Row(y), w);
+    }
+}
+
+// Inverts the pixels of a 1-bit image, leaving the padding bits clear.
+void InvertBits(TWorkBitmap& image) {
+  const int w = image.Width();
+  const std::size_t full = static_cast<std::size_t>(w / 8);
+  const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00 >> (w % 8));
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint8_t* row = image.Row(y);
+    for (std::size_t i = 0; i < full; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+    if (w % 8) row[full] = static_cast<std::uint8_t>(~row[full] & lastMask);
+  }
+}
+
+// The part under libpng's error jump; objects with destructors live outside.
+std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TDecodeTarget& out) {
+  if (setjmp(png_jmpbuf(d.Png)))
+    return std::strncmp(d.Message, "truncated", 9) == 0 ? std::string(d.Message) : "PNG error: " + std::string(d.Message);
+  png_set_read_fn(d.Png, &d, ReadData);
+  png_set_user_limits(d.Png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(d.Png, d.Info);
+  if (std::string e = CheckSize(d.Png, d.Info, d.Data.size(), limits); !e.empty()) return e;
+  TakeHeader(d, params);
+  const TBits bits = OneBitHandling(d.Png, d.Info);
+  const int w = params.Width, h = params.Height;
+  int channels = 1;
+  if (bits == TBits::None) {
+    png_set_expand(d.Png);
+    png_set_strip_16(d.Png);
+    png_set_gray_to_rgb(d.Png);
+    png_set_bgr(d.Png);
+    const int type = png_get_color_type(d.Png, d.Info);
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(d.Png, d.Info, PNG_INFO_tRNS);
+    channels = alpha ? 4 : 3;
+  }
+  out.Image.Allocate(w, h, bits == TBits::None ? pf24Bit : pf1Bit);
+  out.Alpha.Allocate(w, h);
+  ReadRows(d, out, channels);
+  if (bits == TBits::Invert) InvertBits(out.Image);
+  png_read_end(d.Png, nullptr);
+  return {};
+}
+
+}  // namespace
+
+std::string ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                    TDecodeTarget& out) {
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return "not a PNG file: bad signature";
+  TDecoder d;
+  d.Data = file;
+  d.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnError, OnWarning);
+  if (!d.Png) return "PNG decoder could not start";
+  d.Info = png_create_info_struct(d.Png);
+  if (!d.Info) return "PNG decoder could not start";
+  return Decode(d, params, limits, out);
 }
 
 }  // namespace pictaro

@@ -1,0 +1,143 @@
+// pictaro info: what the engine reads from image files.
+#include <cstdio>
+#include <ostream>
+
+#include "base/file_error.h"
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "imaging/image_component.h"
+
+namespace pictaro::cli {
+namespace {
+
+const char* const kHelp = R"(Usage: pictaro info FILE...
+
+Loads each file with the image engine and prints its format, its size and
+the format parameters the reader found, as KEY=VALUE lines; files are
+separated by a blank line. A file that cannot be read is named on stderr
+with the reason (exit status 1).
+
+Example:
+  pictaro info holiday.jpg scan.tif
+)";
+
+const char* FormatName(int fileType) {
+  switch (fileType) {
+    case ftTIFF: return "TIFF";
+    case ftGIF: return "GIF";
+    case ftJPEG: return "JPEG";
+    case ftPCX: return "PCX";
+    case ftBMP: return "BMP";
+    case ftPNG: return "PNG";
+    default: return "other";
+  }
+}
+
+std::string Colour(TRGB c) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "#%02X%02X%02X", c.r, c.g, c.b);
+  return text;
+}
+
+std::string MarkerName(std::uint8_t type) {
+  if (type == 0xFE) return "COM";
+  if (type >= 0xE0 && type <= 0xEF) return "APP" + std::to_string(type - 0xE0);
+  char text[8];
+  std::snprintf(text, sizeof(text), "0x%02X", type);
+  return text;
+}
+
+class TLines {
+ public:
+  explicit TLines(std::ostream& out) : out_(out) {}
+  template <typename T>
+  TLines& operator()(const char* key, const T& value) {
+    out_ << key << "=" << value << "\n";
+    return *this;
+  }
+  TLines& Flag(const char* key, bool value) { return (*this)(key, value ? 1 : 0); }
+
+ private:
+  std::ostream& out_;
+};
+
+void PrintJpeg(TLines& l, const TFormatParams& p) {
+  l("JpegColorSpace", int(p.JpegColorSpace)).Flag("JpegProgressive", p.JpegProgressive);
+  l("JpegScaleUsed", p.JpegScaleUsed)("JpegFullWidth", p.JpegFullWidth)("JpegFullHeight", p.JpegFullHeight);
+  std::string markers;
+  for (const auto& m : p.JpegMarkers)
+    markers += (markers.empty() ? "" : " ") + MarkerName(m.Type) + "(" + std::to_string(m.Data.size()) + ")";
+  l("JpegMarkers", markers);
+}
+
+void PrintGif(TLines& l, const TFormatParams& p) {
+  l("GifVersion", p.GifVersion)("GifImageIndex", p.GifImageIndex)("GifImageCount", p.GifImageCount);
+  l("GifXPos", p.GifXPos)("GifYPos", p.GifYPos)("GifDelayTime", p.GifDelayTime);
+  l.Flag("GifTransparent", p.GifTransparent)("GifTransparentColor", Colour(p.GifTransparentColor));
+  l.Flag("GifInterlaced", p.GifInterlaced)("GifWinWidth", p.GifWinWidth)("GifWinHeight", p.GifWinHeight);
+  l("GifBackground", Colour(p.GifBackground))("GifRatio", p.GifRatio);
+  std::string comments;
+  for (const auto& c : p.GifComments) comments += (comments.empty() ? "" : " | ") + c;
+  l("GifComments", comments);
+}
+
+void PrintTiff(TLines& l, const TFormatParams& p) {
+  l("TiffCompression", int(p.TiffCompression))("TiffPhotometric", int(p.TiffPhotometric));
+  l("TiffPlanarConfig", p.TiffPlanarConfig)("TiffImageIndex", p.TiffImageIndex)("TiffImageCount", p.TiffImageCount);
+  l("TiffXPos", p.TiffXPos)("TiffYPos", p.TiffYPos);
+  l("TiffDocumentName", p.TiffDocumentName)("TiffImageDescription", p.TiffImageDescription);
+  l("TiffPageName", p.TiffPageName)("TiffPageNumber", p.TiffPageNumber)("TiffPageCount", p.TiffPageCount);
+}
+
+void Print(std::ostream& out, const std::string& path, const TImageComponent& c, const TFormatParams& p) {
+  TLines l(out);
+  l("file", path)("format", FormatName(p.FileType))("width", c.Bitmap().Width())("height", c.Bitmap().Height());
+  l("BitsPerSample", p.BitsPerSample)("SamplesPerPixel", p.SamplesPerPixel)("DpiX", p.DpiX)("DpiY", p.DpiY);
+  if (p.ColorMapCount > 0) l("ColorMapCount", p.ColorMapCount);
+  switch (p.FileType) {
+    case ftJPEG: PrintJpeg(l, p); break;
+    case ftPNG: l.Flag("PngInterlaced", p.PngInterlaced); break;
+    case ftGIF: PrintGif(l, p); break;
+    case ftTIFF: PrintTiff(l, p); break;
+    case ftPCX: l("PcxVersion", p.PcxVersion).Flag("PcxCompression", p.PcxCompression); break;
+    case ftBMP: l("BmpVersion", int(p.BmpVersion))("BmpCompression", int(p.BmpCompression)); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args, {}, &error);
+  if (!error.empty()) return UsageError(ctx, "info", error);
+  if (a.Has("help")) {
+    ctx.Out << kHelp;
+    return kExitOk;
+  }
+  if (a.Positional().empty()) return UsageError(ctx, "info", "give at least one file");
+  int status = kExitOk;
+  bool first = true;
+  for (const std::string& path : a.Positional()) {
+    // A fresh component per file: each file shows only what its own reader set.
+    TImageComponent c;
+    try {
+      c.LoadFromFile(path);
+    } catch (const FileError& e) {
+      ctx.Err << "pictaro info: " << e.what() << "\n";
+      status = kExitFailed;
+      continue;
+    }
+    if (c.Aborting()) {
+      ctx.Err << "pictaro info: " << path << ": " << c.LastError() << "\n";
+      status = kExitFailed;
+      continue;
+    }
+    if (!first) ctx.Out << "\n";
+    first = false;
+    Print(ctx.Out, path, c, c.FormatParams());
+  }
+  return status;
+}
+
+}  // namespace pictaro::cli
