@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/image_component.h"
-#include "support/peer_image.h"
+#include "support/pixel_diff.h"
 #include "support/test_env.h"
 #include "tiff_test_images.h"
 
@@ -126,8 +126,8 @@ TEST_P(TiffcpVariants, DecodeLikeTiff2rgba) {
   const std::string rgba = dir / "rgba.tif";
   auto conv = test::RunProgram({"/usr/bin/tiff2rgba", "-c", "none", "-n", variant, rgba});
   ASSERT_EQ(conv.ExitCode, 0) << conv.Err;
-  test::PeerImage peer = test::DecodeWithPil(rgba);
-  ASSERT_TRUE(peer.Error.empty()) << peer.Error;
+  test::TRgbaImage peer;
+  ASSERT_EQ(test::DecodeWithPil(rgba, peer), "");
   ASSERT_EQ(c.Bitmap().Width(), peer.Width);
   ASSERT_EQ(c.Bitmap().Height(), peer.Height);
   test::PixelDiff diff = test::ComparePixels(c.Bitmap(), peer);
