@@ -11,7 +11,10 @@ runs="${1:-10}"
 ours="$here/build/bench/tiff_decode_bench"
 photo="$here/../shared/corpus/photos/Kleiber_by_Lukas_Baubkus.jpg"
 text=/usr/share/common-licenses/GPL-3
-work="$(mktemp -d /tmp/pictaro-bench-tiff.XXXXXX)"
+# Outputs go to memory where possible, so disk writes do not blur the figures.
+tmp=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
+work="$(mktemp -d "$tmp/pictaro-bench-tiff.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 for tool in /usr/bin/hyperfine /usr/bin/tiffcp /usr/bin/tiff2rgba /usr/bin/convert /usr/bin/python3 "$ours"; do
   [ -x "$tool" ] || { echo "missing $tool" >&2; exit 2; }
@@ -19,8 +22,20 @@ done
 
 # A 2480x3508 (A4 at 300 dpi) page of text, Group 4; a 3000x2000 photo as
 # LZW with the horizontal predictor and uncompressed.
-/usr/bin/convert -size 2480x3508 -density 300 -font DejaVu-Sans -pointsize 9 -gravity northwest \
-  caption:@"$text" -monochrome -compress none "$work/page.tif"
+/usr/bin/python3 - "$text" "$work/page.tif" <<'PY'
+import sys
+from PIL import Image, ImageDraw, ImageFont
+lines = open(sys.argv[1]).read().splitlines()
+page = Image.new("1", (2480, 3508), 1)
+draw = ImageDraw.Draw(page)
+font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 34)
+y, i = 150, 0
+while y < 3508 - 150:
+    draw.text((180, y), lines[i % len(lines)], font=font, fill=0)
+    y += 42
+    i += 1
+page.save(sys.argv[2], compression="raw")
+PY
 /usr/bin/tiffcp -c g4 "$work/page.tif" "$work/fax_g4.tif"
 /usr/bin/convert "$photo" -resize '3000x2000!' -depth 8 -compress none "$work/photo.tif"
 /usr/bin/tiffcp -c none "$work/photo.tif" "$work/rgb_none.tif"
@@ -37,8 +52,10 @@ for name in fax_g4 rgb_lzw_predictor rgb_none; do
   /usr/bin/python3 - "$work/$name.json" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-ours = r["pictaro"]["median"]
+cpu = {name: x["user"] + x["system"] for name, x in r.items()}
+ours, oursCpu = r["pictaro"]["median"], cpu["pictaro"]
 for name, x in r.items():
-    print(f"  {name:16s} median {x['median']*1000:8.1f} ms   ours/this {ours / x['median']:.2f}")
+    print(f"  {name:16s} wall median {x['median']*1000:7.1f} ms  ours/this {ours / x['median']:.2f}"
+          f"   cpu mean {cpu[name]*1000:7.1f} ms  ours/this {oursCpu / cpu[name]:.2f}")
 PY
 done

@@ -16,6 +16,7 @@
 
 #include "base/mapped_file.h"
 #include "imaging/formats/tiff.h"
+#include "imaging/formats/tiff_pixels.h"
 
 namespace {
 
@@ -32,18 +33,17 @@ int DecodeToPpm(const char* in, const char* out) {
   std::FILE* f = std::fopen(out, "wb");
   if (!f) return 1;
   std::fprintf(f, "P6\n%d %d\n255\n", image.Width(), image.Height());
-  std::vector<std::uint8_t> row(3 * std::size_t(image.Width()));
+  const std::size_t width = std::size_t(image.Width());
+  std::vector<std::uint8_t> row(3 * width);
+  const bool bilevel = image.PixelFormat() == pictaro::pf1Bit;
   for (int y = 0; y < image.Height(); ++y) {
     const std::uint8_t* p = image.Row(y);
-    for (int x = 0; x < image.Width(); ++x) {
-      if (image.PixelFormat() == pictaro::pf1Bit) {
-        std::uint8_t v = (p[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
-        row[3 * std::size_t(x)] = row[3 * std::size_t(x) + 1] = row[3 * std::size_t(x) + 2] = v;
-      } else {
-        row[3 * std::size_t(x)] = p[3 * x + 2];
-        row[3 * std::size_t(x) + 1] = p[3 * x + 1];
-        row[3 * std::size_t(x) + 2] = p[3 * x];
-      }
+    std::uint8_t* dst = row.data();
+    if (bilevel) {
+      for (std::size_t x = 0; x < width; ++x, dst += 3)
+        dst[0] = dst[1] = dst[2] = (p[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    } else {
+      pictaro::tiff::SwapRedBlue(p, dst, width);
     }
     std::fwrite(row.data(), 1, row.size(), f);
   }

@@ -46,6 +46,10 @@ class TPixelConverter {
   std::vector<std::uint8_t> unpacked_;
 };
 
+// Reverses the three bytes of each of `pixels` pixels (RGB to the image's
+// blue, green, red and back). `in` and `out` do not overlap.
+void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels);
+
 // Copies `count` bits from the start of `src` to `dst` from bit `dstBit` on
 // (most significant bit first), inverting them when `invert`; other bits of
 // `dst` stay as they are.

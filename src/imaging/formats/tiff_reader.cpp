@@ -54,15 +54,15 @@ class TSampleDecoder {
     const std::uint32_t y0 = j * layout_.ChunkRows;
     const std::uint32_t pixels = std::min(layout_.ChunkWidth, tags_.Width - x0);
     const std::uint32_t rows = std::min(layout_.ChunkRows, tags_.Height - y0);
-    const TChunkShape shape{rowBytes_, layout_.ChunkWidth, rows};
     const unsigned planes = layout_.Planes;
+    buffers_.resize(planes);
     std::vector<std::unique_ptr<TRowDecoder>> decoders(planes);
     for (unsigned p = 0; p < planes; ++p) {
       std::size_t index = layout_.Index(i, j, p);
       std::span<const std::uint8_t> bytes;
       std::string error = ChunkBytes(file_, layout_, index, bytes);
       if (!error.empty()) return error;
-      decoders[p] = MakeRowDecoder(tags_, bytes, shape);
+      decoders[p] = MakeRowDecoder(tags_, bytes, TChunkShape{rowBytes_, layout_.ChunkWidth, rows, &buffers_[p]});
     }
     std::vector<const std::uint8_t*> planeRows(planes);
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -119,6 +119,7 @@ class TSampleDecoder {
   bool predictor_ = false;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint8_t> plane_;
+  std::vector<std::vector<std::uint8_t>> buffers_;  // one decode buffer per plane, reused by every chunk
 };
 
 // Where decoded JPEG rows go.

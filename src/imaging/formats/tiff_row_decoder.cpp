@@ -76,7 +76,8 @@ class TCcittRows final : public TOwningDecoder {
 // completed before a fault are still handed out.
 class TLzwRows final : public TOwningDecoder {
  public:
-  TLzwRows(std::span<const std::uint8_t> data, const TChunkShape& shape) : rowBytes_(shape.RowBytes) {
+  TLzwRows(std::span<const std::uint8_t> data, const TChunkShape& shape)
+      : rowBytes_(shape.RowBytes), decoded_(shape.Buffer ? *shape.Buffer : own_) {
     lzwError_ = LzwDecodeTiff(data, decoded_, shape.RowBytes * shape.Rows);
   }
   const std::uint8_t* NextRow() override {
@@ -89,7 +90,8 @@ class TLzwRows final : public TOwningDecoder {
 
  private:
   std::size_t rowBytes_;
-  std::vector<std::uint8_t> decoded_;
+  std::vector<std::uint8_t> own_;
+  std::vector<std::uint8_t>& decoded_;
   std::string lzwError_;
   std::size_t next_ = 0;
 };
