@@ -21,6 +21,8 @@ class TPixelConverter {
   TPixelFormat Format() const { return format_; }
   // True when the image gets an alpha plane.
   bool HasAlpha() const { return alpha_; }
+  // True for rows of plain 8-bit red, green, blue.
+  bool PlainRgb8() const { return kind_ == kRgb8 && samples_ == 3; }
 
   // Converts `count` pixels of a row of chunky samples (as stored, sub-byte
   // samples packed) into row `y` of `image` from column `x` on.

@@ -39,6 +39,8 @@ class TSampleDecoder {
       return "the TIFF " + std::string(tags_.Tiled ? "tiles" : "strips") + " are too large";
     predictor_ = tags_.Predictor == 2 && (tags_.Compression == tcLzw || tags_.Compression == tcAdobeDeflate ||
                                           tags_.Compression == tcDeflate);
+    // The common case of 8-bit RGB with the predictor goes in one pass.
+    fusedRgb_ = predictor_ && layout_.Planes == 1 && pixels_.PlainRgb8();
     alpha_ = out_.Alpha.Empty() ? nullptr : &out_.Alpha;
     for (std::uint32_t j = 0; j < layout_.Down; ++j)
       for (std::uint32_t i = 0; i < layout_.Across; ++i) {
@@ -71,6 +73,10 @@ class TSampleDecoder {
         if (!planeRows[p])
           return ChunkName(tags_, layout_.Index(i, j, p)) + " of the TIFF file: " + decoders[p]->Error() +
                  " at image row " + std::to_string(y0 + r);
+      }
+      if (fusedRgb_) {
+        UndoHorizontalPredictorRgbToBgr(planeRows[0], out_.Image.Row(int(y0 + r)) + 3 * std::size_t(x0), pixels);
+        continue;
       }
       pixels_.Convert(SampleRow(planeRows), int(x0), int(pixels), int(y0 + r), out_.Image, alpha_);
     }
@@ -117,6 +123,7 @@ class TSampleDecoder {
   TAlphaMask* alpha_ = nullptr;
   std::size_t rowBytes_ = 0;
   bool predictor_ = false;
+  bool fusedRgb_ = false;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint8_t> plane_;
   std::vector<std::vector<std::uint8_t>> buffers_;  // one decode buffer per plane, reused by every chunk
