@@ -243,7 +243,10 @@ std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& pa
                           TDecodeTarget& out) {
   TTiffFile file;
   std::string error = file.Open(bytes);
-  if (!error.empty()) return error;
+  if (!error.empty()) {
+    params.TiffImageCount = 0;
+    return error;
+  }
   std::vector<std::uint64_t> chain = file.DirectoryChain();
   params.TiffImageCount = int(chain.size());
   if (chain.empty()) return "the TIFF file has no readable image directory";

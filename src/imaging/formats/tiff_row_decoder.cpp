@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -78,7 +79,11 @@ class TLzwRows final : public TOwningDecoder {
  public:
   TLzwRows(std::span<const std::uint8_t> data, const TChunkShape& shape)
       : rowBytes_(shape.RowBytes), decoded_(shape.Buffer ? *shape.Buffer : own_) {
-    lzwError_ = LzwDecodeTiff(data, decoded_, shape.RowBytes * shape.Rows);
+    // A code of at least 9 bits stands for at most 4096 bytes: rows the data
+    // cannot hold are not allocated for.
+    const std::uint64_t most = (std::uint64_t(data.size()) * 8 / 9 + 1) * 4096;
+    std::uint64_t rows = std::min<std::uint64_t>(shape.Rows, most / rowBytes_ + 1);
+    lzwError_ = LzwDecodeTiff(data, decoded_, std::size_t(rows * rowBytes_));
   }
   const std::uint8_t* NextRow() override {
     if ((next_ + 1) * rowBytes_ > decoded_.size()) {
