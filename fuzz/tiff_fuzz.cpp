@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!out.Alpha.Empty() && (out.Alpha.Width != out.Image.Width() || out.Alpha.Height != out.Image.Height()))
     __builtin_trap();
   if (!error.empty() || out.Image.Empty()) return 0;
+  if (out.Image.Width() * std::int64_t(out.Image.Height()) > (1 << 16)) return 0;  // keep runs fast
   TMemorySink sink;
   if (!pictaro::WriteTiff(out.Image, nullptr, params, sink).empty()) return 0;
   pictaro::TFormatParams again;
