@@ -84,7 +84,7 @@ void PrintGif(TLines& l, const TFormatParams& p) {
 void PrintTiff(TLines& l, const TFormatParams& p) {
   l("TiffCompression", int(p.TiffCompression))("TiffPhotometric", int(p.TiffPhotometric));
   l("TiffPlanarConfig", p.TiffPlanarConfig)("TiffImageIndex", p.TiffImageIndex)("TiffImageCount", p.TiffImageCount);
-  l("TiffXPos", p.TiffXPos)("TiffYPos", p.TiffYPos);
+  l("TiffXPos", p.TiffXPos)("TiffYPos", p.TiffYPos)("TiffOrientation", p.TiffOrientation);
   l("TiffDocumentName", p.TiffDocumentName)("TiffImageDescription", p.TiffImageDescription);
   l("TiffPageName", p.TiffPageName)("TiffPageNumber", p.TiffPageNumber)("TiffPageCount", p.TiffPageCount);
 }

@@ -115,6 +115,14 @@ const CodedRows kRows[] = {
 };
 
 class CcittRows : public ::testing::TestWithParam<CodedRows> {};
+class CcittEncodedRows : public ::testing::TestWithParam<CodedRows> {};
+
+std::vector<CodedRows> RowsOurEncoderWrites() {
+  std::vector<CodedRows> rows;
+  for (const auto& r : kRows)
+    if (r.Encodes) rows.push_back(r);
+  return rows;
+}
 
 TEST_P(CcittRows, DecodeTheHandWrittenCode) {
   const CodedRows& c = GetParam();
@@ -127,9 +135,8 @@ TEST_P(CcittRows, DecodeTheHandWrittenCode) {
   }
 }
 
-TEST_P(CcittRows, EncodeToTheHandWrittenCode) {
+TEST_P(CcittEncodedRows, EncodeToTheHandWrittenCode) {
   const CodedRows& c = GetParam();
-  if (!c.Encodes) GTEST_SKIP() << "a framing our encoder does not write";
   TCcittEncoder encoder(c.Width, c.Scheme, c.TwoD);
   for (const auto& runs : c.Runs) encoder.EncodeRow(RowFromRuns(runs).data());
   encoder.Finish();  // the closing codes follow the rows
@@ -140,6 +147,8 @@ TEST_P(CcittRows, EncodeToTheHandWrittenCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CcittRows, ::testing::ValuesIn(kRows),
+                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Codes, CcittEncodedRows, ::testing::ValuesIn(RowsOurEncoderWrites()),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(Ccitt, StripEndsAsTheSchemeSays) {

@@ -3,39 +3,27 @@
 // corpus leaves open, checked against what this reader chose to do.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "imaging/image_component.h"
-#include "support/peer_image.h"
+#include "support/corpus_manifest.h"
+#include "support/pixel_diff.h"
 #include "support/test_env.h"
 
 namespace pictaro {
 namespace {
 
-struct ManifestLine {
-  std::string Path;
-  std::string Expect;
-};
-
-std::vector<ManifestLine> TiffManifest() {
-  std::vector<ManifestLine> lines;
-  std::ifstream in(test::CorpusDir() + "/MANIFEST.tsv");
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols;
-    std::stringstream s(line);
-    std::string col;
-    while (std::getline(s, col, '\t')) cols.push_back(col);
-    if (cols.size() < 9) continue;
-    if (cols[0].rfind("tiff/", 0) == 0 || cols[0].rfind("broken/tiff", 0) == 0) lines.push_back({cols[0], cols[8]});
-  }
+std::vector<test::TManifestEntry> TiffManifest() {
+  auto lines = test::ManifestEntries("tiff");
+  for (auto& e : test::ManifestEntries("broken"))
+    if (e.Path.rfind("broken/tiff", 0) == 0) lines.push_back(e);
   return lines;
 }
 
-test::PeerImage Reference(const std::string& path) {
-  return test::DecodeWithPil(test::CorpusDir() + "/ref/" + path + ".png");
+// The reference decode of a corpus file; the test fails when it is missing.
+test::TRgbaImage Reference(const std::string& path) {
+  test::TRgbaImage ref;
+  std::string error = test::DecodeWithPil(test::CorpusDir() + "/ref/" + path + ".png", ref);
+  EXPECT_EQ(error, "");
+  return ref;
 }
 
 // Loads a corpus file into a fresh component.
@@ -44,7 +32,7 @@ struct Loaded {
   explicit Loaded(const std::string& path) { Component.LoadFromFile(test::CorpusDir() + "/" + path); }
 };
 
-void ExpectAlphaMatches(const TAlphaMask& alpha, const test::PeerImage& ref, const std::string& path) {
+void ExpectAlphaMatches(const TAlphaMask& alpha, const test::TRgbaImage& ref, const std::string& path) {
   ASSERT_FALSE(alpha.Empty()) << path;
   int worst = 0;
   for (int y = 0; y < ref.Height; ++y)
@@ -56,8 +44,8 @@ void CheckAgainstReference(const std::string& path, const std::string& expect) {
   Loaded file(path);
   const TImageComponent& c = file.Component;
   ASSERT_FALSE(c.Aborting()) << path << ": " << c.LastError();
-  test::PeerImage ref = Reference(path);
-  ASSERT_TRUE(ref.Error.empty()) << ref.Error;
+  test::TRgbaImage ref = Reference(path);
+  ASSERT_GT(ref.Width, 0);
   ASSERT_EQ(c.Bitmap().Width(), ref.Width) << path;
   ASSERT_EQ(c.Bitmap().Height(), ref.Height) << path;
 
@@ -151,8 +139,8 @@ TEST(TiffCorpus, OpenCasesFollowLibtiff) {
     Loaded file(oc.Path);
     const TImageComponent& c = file.Component;
     ASSERT_FALSE(c.Aborting()) << c.LastError();
-    test::PeerImage ref = Reference(oc.Path);
-    ASSERT_TRUE(ref.Error.empty()) << ref.Error;
+    test::TRgbaImage ref = Reference(oc.Path);
+    ASSERT_GT(ref.Width, 0);
     test::PixelDiff diff = test::ComparePixels(c.Bitmap(), ref);
     EXPECT_LE(diff.MaxDelta, oc.Tolerance) << diff.Differing << " pixels differ, first " << diff.FirstDifference;
     if (!c.Alpha().Empty()) ExpectAlphaMatches(c.Alpha(), ref, oc.Path);
@@ -165,8 +153,8 @@ TEST(TiffCorpus, SeparatePlanesInTilesAreDecoded) {
   const std::string path = "broken/tiff_tiled_separate_planes.tif";
   Loaded file(path);
   ASSERT_FALSE(file.Component.Aborting()) << file.Component.LastError();
-  test::PeerImage peer = test::DecodeWithPil(test::CorpusDir() + "/" + path);
-  ASSERT_TRUE(peer.Error.empty()) << peer.Error;
+  test::TRgbaImage peer;
+  ASSERT_EQ(test::DecodeWithPil(test::CorpusDir() + "/" + path, peer), "");
   test::PixelDiff diff = test::ComparePixels(file.Component.Bitmap(), peer);
   EXPECT_EQ(diff.MaxDelta, 0) << diff.FirstDifference;
 }

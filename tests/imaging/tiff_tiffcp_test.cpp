@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "imaging/image_component.h"
-#include "support/peer_image.h"
+#include "support/pixel_diff.h"
 #include "support/test_env.h"
 #include "tiff_test_images.h"
 
 namespace pictaro {
 namespace {
 
-enum class Base { Rgb, Gray, Bilevel, Palette };
+enum class Base { Rgb, Rgb16, Gray, Bilevel, Palette };
 
 struct TiffcpCase {
   const char* Name;
@@ -40,6 +40,8 @@ const TiffcpCase kCases[] = {
     {"rgb_tiles_jpeg", Base::Rgb, {"-c", "jpeg", "-t", "-w", "32", "-l", "32"}, 3},
     {"rgb_bigendian_lzw_predictor", Base::Rgb, {"-B", "-c", "lzw:2"}, 0},
     {"rgb_bigendian_tiles", Base::Rgb, {"-B", "-c", "none", "-t", "-w", "16", "-l", "16"}, 0},
+    {"rgb16_lzw_predictor", Base::Rgb16, {"-c", "lzw:2"}, 1},
+    {"rgb16_bigendian_lzw_predictor", Base::Rgb16, {"-B", "-c", "lzw:2"}, 1},
     {"gray_none", Base::Gray, {"-c", "none"}, 0},
     {"gray_lzw_predictor", Base::Gray, {"-c", "lzw:2", "-r", "9"}, 0},
     {"gray_packbits_tiles", Base::Gray, {"-c", "packbits", "-t", "-w", "16", "-l", "16"}, 0},
@@ -90,7 +92,7 @@ std::string MakeBase(Base base, const test::TempDir& dir) {
   const std::string tif = dir / "base.tif";
   std::vector<std::string> convert{"/usr/bin/convert", pnm};
   switch (base) {
-    case Base::Rgb: WritePnm(test::MakePhoto(75, 50), false, pnm); break;
+    case Base::Rgb: case Base::Rgb16: WritePnm(test::MakePhoto(75, 50), false, pnm); break;
     case Base::Gray: WritePnm(test::MakeGray(61, 43), true, pnm); break;
     case Base::Bilevel: WritePnm(test::MakeScan(301, 77), false, pnm); break;
     case Base::Palette:
@@ -98,7 +100,9 @@ std::string MakeBase(Base base, const test::TempDir& dir) {
       convert.insert(convert.end(), {"-dither", "None", "-colors", "16", "-type", "Palette"});
       break;
   }
-  convert.insert(convert.end(), {"-depth", base == Base::Bilevel ? "1" : "8", "-compress", "none", tif});
+  const char* depth = base == Base::Bilevel ? "1" : base == Base::Rgb16 ? "16" : "8";
+  if (base == Base::Rgb16) convert.insert(convert.end(), {"-evaluate", "multiply", "0.97"});  // low bytes not all equal to the high ones
+  convert.insert(convert.end(), {"-depth", depth, "-compress", "none", tif});
   auto r = test::RunProgram(convert);
   if (r.ExitCode != 0) ADD_FAILURE() << "convert failed: " << r.Err;
   return tif;
@@ -126,8 +130,8 @@ TEST_P(TiffcpVariants, DecodeLikeTiff2rgba) {
   const std::string rgba = dir / "rgba.tif";
   auto conv = test::RunProgram({"/usr/bin/tiff2rgba", "-c", "none", "-n", variant, rgba});
   ASSERT_EQ(conv.ExitCode, 0) << conv.Err;
-  test::PeerImage peer = test::DecodeWithPil(rgba);
-  ASSERT_TRUE(peer.Error.empty()) << peer.Error;
+  test::TRgbaImage peer;
+  ASSERT_EQ(test::DecodeWithPil(rgba, peer), "");
   ASSERT_EQ(c.Bitmap().Width(), peer.Width);
   ASSERT_EQ(c.Bitmap().Height(), peer.Height);
   test::PixelDiff diff = test::ComparePixels(c.Bitmap(), peer);

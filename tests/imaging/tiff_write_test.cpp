@@ -5,14 +5,13 @@
 #include "imaging/formats/tiff_ifd.h"
 #include "imaging/formats/tiff_tags.h"
 #include "imaging/image_component.h"
-#include "support/peer_image.h"
+#include "support/pixel_diff.h"
 #include "support/test_env.h"
 #include "tiff_test_images.h"
 
 namespace pictaro {
 namespace {
 
-using test::PeerImage;
 
 enum class Source { Photo, Gray, Scan };
 
@@ -111,8 +110,8 @@ TEST_P(TiffWrite, LibtiffAcceptsAndDecodesWhatWeWrite) {
   const std::string rgba = dir / "peer.tif";
   auto conv = test::RunProgram({"/usr/bin/tiff2rgba", "-c", "none", "-n", path, rgba});
   ASSERT_EQ(conv.ExitCode, 0) << conv.Err;
-  PeerImage peer = test::DecodeWithPil(rgba);
-  ASSERT_TRUE(peer.Error.empty()) << peer.Error;
+  test::TRgbaImage peer;
+  ASSERT_EQ(test::DecodeWithPil(rgba, peer), "");
 
   // libtiff sees what our reader sees (JPEG decoders may round apart).
   test::PixelDiff same = test::ComparePixels(ours.Component.Bitmap(), peer);
@@ -179,8 +178,8 @@ TEST(TiffWriteG4, PageSurvivesLibtiffBothWaysByteForByte) {
   auto r = test::RunProgram({"/usr/bin/tiffcp", "-c", "none", "-r", "100000", ours, raw});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
-  test::PeerImage page = test::DecodeWithPil(raw);
-  ASSERT_TRUE(page.Error.empty()) << page.Error;
+  test::TRgbaImage page;
+  ASSERT_EQ(test::DecodeWithPil(raw, page), "");
   EXPECT_EQ(test::ComparePixels(c.Bitmap(), page).Differing, 0);
 
   // ...and codes the page again to exactly our bytes.

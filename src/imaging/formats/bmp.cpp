@@ -16,7 +16,6 @@
 namespace pictaro {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 struct TBmpHeader {

@@ -1,5 +1,7 @@
 #include "imaging/formats/lzw_tiff.h"
 
+#include <cstring>
+
 #include "imaging/formats/lzw_encoder.h"
 #include "imaging/formats/lzw_strings.h"
 
@@ -11,27 +13,63 @@ constexpr int kEnd = 257;
 constexpr int kFirstFree = 258;
 constexpr int kTableSize = 4096;
 
-// Codes most significant bit first.
+// Codes most significant bit first, from a 64-bit window that is refilled
+// only when a code needs more bits than it holds.
 class TMsbReader {
  public:
-  explicit TMsbReader(std::span<const std::uint8_t> data) : data_(data) {}
+  explicit TMsbReader(std::span<const std::uint8_t> data) : next_(data.data()), end_(data.data() + data.size()) {}
   // The next code of `width` bits, or -1 when the data is used up.
   int Read(int width) {
-    while (bits_ < width) {
-      if (pos_ >= data_.size()) return -1;
-      acc_ = (acc_ << 8) | data_[pos_++];
-      bits_ += 8;
+    if (bits_ < width) {
+      if (end_ - next_ >= 8) {
+        // Eight bytes at once; the bits past the whole bytes counted are
+        // the same ones the next refill brings.
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | next_[i];
+        acc_ |= v >> bits_;
+        const int bytes = (63 - bits_) >> 3;
+        next_ += bytes;
+        bits_ += 8 * bytes;
+      }
+      while (bits_ <= 56 && next_ != end_) {
+        acc_ |= std::uint64_t(*next_++) << (56 - bits_);
+        bits_ += 8;
+      }
+      if (bits_ < width) return -1;
     }
+    const int code = static_cast<int>(acc_ >> (64 - width));
+    acc_ <<= width;
     bits_ -= width;
-    return static_cast<int>((acc_ >> bits_) & ((1u << width) - 1));
+    return code;
   }
 
  private:
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  std::uint32_t acc_ = 0;
+  const std::uint8_t* next_;
+  const std::uint8_t* end_;
+  std::uint64_t acc_ = 0;
   int bits_ = 0;
 };
+
+// WriteLzwString for the TIFF decoder, whose output beyond `q` holds nothing
+// yet: the earlier copy is read in whole 16- or 8-byte chunks (never more
+// than its distance back, so a chunk never reads what it writes), the last
+// chunk spilling past the string where the buffer has room.
+std::size_t WriteTiffString(std::uint8_t* out, std::size_t q, std::size_t total, const TLzwString& entry,
+                            bool kwkwk) {
+  const std::size_t distance = q - entry.Offset;
+  const std::size_t n = entry.Length < total - q ? entry.Length : total - q;
+  const std::size_t head = kwkwk ? entry.Length - 1 : n;  // bytes copied from the earlier copy
+  if (distance < 8 || head > n || total - q < head + 16) return WriteLzwString(out, q, total, entry, kwkwk);
+  std::uint8_t* dst = out + q;
+  const std::uint8_t* src = out + entry.Offset;
+  if (distance >= 16) {
+    for (std::size_t i = 0; i < head; i += 16) std::memcpy(dst + i, src + i, 16);
+  } else {
+    for (std::size_t i = 0; i < head; i += 8) std::memcpy(dst + i, src + i, 8);
+  }
+  if (kwkwk && n > head) dst[head] = *src;
+  return n;
+}
 
 // The code width once `nextFree` entries are defined (early change).
 int WidthFor(int nextFree) {
@@ -86,7 +124,7 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
     } else {
       const bool kwkwk = code == nextFree;
       const TLzwString source = kwkwk ? TLzwString{prev.Offset, prev.Length + 1} : strings[code];
-      written = WriteLzwString(out, q, total, source, kwkwk);
+      written = WriteTiffString(out, q, total, source, kwkwk);
       current = TLzwString{q, source.Length};
     }
     strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "imaging/formats/cielab.h"
 #include "imaging/formats/tiff_palette.h"
 
@@ -25,6 +29,44 @@ inline void Put(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 inline std::uint8_t Ink(unsigned ink, unsigned k) { return std::uint8_t(((255 - ink) * (255 - k) + 127) / 255); }
 
 }  // namespace
+
+namespace {
+
+void SwapRedBluePlain(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    out[3 * i] = in[3 * i + 2];
+    out[3 * i + 1] = in[3 * i + 1];
+    out[3 * i + 2] = in[3 * i];
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Five pixels per byte shuffle; each 16-byte store spills one byte that the
+// next store overwrites, so the last pixels go the plain way.
+__attribute__((target("ssse3"))) void SwapRedBlueSsse3(const std::uint8_t* in, std::uint8_t* out,
+                                                       std::size_t pixels) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  std::size_t i = 0;
+  for (; i + 6 <= pixels; i += 5, in += 15, out += 15) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+  }
+  SwapRedBluePlain(in, out, pixels - i);
+}
+#endif
+
+}  // namespace
+
+void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    SwapRedBlueSsse3(in, out, pixels);
+    return;
+  }
+#endif
+  SwapRedBluePlain(in, out, pixels);
+}
 
 void CopyBits(const std::uint8_t* src, std::uint8_t* dst, int dstBit, int count, bool invert) {
   if (count <= 0) return;
@@ -194,7 +236,7 @@ void TPixelConverter::Convert(const std::uint8_t* in, int x, int count, int y, T
       break;
     case kRgb8:
       if (s == 3) {
-        for (std::size_t i = 0; i < n; ++i, out += 3, in += 3) Put(out, in[0], in[1], in[2]);
+        SwapRedBlue(in, out, n);
         break;
       }
       for (std::size_t i = 0; i < n; ++i, out += 3, in += s) {

@@ -21,6 +21,8 @@ class TPixelConverter {
   TPixelFormat Format() const { return format_; }
   // True when the image gets an alpha plane.
   bool HasAlpha() const { return alpha_; }
+  // True for rows of plain 8-bit red, green, blue.
+  bool PlainRgb8() const { return kind_ == kRgb8 && samples_ == 3; }
 
   // Converts `count` pixels of a row of chunky samples (as stored, sub-byte
   // samples packed) into row `y` of `image` from column `x` on.
@@ -45,6 +47,10 @@ class TPixelConverter {
   std::vector<TRGB> palette_;
   std::vector<std::uint8_t> unpacked_;
 };
+
+// Reverses the three bytes of each of `pixels` pixels (RGB to the image's
+// blue, green, red and back). `in` and `out` do not overlap.
+void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels);
 
 // Copies `count` bits from the start of `src` to `dst` from bit `dstBit` on
 // (most significant bit first), inverting them when `invert`; other bits of

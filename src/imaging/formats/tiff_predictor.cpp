@@ -42,6 +42,18 @@ void UndoHorizontalPredictor(std::uint8_t* row, std::size_t pixels, unsigned sam
   if (bits == 16) Undo16(row, count, samples, bigEndian);
 }
 
+void UndoHorizontalPredictorRgbToBgr(const std::uint8_t* row, std::uint8_t* bgr, std::size_t pixels) {
+  std::uint8_t r = 0, g = 0, b = 0;
+  for (std::size_t i = 0; i < pixels; ++i, row += 3, bgr += 3) {
+    r = std::uint8_t(r + row[0]);
+    g = std::uint8_t(g + row[1]);
+    b = std::uint8_t(b + row[2]);
+    bgr[0] = b;
+    bgr[1] = g;
+    bgr[2] = r;
+  }
+}
+
 void ApplyHorizontalPredictor8(std::uint8_t* row, std::size_t pixels, unsigned samples) {
   for (std::size_t i = pixels * samples; i-- > samples;) row[i] = std::uint8_t(row[i] - row[i - samples]);
 }

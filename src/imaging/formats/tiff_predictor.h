@@ -12,6 +12,10 @@ namespace pictaro::tiff {
 void UndoHorizontalPredictor(std::uint8_t* row, std::size_t pixels, unsigned samples, unsigned bits,
                              bool bigEndian);
 
+// Sums the differences of an 8-bit RGB row and stores the pixels in the
+// image's blue, green, red order, in one pass.
+void UndoHorizontalPredictorRgbToBgr(const std::uint8_t* row, std::uint8_t* bgr, std::size_t pixels);
+
 // Replaces each 8-bit sample but those of the first pixel by its difference
 // from the same sample of the left neighbour, in place (modulo 256).
 void ApplyHorizontalPredictor8(std::uint8_t* row, std::size_t pixels, unsigned samples);

@@ -39,6 +39,8 @@ class TSampleDecoder {
       return "the TIFF " + std::string(tags_.Tiled ? "tiles" : "strips") + " are too large";
     predictor_ = tags_.Predictor == 2 && (tags_.Compression == tcLzw || tags_.Compression == tcAdobeDeflate ||
                                           tags_.Compression == tcDeflate);
+    // The common case of 8-bit RGB with the predictor goes in one pass.
+    fusedRgb_ = predictor_ && layout_.Planes == 1 && pixels_.PlainRgb8();
     alpha_ = out_.Alpha.Empty() ? nullptr : &out_.Alpha;
     for (std::uint32_t j = 0; j < layout_.Down; ++j)
       for (std::uint32_t i = 0; i < layout_.Across; ++i) {
@@ -54,15 +56,15 @@ class TSampleDecoder {
     const std::uint32_t y0 = j * layout_.ChunkRows;
     const std::uint32_t pixels = std::min(layout_.ChunkWidth, tags_.Width - x0);
     const std::uint32_t rows = std::min(layout_.ChunkRows, tags_.Height - y0);
-    const TChunkShape shape{rowBytes_, layout_.ChunkWidth, rows};
     const unsigned planes = layout_.Planes;
+    buffers_.resize(planes);
     std::vector<std::unique_ptr<TRowDecoder>> decoders(planes);
     for (unsigned p = 0; p < planes; ++p) {
       std::size_t index = layout_.Index(i, j, p);
       std::span<const std::uint8_t> bytes;
       std::string error = ChunkBytes(file_, layout_, index, bytes);
       if (!error.empty()) return error;
-      decoders[p] = MakeRowDecoder(tags_, bytes, shape);
+      decoders[p] = MakeRowDecoder(tags_, bytes, TChunkShape{rowBytes_, layout_.ChunkWidth, rows, &buffers_[p]});
     }
     std::vector<const std::uint8_t*> planeRows(planes);
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -71,6 +73,10 @@ class TSampleDecoder {
         if (!planeRows[p])
           return ChunkName(tags_, layout_.Index(i, j, p)) + " of the TIFF file: " + decoders[p]->Error() +
                  " at image row " + std::to_string(y0 + r);
+      }
+      if (fusedRgb_) {
+        UndoHorizontalPredictorRgbToBgr(planeRows[0], out_.Image.Row(int(y0 + r)) + 3 * std::size_t(x0), pixels);
+        continue;
       }
       pixels_.Convert(SampleRow(planeRows), int(x0), int(pixels), int(y0 + r), out_.Image, alpha_);
     }
@@ -117,8 +123,10 @@ class TSampleDecoder {
   TAlphaMask* alpha_ = nullptr;
   std::size_t rowBytes_ = 0;
   bool predictor_ = false;
+  bool fusedRgb_ = false;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint8_t> plane_;
+  std::vector<std::vector<std::uint8_t>> buffers_;  // one decode buffer per plane, reused by every chunk
 };
 
 // Where decoded JPEG rows go.
@@ -235,7 +243,10 @@ std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& pa
                           TDecodeTarget& out) {
   TTiffFile file;
   std::string error = file.Open(bytes);
-  if (!error.empty()) return error;
+  if (!error.empty()) {
+    params.TiffImageCount = 0;
+    return error;
+  }
   std::vector<std::uint64_t> chain = file.DirectoryChain();
   params.TiffImageCount = int(chain.size());
   if (chain.empty()) return "the TIFF file has no readable image directory";

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -76,8 +77,13 @@ class TCcittRows final : public TOwningDecoder {
 // completed before a fault are still handed out.
 class TLzwRows final : public TOwningDecoder {
  public:
-  TLzwRows(std::span<const std::uint8_t> data, const TChunkShape& shape) : rowBytes_(shape.RowBytes) {
-    lzwError_ = LzwDecodeTiff(data, decoded_, shape.RowBytes * shape.Rows);
+  TLzwRows(std::span<const std::uint8_t> data, const TChunkShape& shape)
+      : rowBytes_(shape.RowBytes), decoded_(shape.Buffer ? *shape.Buffer : own_) {
+    // A code of at least 9 bits stands for at most 4096 bytes: rows the data
+    // cannot hold are not allocated for.
+    const std::uint64_t most = (std::uint64_t(data.size()) * 8 / 9 + 1) * 4096;
+    std::uint64_t rows = std::min<std::uint64_t>(shape.Rows, most / rowBytes_ + 1);
+    lzwError_ = LzwDecodeTiff(data, decoded_, std::size_t(rows * rowBytes_));
   }
   const std::uint8_t* NextRow() override {
     if ((next_ + 1) * rowBytes_ > decoded_.size()) {
@@ -89,7 +95,8 @@ class TLzwRows final : public TOwningDecoder {
 
  private:
   std::size_t rowBytes_;
-  std::vector<std::uint8_t> decoded_;
+  std::vector<std::uint8_t> own_;
+  std::vector<std::uint8_t>& decoded_;
   std::string lzwError_;
   std::size_t next_ = 0;
 };

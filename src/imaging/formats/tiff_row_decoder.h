@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/formats/tiff_tags.h"
 
@@ -27,6 +28,9 @@ struct TChunkShape {
   std::size_t RowBytes = 0;  // bytes of one decoded row
   std::uint32_t Width = 0;   // pixels per row
   std::uint32_t Rows = 0;    // rows in the chunk
+  // Decoders that decode a whole chunk at once (LZW) do it here, so one
+  // buffer serves every chunk of a plane; it must outlive the decoder.
+  std::vector<std::uint8_t>* Buffer = nullptr;
 };
 
 // True when the reader has a decompressor for the compression code.
