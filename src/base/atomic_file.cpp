@@ -116,3 +116,42 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
 }
 
 }  // namespace pictaro
+
+namespace pictaro {
+
+void CopyFileAtomically(const std::string& source, const std::string& target) {
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw FileError::FromErrno(source, errno);
+  struct stat st {};
+  ::fstat(in, &st);
+  try {
+    AtomicFile out(target, st.st_mode & 07777);
+    std::vector<char> buf(1 << 20);
+    for (;;) {
+      ssize_t n = ::read(in, buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw FileError::FromErrno(source, errno);
+      }
+      if (n == 0) break;
+      out.Write(buf.data(), static_cast<std::size_t>(n));
+    }
+    out.Commit();
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // File systems without the no-replace flag: a hard link fails when the name exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace pictaro

@@ -51,3 +51,16 @@ void WriteFileAtomically(const std::string& target, std::string_view data,
 std::string ReadWholeFile(const std::string& path, std::size_t limit = std::size_t(1) << 30);
 
 }  // namespace pictaro
+
+namespace pictaro {
+
+// Copies `source` to `target` through a temporary file in the target's
+// folder, so an existing target stays intact until the copy is complete.
+// The copy gets the source's permissions. Throws FileError.
+void CopyFileAtomically(const std::string& source, const std::string& target);
+
+// Renames `from` to `to` only when `to` does not exist (atomically where the
+// file system allows). Returns 0 or the errno value (EEXIST when `to` exists).
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace pictaro

@@ -65,5 +65,6 @@ const TCodec& BmpCodec();
 const TCodec& GifCodec();
 const TCodec& PcxCodec();
 const TCodec& TiffCodec();
+const TCodec& WebpCodec();
 
 }  // namespace pictaro

@@ -11,6 +11,7 @@
 #include "imaging/formats/pcx.h"
 #include "imaging/formats/png.h"
 #include "imaging/formats/tiff.h"
+#include "imaging/formats/webp.h"
 
 namespace pictaro {
 namespace {
@@ -21,6 +22,7 @@ constexpr TCodec kBmp{"BMP", ftBMP, ReadBmp, WriteBmp};
 constexpr TCodec kGif{"GIF", ftGIF, ReadGif, WriteGif};
 constexpr TCodec kPcx{"PCX", ftPCX, ReadPcx, WritePcx};
 constexpr TCodec kTiff{"TIFF", ftTIFF, ReadTiff, WriteTiff};
+constexpr TCodec kWebp{"WebP", ftWEBP, ReadWebp, WriteWebp};
 
 struct TExtension {
   std::string_view Ext;
@@ -32,7 +34,7 @@ constexpr std::array kExtensions{
     TExtension{".gif", &kGif},   TExtension{".tif", &kTiff},  TExtension{".tiff", &kTiff},
     TExtension{".fax", &kTiff},  TExtension{".g3n", &kTiff},  TExtension{".g3f", &kTiff},
     TExtension{".pcx", &kPcx},   TExtension{".png", &kPng},   TExtension{".bmp", &kBmp},
-    TExtension{".dib", &kBmp},   TExtension{".rle", &kBmp},
+    TExtension{".dib", &kBmp},   TExtension{".rle", &kBmp},   TExtension{".webp", &kWebp},
 };
 
 }  // namespace
@@ -53,5 +55,6 @@ const TCodec& BmpCodec() { return kBmp; }
 const TCodec& GifCodec() { return kGif; }
 const TCodec& PcxCodec() { return kPcx; }
 const TCodec& TiffCodec() { return kTiff; }
+const TCodec& WebpCodec() { return kWebp; }
 
 }  // namespace pictaro

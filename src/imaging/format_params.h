@@ -14,7 +14,7 @@ inline constexpr int kScreenDpi = 96;
 
 enum TFileType : int {
   ftOther = 0, ftTIFF = 1, ftGIF = 2, ftJPEG = 3, ftPCX = 4, ftBMP = 5, ftICO = 6, ftCUR = 7,
-  ftPNG = 8, ftWMF = 9, ftEMF = 10, ftTGA = 11, ftPNM = 12,
+  ftPNG = 8, ftWMF = 9, ftEMF = 10, ftTGA = 11, ftPNM = 12, ftWEBP = 13,
 };
 
 struct TJpegMarker {
@@ -47,6 +47,7 @@ struct TFormatParams {
   int TiffPageNumber = 0;
   int TiffPageCount = 0;
   int TiffJpegQuality = 80;
+  int TiffOrientation = 1;  // orientation tag of the last TIFF read (recorded, not applied)
   int TiffImageCount = 0;  // number of images (directories) seen in the last TIFF read
 
   std::string GifVersion = "GIF89a";
@@ -86,6 +87,8 @@ struct TFormatParams {
   TRGB PngBackground{};
   std::uint8_t PngFilter = 0;       // 0 none, 1 sub, 2 Paeth
   int PngCompression = 5;
+
+  int WebpQuality = 80;  // 1..100; 100 writes lossless
 
   // Clears the information part before a load: texts, comment and marker lists.
   void ClearInformation() {

@@ -81,7 +81,9 @@ TEST(MakeOutputName, Examples) {
 
 TEST(OutputExtension, SameAsOriginalKeepsTheSourceExtensionLetters) {
   EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", 0), "x.TiFF");
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", 0), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", 0), "x.webp");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".xyz", 0), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", 7, ".jpg", 2), "X.WEBP");
   EXPECT_EQ(OutputExtension("x", 6, "", 0), "x.jpg");
 }
 

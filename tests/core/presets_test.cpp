@@ -147,7 +147,14 @@ TEST(ImgSettingFields, SetFieldFromTextChecksTypeAndRange) {
   EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("ImgAspect"), "2").find("0 or 1"), std::string::npos);
   EXPECT_EQ(s.ImgQuality, 90);
   EXPECT_EQ(FindImgSettingField("NoSuchKey"), nullptr);
-  EXPECT_EQ(ImgSettingFields().size(), 28u);
+  // The classic 28 keys come first, in their order; later additions follow.
+  const char* classic[] = {"ImgFormat", "ImgResize", "ImgWidth", "ImgHeight", "ImgColors", "ImgCustomColors",
+                           "ImgQuality", "ImgOnlySmaller", "ImgAspect", "OutFileName", "OutSuffix", "OutCase",
+                           "OutRename", "OutFolderSame", "OutFolderName", "OutOverwrite", "UseTextWatermark",
+                           "UseImageWatermark", "WatermarkText", "WatermarkImage", "TextPosition", "ImagePosition",
+                           "TextFontName", "TextFontSize", "TextFontBold", "TextFontItalics", "TextFontUnderline",
+                           "TextFontColor"};
+  for (std::size_t i = 0; i < 28; ++i) EXPECT_STREQ(ImgSettingFields()[i].Key, classic[i]);
 }
 
 }  // namespace

@@ -1,18 +1,209 @@
 #include "core/batch/batch_run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "core/batch/convert_one.h"
+#include "core/batch/copy_or_move.h"
+#include "core/batch/naming.h"
+#include "core/batch/speculative_pool.h"
 #include "core/prompter.h"
+#include "core/util/ensure_folder.h"
+#include "core/util/name_checks.h"
+#include "core/util/same_file.h"
 #include "core/work_observer.h"
 
 namespace pictaro {
+namespace {
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::string>& sources) {
+  const std::string outFolder = s.OutFolderSame ? std::string() : WithTrailingSlash(s.OutFolderName);
+  const std::tm today = LocalToday();
+  TLetterState letters;
+  std::vector<TFileJob> jobs;
+  int counter = 1;
+  for (const auto& source : sources) {
+    TFileJob job;
+    job.Source = source;
+    job.Name = ExtractFileName(source);
+    job.Folder = ExtractFilePath(source);
+    std::string folder = outFolder.empty() ? job.Folder : outFolder;
+    job.Target = folder + MakeOutputName(job.Name, s, counter++, letters, today);
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// The overwrite rule: 0 skips an existing target, 2 skips it only when it is
+// the source file itself, 1 overwrites.
+bool ShouldSkip(const TFileJob& job, int outOverwrite) {
+  if (!Exists(job.Target)) return false;
+  if (outOverwrite == 1) return false;
+  if (outOverwrite == 2) return SameFile(job.Target, job.Source);
+  return true;
+}
+
+TFileOutcome Skip(const TFileJob& job, TWorkObserver& observer) {
+  observer.Status(job.Name + " Exists, skipping.");
+  return TFileOutcome{job.Source, job.Target, TFileOutcome::Skipped, {}};
+}
+
+TFileOutcome Converted(const TFileJob& job, const std::string& error) {
+  return TFileOutcome{job.Source, job.Target, error.empty() ? TFileOutcome::Converted : TFileOutcome::Failed, error};
+}
+
+// For each file, the last earlier file whose target may be its source.
+std::vector<int> Dependencies(const std::vector<TFileJob>& jobs) {
+  std::vector<int> deps(jobs.size(), -1);
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameFile(jobs[j].Target, jobs[i].Source)) deps[i] = static_cast<int>(j);
+  return deps;
+}
+
+class TRun {
+ public:
+  TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
+       const std::atomic<bool>& cancel, const TBatchOptions& options)
+      : s_(s), jobs_(PlanJobs(s, sources)), observer_(observer), cancel_(cancel), options_(options) {}
+
+  TBatchResult Execute();
+
+ private:
+  TFileOutcome HandleFile(int i);
+  TFileOutcome ConvertInPlace(const TFileJob& job);
+  TFileOutcome CommitAhead(int i);
+  TFileOutcome DryRun(const TFileJob& job);
+
+  const TImgSettings& s_;
+  std::vector<TFileJob> jobs_;
+  TWorkObserver& observer_;
+  const std::atomic<bool>& cancel_;
+  const TBatchOptions& options_;
+  const bool convert_ = NeedsConversion(s_);
+  std::unique_ptr<TConvertContext> ctx_;
+  std::unique_ptr<TSpeculativePool> pool_;
+};
+
+TBatchResult TRun::Execute() {
+  TBatchResult result;
+  const int n = static_cast<int>(jobs_.size());
+  observer_.OverallGauge(0, n);
+  observer_.FileGauge(0);
+  observer_.ClearLog();
+  if (convert_ && options_.Jobs > 1 && n > 1 && !options_.DryRun) {
+    std::vector<bool> ahead(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) ahead[i] = !ShouldSkip(jobs_[i], s_.OutOverwrite);
+    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), Dependencies(jobs_), options_.Jobs,
+                                               cancel_);
+  }
+  for (int i = 0; i < n; ++i) {
+    if (cancel_.load()) {
+      result.End = TBatchEnd::Cancelled;
+      break;
+    }
+    observer_.StepName("Processing Files - " + std::to_string(i + 1) + " of " + std::to_string(n));
+    TFileOutcome outcome = HandleFile(i);
+    if (pool_) pool_->Committed(i);
+    if (outcome.What == TFileOutcome::Failed) ++result.Errors;
+    // A failed file's target is listed only when a file of that name exists,
+    // so an upload never sends a file this run did not make or find.
+    if (outcome.What != TFileOutcome::Failed || Exists(outcome.Target)) result.ProducedFiles.push_back(outcome.Target);
+    result.Files.push_back(std::move(outcome));
+    observer_.FileGauge(100);
+    observer_.OverallGauge(i + 1, n);
+  }
+  pool_.reset();
+  return result;
+}
+
+TFileOutcome TRun::HandleFile(int i) {
+  const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
+  if (options_.DryRun) return DryRun(job);
+  if (!convert_) return CopyOrMove(job, s_.OutOverwrite, observer_);
+  if (pool_) return CommitAhead(i);
+  return ConvertInPlace(job);
+}
+
+TFileOutcome TRun::ConvertInPlace(const TFileJob& job) {
+  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
+  if (!ctx_) ctx_ = std::make_unique<TConvertContext>();
+  return Converted(job, ConvertOne(job, s_, *ctx_, observer_, job.Target));
+}
+
+TFileOutcome TRun::CommitAhead(int i) {
+  const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
+  TSpeculativePool::TResult& r = pool_->Wait(i);
+  // The decision is made now, against the files the earlier ones left.
+  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
+  if (!r.Ran) return ConvertInPlace(job);  // decided a skip earlier, but the target has gone since
+  r.Events.ReplayTo(observer_);
+  std::string error = r.Error;
+  if (error.empty() && std::rename(r.TempPath.c_str(), job.Target.c_str()) != 0) {
+    error = job.Target + ": " + std::strerror(errno);
+    observer_.LogLine("  Failed: " + error);
+  }
+  if (error.empty()) r.TempPath.clear();
+  return Converted(job, error);
+}
+
+TFileOutcome TRun::DryRun(const TFileJob& job) {
+  std::string what;
+  if (convert_) what = ShouldSkip(job, s_.OutOverwrite) ? "skip, exists" : "convert";
+  else if (SameFile(ExtractFilePath(job.Target), job.Folder.empty() ? "." : job.Folder)) what = "rename";
+  else what = Exists(job.Target) && s_.OutOverwrite != 1 ? "leave, exists" : "copy";
+  observer_.LogLine(job.Source + " -> " + job.Target + ": " + what);
+  return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};
+}
+
+void ReportEnd(const TBatchResult& result, int count, TWorkObserver& observer, Prompter& prompter) {
+  if (result.End == TBatchEnd::Cancelled) {
+    observer.StatusLabel("Processing Canceled!");
+    observer.StepName("Processing Files - Did not Finish");
+    observer.LogLine("Processing Canceled!");
+    return;
+  }
+  const std::string label =
+      result.Errors == 0 ? std::string("Finished!") : "Finished with " + std::to_string(result.Errors) + " errors";
+  observer.StatusLabel(label);
+  observer.StepName("Processing Files - Finished");
+  observer.OverallGauge(count, count);
+  if (result.Errors == 0)
+    prompter.ShowMessage("Completed", "Image Processing Complete!", PromptIcon::Information);
+  else
+    prompter.ShowMessage("Completed",
+                         "Image Processing Complete!\r\n\r\n" + std::to_string(result.Errors) +
+                             " file(s) could not be processed; the log names each one and the reason.",
+                         PromptIcon::Warning);
+  observer.LogLine(label);
+}
+
+}  // namespace
 
 bool NeedsConversion(const TImgSettings& s) {
   return s.ImgFormat != ifSame || s.ImgResize != irNone || s.ImgColors != 0 || s.UseTextWatermark ||
          s.UseImageWatermark;
 }
 
-TBatchResult BatchRun(const TImgSettings&, const std::vector<std::string>&, TWorkObserver&, Prompter&,
-                      const std::atomic<bool>&, const TBatchOptions&) {
-  return {};
+TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
+                      Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options) {
+  if (!settings.OutFolderSame && !options.DryRun && !EnsureFolder(settings.OutFolderName, false, &prompter)) {
+    TBatchResult failed;
+    failed.End = TBatchEnd::FolderFailed;
+    return failed;
+  }
+  TRun run(settings, sources, observer, cancelRequested, options);
+  TBatchResult result = run.Execute();
+  ReportEnd(result, static_cast<int>(sources.size()), observer, prompter);
+  return result;
 }
 
 }  // namespace pictaro

@@ -70,9 +70,9 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
 std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
 
 std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase) {
-  static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif"};
+  static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", nullptr, ".webp"};
   std::string ext;
-  if (imgFormat >= 0 && imgFormat <= 5) {
+  if (imgFormat >= 0 && imgFormat <= ifWEBP && imgFormat != ifSame) {
     ext = kExt[imgFormat];
   } else {
     ext = MatchesExtensionList(std::string("x") + std::string(sourceExt), kImageExtensionList) && !sourceExt.empty()

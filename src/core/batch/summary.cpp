@@ -1,5 +1,7 @@
 #include "core/batch/summary.h"
 
+#include <vector>
+
 #include "core/batch/naming.h"
 #include "core/util/text_tokens.h"
 
@@ -34,6 +36,24 @@ std::string SizeLine(const TImgSettings& s) {
   return "Size: " + std::to_string(box.Width) + "x" + std::to_string(box.Height);
 }
 
+std::string QualityLine(const TImgSettings& s) {
+  if (s.ImgFormat == ifJPEG) return "Quality: " + std::to_string(s.ImgQuality) + "%";
+  if (s.ImgFormat == ifWEBP)
+    return "Quality: " + std::to_string(s.WebpQuality) + (s.WebpQuality >= 100 ? "% (lossless)" : "%");
+  return {};
+}
+
+// Lines for the later options, shown only when they differ from their
+// defaults, so a preset at its defaults reads exactly as it always has.
+std::vector<std::string> OptionLines(const TImgSettings& s) {
+  std::vector<std::string> lines;
+  if (!s.ImgAutoRotate) lines.push_back("Camera Orientation: Kept as Stored");
+  if (s.KeepMetadata == 0) lines.push_back("Metadata: Removed");
+  if (s.KeepMetadata == 2) lines.push_back("Metadata: Kept Without GPS Position");
+  if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
+  return lines;
+}
+
 std::string FolderLine(const TImgSettings& s) {
   return s.OutFolderSame ? "Output Folder: Same as Original Folder" : "Output Folder: " + s.OutFolderName;
 }
@@ -66,7 +86,8 @@ std::string PresetSummary(const TImgSettings& s) {
   out += SizeLine(s) + "\r\n\r\n";
   out += "Format: " + FormatItem(s.ImgFormat) + "\r\n\r\n";
   out += ColorLine(s) + "\r\n\r\n";
-  if (s.ImgFormat == ifJPEG) out += "Quality: " + std::to_string(s.ImgQuality) + "%\r\n\r\n";
+  if (std::string q = QualityLine(s); !q.empty()) out += q + "\r\n\r\n";
+  for (const auto& line : OptionLines(s)) out += line + "\r\n\r\n";
   out += FolderLine(s);
   return out;
 }
@@ -78,8 +99,12 @@ std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std:
   out += SizeLine(s) + "\r\n\r\n";
   if (s.ImgFormat == ifSame) out += "Format: Same as Original File\r\n\r\n";
   else out += "Format: " + FormatItem(s.ImgFormat) + "\r\n";
-  if (s.ImgFormat == ifJPEG) out += "Quality: " + std::to_string(s.ImgQuality) + "%\r\n";
+  if (std::string q = QualityLine(s); !q.empty()) out += q + "\r\n";
   out += ColorLine(s) + "\r\n\r\n";
+  if (auto options = OptionLines(s); !options.empty()) {
+    for (const auto& line : options) out += line + "\r\n";
+    out += "\r\n";
+  }
   if (s.OutRename) {
     auto suffixes = SuffixItems();
     std::string item = s.OutSuffix >= 0 && s.OutSuffix < static_cast<int>(suffixes.size())

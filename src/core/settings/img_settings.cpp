@@ -11,8 +11,8 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 28> kFields{{
-    {"ImgFormat", &S::ImgFormat, 0, 6, true},
+const std::array<TSettingField, 34> kFields{{
+    {"ImgFormat", &S::ImgFormat, 0, 7, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
@@ -40,11 +40,19 @@ const std::array<TSettingField, 28> kFields{{
     {"TextFontItalics", &S::TextFontItalics},
     {"TextFontUnderline", &S::TextFontUnderline},
     {"TextFontColor", &S::TextFontColor, 0, 0xFFFFFF},
+    {"ImgAutoRotate", &S::ImgAutoRotate},
+    {"KeepMetadata", &S::KeepMetadata, 0, 2, true},
+    {"TextOpacity", &S::TextOpacity, 0, 100},
+    {"ImageOpacity", &S::ImageOpacity, 0, 100},
+    {"WebpQuality", &S::WebpQuality, 1, 100},
+    {"FastResize", &S::FastResize},
 }};
 
-constexpr std::array<const char*, 7> kFormatItems{
-    "*.bmp - Windows Bitmap", "*.jpg - JPEG Bitmap", "*.gif - Graphics Interchange Format", "*.pcx - PaintBrush",
-    "*.png - Portable Network Graphics", "*.tif - Tagged Image File Format", "*.* - Same as Original"};
+constexpr std::array<const char*, 8> kFormatItems{
+    "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
+    "*.gif - Graphics Interchange Format", "*.pcx - PaintBrush",
+    "*.png - Portable Network Graphics", "*.tif - Tagged Image File Format",
+    "*.* - Same as Original",           "*.webp - WebP Image"};
 
 constexpr std::array<const char*, 8> kSuffixItems{
     "1-Digit Numbers - (1,2,3,...)",       "2-Digit Numbers - (01,02,03,...) - Default",

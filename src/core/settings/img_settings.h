@@ -37,12 +37,20 @@ struct TImgSettings {
   bool TextFontItalics = false;
   bool TextFontUnderline = false;
   int TextFontColor = 0;
+  // Added after the original 28 keys; their defaults keep the classic behaviour
+  // except ImgAutoRotate, which turns camera photos upright.
+  bool ImgAutoRotate = true;  // apply a JPEG's Exif orientation and store 1
+  int KeepMetadata = 1;       // 0 strip application markers, 1 keep all, 2 keep all but GPS
+  int TextOpacity = 100;      // percent
+  int ImageOpacity = 100;     // percent
+  int WebpQuality = 80;       // 1..100, 100 = lossless
+  bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
 
 // Output format list indexes.
-enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6 };
+enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7 };
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
 
@@ -54,7 +62,8 @@ struct TSettingField {
   bool Enumerated = false;  // an index into a list: out-of-range values read as the default
 };
 
-// The stored fields, in storage order (every field but SectionName).
+// The stored fields, in storage order (every field but SectionName): the
+// classic 28, then the later additions.
 std::span<const TSettingField> ImgSettingFields();
 // The field of an INI key (ignoring case), or null.
 const TSettingField* FindImgSettingField(std::string_view key);

@@ -19,6 +19,6 @@ std::string ExtractFilePath(std::string_view path);
 std::string WithTrailingSlash(std::string_view folder);
 
 // The image extensions the program reads, in list form.
-inline constexpr std::string_view kImageExtensionList = "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;";
+inline constexpr std::string_view kImageExtensionList = "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.webp;";
 
 }  // namespace pictaro

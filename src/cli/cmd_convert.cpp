@@ -1,0 +1,149 @@
+// pictaro convert: the batch run of a preset over files and folders.
+#include <ostream>
+#include <thread>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/json.h"
+#include "cli/preset_options.h"
+#include "cli/progress_printer.h"
+#include "core/batch/batch_run.h"
+#include "core/batch/file_collect.h"
+#include "core/platform/folders.h"
+#include "core/settings/ini_file.h"
+
+namespace pictaro::cli {
+namespace {
+
+const char* const kHelp = R"(Usage: pictaro convert [OPTIONS] FILE|DIR...
+
+Runs a preset over image files, as "Convert Now" does in the window: each
+image is fitted into the preset's box, its colours reduced, watermarked and
+saved in the preset's format under a name from the renaming template. A
+folder adds the images directly in it, sorted by name.
+
+Options:
+  --preset NAME      website, auction, email, cd or custom
+                     (default: the preset chosen last in the window)
+  --set KEY=VALUE    change one preset field for this run (repeatable);
+                     'pictaro preset show' lists the keys
+  --out DIR          write into DIR (else the preset's own folder rule)
+  --recurse          also take the images of subfolders
+  --jobs N           files converted in parallel (default: number of cores);
+                     names, log and results are the same for any N
+  --dry-run          print each source -> target and what would happen
+  --save             also store the changed preset (--set) in the settings
+  --quiet            print nothing but failures
+  --json             one JSON object per file on standard output
+  -h, --help         show this help
+
+Exit status: 0 all files done, 1 some failed (each named on stderr) or the
+run was stopped with Ctrl-C (it finishes the file in hand first), 2 usage.
+
+Example:
+  pictaro convert --preset website --set ImgQuality=75 --out ~/web ~/Pictures/trip
+)";
+
+// The run's closing message box has no place on a terminal; everything
+// else (the folder message) is shown.
+class TRunPrompter final : public Prompter {
+ public:
+  explicit TRunPrompter(Prompter& inner) : inner_(inner) {}
+  void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    if (caption != "Completed") inner_.ShowMessage(caption, text, icon);
+  }
+  bool AskYesNo(const std::string& c, const std::string& t, PromptIcon i) override { return inner_.AskYesNo(c, t, i); }
+  std::optional<std::string> AskText(const std::string& c, const std::string& p, const std::string& i,
+                                     bool s) override {
+    return inner_.AskText(c, p, i, s);
+  }
+
+ private:
+  Prompter& inner_;
+};
+
+const char* OutcomeName(TFileOutcome::Kind k) {
+  switch (k) {
+    case TFileOutcome::Converted: return "converted";
+    case TFileOutcome::Copied: return "copied";
+    case TFileOutcome::Moved: return "moved";
+    case TFileOutcome::Skipped: return "skipped";
+    case TFileOutcome::Failed: return "failed";
+    case TFileOutcome::Untouched: return "untouched";
+  }
+  return "untouched";
+}
+
+int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
+  *jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (auto v = a.Value("jobs")) {
+    try {
+      *jobs = std::stoi(*v);
+    } catch (const std::exception&) {
+      *jobs = 0;
+    }
+    if (*jobs < 1 || *jobs > 256) return UsageError(ctx, "convert", "--jobs needs a number from 1 to 256");
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args,
+                           {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
+                            {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
+                            {"json", 0, false}},
+                           &error);
+  if (!error.empty()) return UsageError(ctx, "convert", error);
+  if (a.Has("help")) {
+    ctx.Out << kHelp;
+    return kExitOk;
+  }
+  if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
+  TBatchOptions options;
+  if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  options.DryRun = a.Has("dry-run");
+  TPresets presets(SettingsFile("KSPictaro.ini"));
+  presets.LoadLastDir();
+  presets.LoadAllSettings();
+  if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "convert")) return kExitUsage;
+  if (a.Has("save")) {
+    std::string saveError;
+    if (!presets.SaveAllSettings(&saveError))
+      ctx.Err << "pictaro convert: warning: could not store the preset in " << presets.IniPath << ": " << saveError
+              << "\n";
+  }
+  TImgSettings settings = presets.ActiveSettings();
+  if (auto out = a.Value("out")) {
+    settings.OutFolderSame = false;
+    settings.OutFolderName = *out;
+  }
+  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
+  for (const auto& e : files.Errors) ctx.Err << "pictaro convert: " << e << "\n";
+
+  auto mode = a.Has("quiet") || a.Has("json") ? TProgressPrinter::Mode::Quiet
+              : options.DryRun               ? TProgressPrinter::Mode::Lines
+              : ctx.StderrIsTerminal         ? TProgressPrinter::Mode::Bar
+                                             : TProgressPrinter::Mode::Lines;
+  TProgressPrinter printer(options.DryRun ? ctx.Out : ctx.Err, mode, "convert");
+  std::atomic<bool> cancel{false};
+  TInterruptGuard interrupt(cancel);
+  TRunPrompter prompter(ctx.Ask);
+  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options);
+  printer.Finish();
+  if (a.Has("json"))
+    for (const auto& f : result.Files)
+      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
+              << ",\"result\":\"" << OutcomeName(f.What) << "\""
+              << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
+  if (result.End == TBatchEnd::FolderFailed) return kExitFailed;
+  if (result.End == TBatchEnd::Cancelled)
+    ctx.Err << "pictaro convert: stopped after " << result.Files.size() << " of " << files.Files.size() << " files\n";
+  bool ok = result.End == TBatchEnd::Completed && result.Errors == 0 && files.Errors.empty();
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace pictaro::cli

@@ -1,0 +1,118 @@
+#include "core/batch/convert_one.h"
+
+#include <new>
+
+#include "base/file_error.h"
+#include "core/batch/resize_decision.h"
+#include "core/batch/watermark.h"
+#include "core/work_observer.h"
+#include "imaging/exif.h"
+#include "imaging/orient.h"
+
+namespace pictaro {
+namespace {
+
+void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
+  switch (s.ImgColors) {
+    case 1: proc.ConvertTo24Bit(); break;
+    case 2: proc.ConvertTo(256, false); break;
+    case 3: proc.ConvertTo(16, false); break;
+    case 4: proc.ConvertToBWOrdered(); break;
+    case 5: proc.ConvertToBWThreshold(-1); break;
+    case 6: proc.ConvertTo(s.ImgCustomColors, false); break;
+    default: break;
+  }
+}
+
+// The application markers a JPEG output carries over from its source.
+void FilterMetadata(TFormatParams& params, int keepMetadata) {
+  if (keepMetadata == 0) {
+    params.JpegMarkers.clear();
+  } else if (keepMetadata == 2) {
+    if (TJpegMarker* exif = FindExifMarker(params.JpegMarkers)) StripExifGps(exif->Data);
+  }
+}
+
+void Save(TImageComponent& work, const TImgSettings& s, const std::string& path) {
+  FilterMetadata(work.FormatParams(), s.KeepMetadata);
+  work.FormatParams().WebpQuality = s.WebpQuality;
+  switch (s.ImgFormat) {
+    case ifBMP: work.SaveToFileBMP(path); break;
+    case ifJPEG:
+      work.FormatParams().JpegQuality = EffectiveQuality(s);
+      work.SaveToFileJpeg(path);
+      break;
+    case ifGIF: work.SaveToFileGIF(path); break;
+    case ifPCX: work.SaveToFilePCX(path); break;
+    case ifPNG: work.SaveToFilePNG(path); break;
+    case ifTIFF: work.SaveToFileTIFF(path); break;
+    case ifWEBP: work.SaveToFileWebp(path); break;
+    default: work.SaveToFile(path); break;
+  }
+}
+
+}  // namespace
+
+std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                         bool statusLines) {
+  TImageComponent& work = ctx.Work;
+  if (statusLines) events.Status("Loading Image: " + job.Folder + job.Name);
+  // Every file starts from the creation defaults, so nothing a reader found
+  // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
+  work.ResetFormatParams();
+  TBox box = TargetBox(s);
+  if (s.FastResize && box.Width > 0) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
+    // twice the box; Bell resampling then does the rest.
+    work.FormatParams().JpegScale = 0;
+    work.FormatParams().Width = 2 * box.Width;
+    work.FormatParams().Height = 2 * box.Height;
+  }
+  try {
+    work.LoadFromFile(job.Source);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
+  if (s.ImgAutoRotate) ApplyExifOrientation(work);
+  if (statusLines) events.FileGauge(10);
+  if (box.Width != -1) {
+    if (statusLines) events.Status("  Resizing Image...");
+    if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))
+      work.Proc().Resample(size->Width, size->Height, rfBell);
+  }
+  if (statusLines) events.FileGauge(20);
+  if (s.ImgColors != 0) {
+    if (statusLines) events.Status("  Changing Color Depth...");
+    ApplyColorDepth(work.Proc(), s);
+  }
+  if (statusLines) events.FileGauge(30);
+  if (s.UseTextWatermark) DrawTextWatermark(work, s, ctx.Text);
+  if (s.UseImageWatermark) DrawImageWatermark(work, ctx.Picture, s, events);
+  return {};
+}
+
+std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                       const std::string& savePath) {
+  std::string error;
+  try {
+    error = ProcessImage(job, s, ctx, events, true);
+    if (error.empty()) {
+      for (int g = 40; g <= 90; g += 10) events.FileGauge(g);
+      events.Status("Saving File: " + job.Target);
+      Save(ctx.Work, s, savePath);
+      if (ctx.Work.Aborting())
+        error = job.Target + ": " + (ctx.Work.LastError().empty() ? "cannot write the image" : ctx.Work.LastError());
+      else
+        events.FileGauge(100);
+    }
+  } catch (const FileError& e) {
+    error = job.Target + ": " + e.Reason();
+  } catch (const std::bad_alloc&) {
+    error = job.Source + ": not enough memory for this image";
+  }
+  if (!error.empty()) events.LogLine("  Failed: " + error);
+  return error;
+}
+
+}  // namespace pictaro

@@ -1,0 +1,40 @@
+#pragma once
+// Converting one file of a run: load, resize, colour depth, watermarks, save.
+// Everything it reports goes to the observer in the order a user sees it.
+#include <string>
+
+#include "core/settings/img_settings.h"
+#include "imaging/image_component.h"
+#include "imaging/text_renderer.h"
+
+namespace pictaro {
+
+class TWorkObserver;
+
+// The engine objects one worker owns: nothing is shared between workers.
+struct TConvertContext {
+  TImageComponent Work;
+  TImageComponent Picture;  // the watermark picture
+  TTextRenderer Text;
+};
+
+struct TFileJob {
+  std::string Source;  // full path
+  std::string Name;    // file name part of Source
+  std::string Folder;  // folder part of Source, with its trailing "/"
+  std::string Target;  // full output path
+};
+
+// Loads `job.Source` into the context's working image and applies the
+// preset's resize, colour depth and watermarks. Returns "" or the reason of
+// a failure (naming the file). The status lines and gauges go to `events`.
+std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                         bool statusLines);
+
+// ProcessImage, then saves by ImgFormat to `savePath` (the target, or a
+// temporary name in its folder with the same extension). Returns "" or the
+// reason; on failure logs "  Failed: <reason>".
+std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                       const std::string& savePath);
+
+}  // namespace pictaro

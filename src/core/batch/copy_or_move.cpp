@@ -1,0 +1,79 @@
+#include "core/batch/copy_or_move.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "base/file_error.h"
+#include "core/util/name_checks.h"
+#include "core/util/same_file.h"
+#include "core/work_observer.h"
+
+namespace pictaro {
+namespace {
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+  TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
+  if (Exists(job.Target) && outOverwrite != 1) return out;
+  const std::string line = "Copying " + job.Name + " to " + job.Target;
+  try {
+    // The old target stays until the copy is complete and renamed over it.
+    CopyFileAtomically(job.Source, job.Target);
+    events.LogLine(line);
+    out.What = TFileOutcome::Copied;
+  } catch (const FileError& e) {
+    events.LogLine(line + " Failed");
+    out.What = TFileOutcome::Failed;
+    out.Error = e.what();
+  }
+  return out;
+}
+
+TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+  TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
+  const std::string line = "Renaming " + job.Name + " to " + job.Target;
+  int err = 0;
+  if (SameFile(job.Target, job.Source)) {
+    // Moved onto its own name: nothing changes on disk.
+    err = std::rename(job.Source.c_str(), job.Target.c_str()) == 0 ? 0 : errno;
+  } else if (outOverwrite == 1) {
+    // One rename replaces the target; it is never deleted first, so a
+    // missing source cannot cost the earlier output.
+    if (!Exists(job.Source)) err = ENOENT;
+    else err = std::rename(job.Source.c_str(), job.Target.c_str()) == 0 ? 0 : errno;
+  } else {
+    // Without overwriting, the file moves to its new name only when that
+    // name is free.
+    err = RenameNoReplace(job.Source, job.Target);
+    if (err == EEXIST) return out;
+  }
+  if (err == 0) {
+    events.LogLine(line);
+    out.What = TFileOutcome::Moved;
+  } else {
+    events.LogLine(line + " Failed");
+    out.What = TFileOutcome::Failed;
+    out.Error = job.Source + ": " + std::strerror(err);
+  }
+  return out;
+}
+
+}  // namespace
+
+TFileOutcome CopyOrMove(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+  // A folder reached under two names (a link) is still the same folder.
+  std::string targetFolder = ExtractFilePath(job.Target);
+  if (SameFile(targetFolder.empty() ? "." : targetFolder, job.Folder.empty() ? "." : job.Folder))
+    return Move(job, outOverwrite, events);
+  if (SameFile(job.Target, job.Source)) return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};
+  return Copy(job, outOverwrite, events);
+}
+
+}  // namespace pictaro

@@ -1,0 +1,36 @@
+#pragma once
+// An observer that keeps the calls it receives, to be replayed later in the
+// same order: workers of a parallel run record, the run replays in list order.
+#include <string>
+#include <vector>
+
+#include "core/work_observer.h"
+
+namespace pictaro {
+
+class TRecordedEvents final : public TWorkObserver {
+ public:
+  void StepName(const std::string& text) override { Add(Kind::StepName, text); }
+  void Status(const std::string& line) override { Add(Kind::Status, line); }
+  void StatusLabel(const std::string& text) override { Add(Kind::StatusLabel, text); }
+  void LogLine(const std::string& line) override { Add(Kind::LogLine, line); }
+  void ClearLog() override { Add(Kind::ClearLog, {}); }
+  void OverallGauge(int position, int maximum) override { events_.push_back({Kind::Overall, {}, position, maximum}); }
+  void FileGauge(int position) override { events_.push_back({Kind::File, {}, position, 0}); }
+
+  void ReplayTo(TWorkObserver& target) const;
+  void Clear() { events_.clear(); }
+
+ private:
+  enum class Kind { StepName, Status, StatusLabel, LogLine, ClearLog, Overall, File };
+  struct Event {
+    Kind What;
+    std::string Text;
+    int A = 0;
+    int B = 0;
+  };
+  void Add(Kind k, const std::string& text) { events_.push_back({k, text, 0, 0}); }
+  std::vector<Event> events_;
+};
+
+}  // namespace pictaro

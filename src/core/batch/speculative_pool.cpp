@@ -1,0 +1,90 @@
+#include "core/batch/speculative_pool.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/util/name_checks.h"
+
+namespace pictaro {
+
+std::string TemporaryTargetPath(const std::string& target, int index) {
+  std::string folder = ExtractFilePath(target);
+  std::string ext = ExtractFileExt(target);
+  return folder + ".pictaro-" + std::to_string(::getpid()) + "-" + std::to_string(index) + ext;
+}
+
+TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
+                                   std::vector<bool> convert, std::vector<int> dependsOn, int workers,
+                                   const std::atomic<bool>& cancel)
+    : settings_(settings),
+      jobs_(jobs),
+      convert_(std::move(convert)),
+      dependsOn_(std::move(dependsOn)),
+      cancel_(cancel),
+      results_(jobs.size()),
+      window_(2 * workers) {
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Worker(); });
+}
+
+TSpeculativePool::~TSpeculativePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (auto& t : threads_) t.join();
+  for (auto& r : results_)
+    if (!r.TempPath.empty()) std::remove(r.TempPath.c_str());
+}
+
+int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
+  const int n = static_cast<int>(jobs_.size());
+  while (next_ < n && !convert_[static_cast<std::size_t>(next_)]) results_[static_cast<std::size_t>(next_++)].Done = true;
+  if (next_ >= n) return -1;
+  int i = next_++;
+  // Stay within a window of the committed files (bounded disk and memory),
+  // and load a file only after any earlier file that may write over it.
+  changed_.wait(lock, [&] {
+    return stop_ || cancel_.load() || (i < committed_ + window_ && committed_ > dependsOn_[static_cast<std::size_t>(i)]);
+  });
+  return i;
+}
+
+void TSpeculativePool::Worker() {
+  auto ctx = std::make_unique<TConvertContext>();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    int i = TakeNext(lock);
+    if (i < 0 || stop_) break;
+    TResult& r = results_[static_cast<std::size_t>(i)];
+    if (!cancel_.load()) {
+      lock.unlock();
+      std::string temp = TemporaryTargetPath(jobs_[static_cast<std::size_t>(i)].Target, i);
+      std::string error = ConvertOne(jobs_[static_cast<std::size_t>(i)], settings_, *ctx, r.Events, temp);
+      lock.lock();
+      r.Error = error;
+      r.TempPath = temp;  // removed by the run or the destructor, whatever happened
+      r.Ran = true;
+    }
+    r.Done = true;
+    changed_.notify_all();
+  }
+  changed_.notify_all();
+}
+
+TSpeculativePool::TResult& TSpeculativePool::Wait(int i) {
+  std::unique_lock lock(mutex_);
+  TResult& r = results_[static_cast<std::size_t>(i)];
+  changed_.wait(lock, [&] { return r.Done; });
+  return r;
+}
+
+void TSpeculativePool::Committed(int i) {
+  {
+    std::lock_guard lock(mutex_);
+    committed_ = i + 1;
+  }
+  changed_.notify_all();
+}
+
+}  // namespace pictaro

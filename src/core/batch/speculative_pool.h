@@ -1,0 +1,65 @@
+#pragma once
+// Converts the files of a run ahead of time on worker threads, each into a
+// temporary file beside its target. The run then takes the results in list
+// order and decides, as a sequential run would at that moment, whether each
+// one replaces its target; so naming, overwrite decisions, log and
+// ProducedFiles are exactly those of a sequential run.
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/batch/convert_one.h"
+#include "core/batch/recorded_events.h"
+
+namespace pictaro {
+
+class TSpeculativePool {
+ public:
+  struct TResult {
+    TRecordedEvents Events;  // what a sequential run would have shown for this file
+    std::string Error;       // "" when the temporary file holds the converted image
+    std::string TempPath;
+    bool Done = false;
+    bool Ran = false;
+  };
+
+  // `convert[i]` says whether file i is to be converted ahead (false: its
+  // fate is already known). `dependsOn[i]` is the last earlier file whose
+  // target may be file i's source (-1: none): file i is loaded only after
+  // that one has been committed.
+  TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
+                   std::vector<int> dependsOn, int workers, const std::atomic<bool>& cancel);
+  ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
+
+  // Blocks until file i is done and returns its result.
+  TResult& Wait(int i);
+  // File i is committed: its target is final.
+  void Committed(int i);
+
+ private:
+  void Worker();
+  int TakeNext(std::unique_lock<std::mutex>& lock);
+
+  const TImgSettings& settings_;
+  const std::vector<TFileJob>& jobs_;
+  std::vector<bool> convert_;
+  std::vector<int> dependsOn_;
+  const std::atomic<bool>& cancel_;
+  std::vector<TResult> results_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int next_ = 0;
+  int committed_ = 0;  // files 0 .. committed_-1 are committed
+  int window_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// A hidden name in the target's folder that keeps the target's extension.
+std::string TemporaryTargetPath(const std::string& target, int index);
+
+}  // namespace pictaro

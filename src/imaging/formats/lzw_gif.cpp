@@ -1,0 +1,172 @@
+#include "imaging/formats/lzw_gif.h"
+
+#include <algorithm>
+
+#include "imaging/formats/lzw_encoder.h"
+#include "imaging/formats/lzw_strings.h"
+
+namespace pictaro {
+namespace {
+
+constexpr int kMaxWidth = 12;
+
+// Codes least significant bit first from the gathered data bytes.
+class TLsbReader {
+ public:
+  explicit TLsbReader(std::span<const std::uint8_t> data) : data_(data) {}
+  // The next code of `width` bits, or -1 when the data is used up.
+  int Read(int width) {
+    while (bits_ < width) {
+      if (pos_ >= data_.size()) return -1;
+      acc_ |= std::uint32_t(data_[pos_++]) << bits_;
+      bits_ += 8;
+    }
+    const int code = static_cast<int>(acc_ & ((1u << width) - 1));
+    acc_ >>= width;
+    bits_ -= width;
+    return code;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_ = 0;
+  std::uint32_t acc_ = 0;
+  int bits_ = 0;
+};
+
+// Collects the sub-blocks starting at `p` into one run of bytes; `p` ends
+// after the zero-length block, or at the end of the file.
+std::vector<std::uint8_t> GatherSubBlocks(std::span<const std::uint8_t> file, std::size_t& p) {
+  std::vector<std::uint8_t> data;
+  while (p < file.size()) {
+    const std::size_t n = file[p++];
+    if (n == 0) break;
+    const std::size_t take = std::min(n, file.size() - p);
+    data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(p),
+                file.begin() + static_cast<std::ptrdiff_t>(p + take));
+    p += take;
+  }
+  return data;
+}
+
+// Decodes the code stream into `out` (total bytes, in stream order).
+// Returns "" when every byte was decoded, else the reason.
+std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std::uint8_t* out,
+                        std::size_t total) {
+  const int clear = 1 << minCodeSize;
+  const int end = clear + 1;
+  TLzwStrings strings;
+  TLsbReader reader(data);
+  int width = minCodeSize + 1;
+  int nextFree = -1;  // undefined until the first Clear
+  int top = 1 << width;
+  bool full = false;
+  std::size_t q = 0;
+  TLzwString prev;  // where the previous string was written
+  while (q < total) {
+    int code = reader.Read(width);
+    if (code < 0) break;
+    if (code == clear) {
+      width = minCodeSize + 1;
+      nextFree = end + 1;
+      top = 1 << width;
+      full = false;
+      do code = reader.Read(width);
+      while (code == clear);
+      if (code < 0 || code == end) break;
+      if (code >= nextFree) code = 0;
+      out[q] = static_cast<std::uint8_t>(code);
+      prev = TLzwString{q, 1};
+      ++q;
+      continue;
+    }
+    if (code == end) break;
+    if (nextFree < 0) return "corrupt GIF image data: the code stream does not start with Clear";
+    if (full) return "corrupt GIF image data: codes continue after a full table without Clear";
+    if (code > nextFree) return "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet";
+    TLzwString current;
+    std::size_t written;
+    if (code < clear) {
+      out[q] = static_cast<std::uint8_t>(code);
+      current = TLzwString{q, 1};
+      written = 1;
+    } else {
+      const bool kwkwk = code == nextFree;
+      const TLzwString source = kwkwk ? TLzwString{prev.Offset, prev.Length + 1} : strings[code];
+      written = WriteLzwString(out, q, total, source, kwkwk);
+      current = TLzwString{q, source.Length};
+    }
+    strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
+    if (++nextFree == top) {
+      if (width == kMaxWidth) {
+        full = true;
+      } else {
+        ++width;
+        top <<= 1;
+      }
+    }
+    prev = current;
+    q += written;
+  }
+  if (q < total) return "GIF image data ends before the image is complete";
+  return {};
+}
+
+// Row order of an interlaced frame: pass by pass, the image row of each
+// stored row.
+std::vector<int> InterlacedRows(int height) {
+  static constexpr int kStart[4] = {0, 4, 2, 1};
+  static constexpr int kStep[4] = {8, 8, 4, 2};
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(height));
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+  return rows;
+}
+
+}  // namespace
+
+std::string LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, int width, int height,
+                         bool interlaced, std::span<std::uint8_t> indices) {
+  const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (width < 1 || height < 1 || indices.size() < total) return "invalid GIF frame size";
+  if (pos >= file.size()) return "GIF image data is missing";
+  const int minCodeSize = file[pos];
+  if (minCodeSize < 2 || minCodeSize > 8)
+    return "GIF LZW minimum code size " + std::to_string(minCodeSize) + " is outside 2 to 8";
+  std::size_t p = pos + 1;
+  const std::vector<std::uint8_t> data = GatherSubBlocks(file, p);
+  if (data.empty()) return "GIF image has no image data";
+  std::string error;
+  if (!interlaced) {
+    error = DecodeCodes(data, minCodeSize, indices.data(), total);
+  } else {
+    std::vector<std::uint8_t> stored(total, 0);
+    error = DecodeCodes(data, minCodeSize, stored.data(), total);
+    const std::vector<int> rows = InterlacedRows(height);
+    const auto w = static_cast<std::size_t>(width);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(i * w), w,
+                  indices.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows[i]) * w));
+  }
+  if (error.empty()) pos = p;
+  return error;
+}
+
+void LzwEncodeGif(std::span<const std::uint8_t> indices, int width, int height, int bits, bool interlaced,
+                  std::vector<std::uint8_t>& out) {
+  const int codeSize = std::clamp(bits, 2, 8);
+  out.push_back(static_cast<std::uint8_t>(codeSize));
+  TLzwEncoder encoder(TLzwVariant::Gif, codeSize + 1, out);
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  const std::size_t total = std::min(indices.size(), w * static_cast<std::size_t>(std::max(height, 0)));
+  if (!interlaced) {
+    encoder.Add(indices.first(total));
+  } else {
+    for (int y : InterlacedRows(height)) encoder.Add(indices.subspan(static_cast<std::size_t>(y) * w, w));
+  }
+  encoder.Finish();
+  out.push_back(0);
+}
+
+}  // namespace pictaro

@@ -1,0 +1,25 @@
+#pragma once
+// LZW coding of TIFF strips (compression 5): codes most significant bit
+// first, 9 to 12 bits wide, the width growing one code earlier than in GIF
+// ("early change"), Clear 256, End 257.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pictaro {
+
+// Decodes one strip (or tile) into `out`, which is resized to `expected`
+// bytes first; codes after the `expected`-th byte are not read. Returns ""
+// when all `expected` bytes were decoded. Otherwise returns the reason (bad
+// code, table overflow, data ending early) and `out` is shrunk to the bytes
+// decoded before the fault, so whole rows among them can still be used.
+// The caller bounds `expected`.
+std::string LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected);
+
+// The LZW code of `in` as one strip: Clear, the codes, End, zero bits to the
+// byte boundary.
+std::vector<std::uint8_t> LzwEncodeTiff(std::span<const std::uint8_t> in);
+
+}  // namespace pictaro

@@ -1,0 +1,118 @@
+#include "imaging/formats/webp.h"
+
+#include <algorithm>
+#include <vector>
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
+
+#include "imaging/canvas.h"
+
+namespace pictaro {
+namespace {
+
+// Splits BGRA rows into the 24-bit image and, when any pixel is not
+// opaque, the alpha plane.
+void StoreBgra(const std::uint8_t* bgra, int w, int h, bool hasAlpha, TDecodeTarget& out) {
+  out.Image.Allocate(w, h, pf24Bit);
+  if (hasAlpha) out.Alpha.Allocate(w, h);
+  bool full = true;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = bgra + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+    std::uint8_t* dst = out.Image.Row(y);
+    for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+      if (hasAlpha) {
+        out.Alpha.Row(y)[x] = src[3];
+        full = full && src[3] == 255;
+      }
+    }
+  }
+  if (hasAlpha) out.Alpha.Full = full;
+  if (hasAlpha && full) out.Alpha = TAlphaMask{};
+}
+
+std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTarget& out) {
+  WebPData data{file.data(), file.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  if (!decoder) return "damaged animated WebP data";
+  WebPAnimInfo info;
+  std::uint8_t* frame = nullptr;
+  int timestamp = 0;
+  std::string error;
+  if (!WebPAnimDecoderGetInfo(decoder, &info) || !WebPAnimDecoderGetNext(decoder, &frame, &timestamp))
+    error = "damaged animated WebP data";
+  else
+    StoreBgra(frame, static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height), true, out);
+  WebPAnimDecoderDelete(decoder);
+  return error;
+}
+
+}  // namespace
+
+std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) return "not a WebP file";
+  if (std::string e = CheckImageSize(features.width, features.height, limits); !e.empty()) return e;
+  std::string error;
+  if (features.has_animation) {
+    error = ReadAnimatedFirstFrame(file, out);
+  } else {
+    int w = 0, h = 0;
+    std::uint8_t* bgra = WebPDecodeBGRA(file.data(), file.size(), &w, &h);
+    if (!bgra) return "damaged WebP data";
+    StoreBgra(bgra, w, h, features.has_alpha != 0, out);
+    WebPFree(bgra);
+  }
+  if (!error.empty()) return error;
+  params.BitsPerSample = 8;
+  params.SamplesPerPixel = out.Alpha.Empty() ? 3 : 4;
+  params.Width = out.Image.Width();
+  params.Height = out.Image.Height();
+  return {};
+}
+
+std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+  const int w = image.Width(), h = image.Height();
+  if (w > WEBP_MAX_DIMENSION || h > WEBP_MAX_DIMENSION) return "image too large for WebP (16383 pixels at most)";
+  const bool withAlpha = alpha && !alpha->Full && alpha->Width == w && alpha->Height == h;
+  const int channels = withAlpha ? 4 : 3;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * channels);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* dst = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * channels;
+    for (int x = 0; x < w; ++x, dst += channels) {
+      TRGB c = CanvasPixel(image, x, y);
+      dst[0] = c.b;
+      dst[1] = c.g;
+      dst[2] = c.r;
+      if (withAlpha) dst[3] = alpha->Row(y)[x];
+    }
+  }
+  const int quality = std::clamp(params.WebpQuality, 1, 100);
+  const int stride = w * channels;
+  std::uint8_t* encoded = nullptr;
+  std::size_t size = 0;
+  if (quality >= 100)
+    size = withAlpha ? WebPEncodeLosslessBGRA(pixels.data(), w, h, stride, &encoded)
+                     : WebPEncodeLosslessBGR(pixels.data(), w, h, stride, &encoded);
+  else
+    size = withAlpha ? WebPEncodeBGRA(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded)
+                     : WebPEncodeBGR(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded);
+  if (size == 0 || !encoded) return "the WebP encoder failed";
+  try {
+    sink.Write(encoded, size);
+  } catch (...) {
+    WebPFree(encoded);
+    throw;
+  }
+  WebPFree(encoded);
+  return {};
+}
+
+}  // namespace pictaro
