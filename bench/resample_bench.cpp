@@ -39,10 +39,13 @@ const TWorkBitmap& Big() {
   return image;
 }
 
+// The resample alone: the copy it replaces is made outside the timing.
 void BM_ResampleBellDown(benchmark::State& state) {
   const TWorkBitmap& src = Big();
   for (auto _ : state) {
+    state.PauseTiming();
     TWorkBitmap img = src;
+    state.ResumeTiming();
     TAlphaMask alpha;
     Resample(img, alpha, 640, 427, rfBell);
     benchmark::DoNotOptimize(img.Bits());

@@ -139,13 +139,18 @@ void ConvertTo(TWorkBitmap& image, int colors, bool dither) {
   TQuantizer quantizer(image, colors);
   const auto palette = quantizer.Palette();
   const int w = image.Width();
+  TRGB last = image.PixelAt(0, 0), mapped = palette[static_cast<std::size_t>(quantizer.Map(last))];
   for (int y = 0; y < image.Height(); ++y) {
     std::uint8_t* p = image.Row(y);
     for (int x = 0; x < w; ++x, p += 3) {
-      const TRGB c = palette[static_cast<std::size_t>(quantizer.Map(TRGB{p[0], p[1], p[2]}))];
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
+      const TRGB c{p[0], p[1], p[2]};
+      if (!(c == last)) {  // neighbours often share a colour
+        last = c;
+        mapped = palette[static_cast<std::size_t>(quantizer.Map(c))];
+      }
+      p[0] = mapped.b;
+      p[1] = mapped.g;
+      p[2] = mapped.r;
     }
   }
 }

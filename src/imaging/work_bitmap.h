@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "imaging/color.h"
@@ -22,6 +24,13 @@ enum TPixelFormat : int {
 
 class TWorkBitmap {
  public:
+  TWorkBitmap() = default;
+  TWorkBitmap(const TWorkBitmap& other);
+  TWorkBitmap& operator=(const TWorkBitmap& other);
+  TWorkBitmap(TWorkBitmap&& other) noexcept;
+  TWorkBitmap& operator=(TWorkBitmap&& other) noexcept;
+  ~TWorkBitmap() = default;
+
   // Bytes per row for a width and format, padded to four bytes.
   static std::size_t RowBytesFor(int width, TPixelFormat format);
 
@@ -36,10 +45,10 @@ class TWorkBitmap {
   TPixelFormat PixelFormat() const { return format_; }
   std::size_t RowBytes() const { return stride_; }
 
-  std::uint8_t* Row(int y) { return data_.data() + static_cast<std::size_t>(y) * stride_; }
-  const std::uint8_t* Row(int y) const { return data_.data() + static_cast<std::size_t>(y) * stride_; }
-  std::uint8_t* Bits() { return data_.data(); }
-  const std::uint8_t* Bits() const { return data_.data(); }
+  std::uint8_t* Row(int y) { return data_.get() + static_cast<std::size_t>(y) * stride_; }
+  const std::uint8_t* Row(int y) const { return data_.get() + static_cast<std::size_t>(y) * stride_; }
+  std::uint8_t* Bits() { return data_.get(); }
+  const std::uint8_t* Bits() const { return data_.get(); }
 
   // 1-bit images: pixel x of row y is white.
   bool BitAt(int x, int y) const { return (Row(y)[x >> 3] >> (7 - (x & 7))) & 1; }
@@ -62,7 +71,12 @@ class TWorkBitmap {
   int height_ = 0;
   TPixelFormat format_ = pfNone;
   std::size_t stride_ = 0;
-  std::vector<std::uint8_t> data_;
+  struct TFree {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  // calloc'd: large images get zero pages from the system without a pass
+  // that clears them, and rows never hold uninitialised bytes.
+  std::unique_ptr<std::uint8_t[], TFree> data_;
 };
 
 // The optional alpha plane: one byte per pixel, 255 opaque.

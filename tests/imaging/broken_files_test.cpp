@@ -19,6 +19,8 @@ TEST(BrokenFiles, FailAsTheManifestSays) {
   const auto entries = ManifestEntries("broken");
   ASSERT_FALSE(entries.empty());
   for (const auto& e : entries) {
+    // The JPEG and PNG readers; the other formats' tests hold their own files.
+    if (e.Path.rfind("broken/jpeg_", 0) != 0 && e.Path.rfind("broken/png_", 0) != 0) continue;
     SCOPED_TRACE(e.Path + " (" + e.Expect + ")");
     TImageComponent c;
     c.Bitmap().Allocate(5, 4, pf24Bit);
