@@ -13,6 +13,9 @@ constexpr std::array kCommands{
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
     Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
     Command{"info", "show the format, size and parameters of image files", CmdInfo},
+    Command{"profile", "list, show, add, edit or remove FTP server profiles", CmdProfile},
+    Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall},
+    Command{"upload", "upload files to the web server of a server profile", CmdUpload},
 };
 
 void PrintHelp(std::ostream& out) {

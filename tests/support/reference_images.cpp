@@ -6,43 +6,6 @@
 #include "support/test_env.h"
 
 namespace pictaro::test {
-namespace {
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-int ToInt(const std::string& s) {
-  try {
-    return std::stoi(s);
-  } catch (...) {  // "-" or empty for files without a size
-    return 0;
-  }
-}
-
-}  // namespace
-
-std::vector<TManifestEntry> ReadCorpusManifest() {
-  std::vector<TManifestEntry> entries;
-  if (CorpusDir().empty()) return entries;
-  std::ifstream f(CorpusDir() + "/MANIFEST.tsv");
-  std::string line;
-  std::getline(f, line);  // column names
-  while (std::getline(f, line)) {
-    const auto c = SplitTabs(line);
-    if (c.size() < 10) continue;
-    entries.push_back({c[0], c[1], ToInt(c[2]), ToInt(c[3]), c[4], c[5], c[8], c[9]});
-  }
-  return entries;
-}
-
 std::string DecodeWithImageMagick(const std::string& path, TRgbaImage& out) {
   auto r = RunProgram({"/usr/bin/convert", path + "[0]", "-alpha", "on", "-depth", "8", "pam:-"});
   if (r.ExitCode != 0) return "convert failed: " + r.Err;
@@ -87,6 +50,26 @@ TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha) {
     }
   }
   return out;
+}
+
+std::string DecodeWithPil(const std::string& path, TRgbaImage& out) {
+  static const char* kScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]).convert('RGBA')\n"
+      "sys.stdout.write('%d %d\\n' % im.size)\n"
+      "sys.stdout.flush()\n"
+      "sys.stdout.buffer.write(im.tobytes())\n";
+  auto r = RunProgram({"/usr/bin/python3", "-c", kScript, path});
+  if (r.ExitCode != 0) return "PIL failed: " + r.Err;
+  const std::size_t eol = r.Out.find('\n');
+  if (eol == std::string::npos) return "unexpected output from PIL";
+  std::istringstream size(r.Out.substr(0, eol));
+  size >> out.Width >> out.Height;
+  const std::size_t n = 4 * static_cast<std::size_t>(out.Width) * static_cast<std::size_t>(out.Height);
+  if (r.Out.size() != eol + 1 + n) return "unexpected output from PIL";
+  out.Pixels.assign(r.Out.begin() + static_cast<std::ptrdiff_t>(eol + 1), r.Out.end());
+  return {};
 }
 
 std::string CompareRgba(const TRgbaImage& ours, const TRgbaImage& theirs, bool alpha) {

@@ -7,25 +7,9 @@
 #include <vector>
 
 #include "imaging/work_bitmap.h"
+#include "support/corpus_manifest.h"
 
 namespace pictaro::test {
-
-struct TManifestEntry {
-  std::string Path;  // relative to the corpus folder, e.g. "gif/8colours.gif"
-  std::string Format;
-  int Width = 0;
-  int Height = 0;
-  std::string Layout;
-  std::string Compression;
-  std::string Expect;
-  std::string Notes;
-};
-
-// Test names print the file only.
-inline void PrintTo(const TManifestEntry& e, std::ostream* os) { *os << e.Path; }
-
-// The lines of MANIFEST.tsv (empty when the corpus is absent).
-std::vector<TManifestEntry> ReadCorpusManifest();
 
 // 8-bit RGBA pixels, rows top to bottom.
 struct TRgbaImage {
@@ -44,6 +28,10 @@ std::string DecodeWithImageMagick(const std::string& path, TRgbaImage& out);
 // The engine image (1-bit or 24-bit) with its alpha plane (255 when empty)
 // as RGBA.
 TRgbaImage ToRgba(const TWorkBitmap& image, const TAlphaMask& alpha);
+
+// The first image of `path` as decoded by Debian's Python Imaging Library
+// (/usr/bin/python3 with PIL); the reason when it cannot be decoded.
+std::string DecodeWithPil(const std::string& path, TRgbaImage& out);
 
 // "" when both have the same size and colours (and alpha when `alpha`),
 // otherwise where they first differ.

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshots/ (one PNG per wizard step), drawn on Qt's
+# offscreen platform, so no display is needed.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${PICTARO_BUILD:-$here/build}"
+cmake --build "$build" --target pictaro_screenshots
+QT_QPA_PLATFORM=offscreen "$build/tests/pictaro_screenshots" "$here/docs/screenshots"

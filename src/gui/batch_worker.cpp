@@ -1,0 +1,125 @@
+#include "gui/batch_worker.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+#include "core/prompter.h"
+#include "core/work_observer.h"
+#include "gui/qt_text.h"
+
+namespace pictaro::gui {
+
+// Forwards each report to the UI thread. Queued calls to one receiver are
+// delivered in the order they were posted, so the log keeps the run's order.
+class TBatchWorker::Observer final : public TWorkObserver {
+ public:
+  explicit Observer(TBatchWorker& w) : w_(w) {}
+  void StepName(const std::string& text) override { Emit(&TBatchWorker::StepName, QLines(text)); }
+  void Status(const std::string& line) override { Emit(&TBatchWorker::Status, QLines(line)); }
+  void StatusLabel(const std::string& text) override { Emit(&TBatchWorker::StatusLabel, QLines(text)); }
+  void LogLine(const std::string& line) override { Emit(&TBatchWorker::LogLine, QLines(line)); }
+  void ClearLog() override {
+    w_.Post([w = &w_] { emit w->ClearLog(); });
+  }
+  void OverallGauge(int position, int maximum) override {
+    w_.Post([w = &w_, position, maximum] { emit w->OverallGauge(position, maximum); });
+  }
+  void FileGauge(int position) override {
+    w_.Post([w = &w_, position] { emit w->FileGauge(position); });
+  }
+
+ private:
+  void Emit(void (TBatchWorker::*signal)(const QString&), QString text) {
+    w_.Post([w = &w_, signal, text = std::move(text)] { emit(w->*signal)(text); });
+  }
+  TBatchWorker& w_;
+};
+
+// Asks on the UI thread and waits for the answer. After Shutdown() the run
+// gets the cautious answers (No, cancel) without anything being shown.
+class TBatchWorker::BlockingPrompter final : public Prompter {
+ public:
+  explicit BlockingPrompter(TBatchWorker& w) : w_(w) {}
+  void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    Call([&] { w_.uiPrompter_.ShowMessage(caption, text, icon); });
+  }
+  bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    bool answer = false;
+    Call([&] { answer = w_.uiPrompter_.AskYesNo(caption, text, icon); });
+    return answer;
+  }
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     const std::string& initial, bool secret) override {
+    std::optional<std::string> answer;
+    Call([&] { answer = w_.uiPrompter_.AskText(caption, prompt, initial, secret); });
+    return answer;
+  }
+
+ private:
+  template <typename F>
+  void Call(F&& fn) {
+    if (w_.quiet_) return;
+    auto guarded = [this, &fn] {
+      if (!w_.quiet_) fn();
+    };
+    if (QThread::currentThread() == w_.thread()) guarded();
+    else QMetaObject::invokeMethod(&w_, guarded, Qt::BlockingQueuedConnection);
+  }
+  TBatchWorker& w_;
+};
+
+TBatchWorker::TBatchWorker(Prompter& uiPrompter, QObject* parent)
+    : QObject(parent),
+      uiPrompter_(uiPrompter),
+      observer_(std::make_unique<Observer>(*this)),
+      prompter_(std::make_unique<BlockingPrompter>(*this)) {}
+
+TBatchWorker::~TBatchWorker() { Shutdown(); }
+
+void TBatchWorker::Post(std::function<void()> fn) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, fn = std::move(fn)] {
+        if (!quiet_) fn();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TBatchWorker::Start(const TBatchRunner& runner, const TImgSettings& settings,
+                         const std::vector<std::string>& sources, const std::atomic<bool>& cancelRequested,
+                         const TBatchOptions& options) {
+  if (running_) return false;
+  running_ = true;
+  thread_ = std::thread([this, runner, settings, sources, &cancelRequested, options] {
+    TBatchResult result;
+    try {
+      result = runner(settings, sources, *observer_, *prompter_, cancelRequested, options);
+    } catch (const std::exception& e) {
+      // The run reports per-file failures itself; anything escaping it still
+      // has to end the run in the window, with the reason in the log.
+      observer_->LogLine(std::string("Processing stopped: ") + e.what());
+      result.End = TBatchEnd::Cancelled;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, result = std::move(result)]() mutable { Done(std::move(result)); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void TBatchWorker::Done(TBatchResult result) {
+  if (thread_.joinable()) thread_.join();
+  running_ = false;
+  if (!quiet_) emit Finished(result);
+}
+
+void TBatchWorker::Shutdown() {
+  quiet_ = true;
+  if (!thread_.joinable()) return;
+  // The run's last report (and any question it is waiting on) needs the
+  // event loop; let it flow until the run has ended.
+  QEventLoop loop;
+  while (running_) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace pictaro::gui

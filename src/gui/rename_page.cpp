@@ -1,0 +1,170 @@
+#include "gui/rename_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/batch/summary.h"
+#include "gui/qt_text.h"
+
+namespace pictaro::gui {
+namespace {
+
+template <typename T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+}  // namespace
+
+TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnlRename"));
+  tabRename = Named(new QTabWidget(this), "tabRename");
+
+  auto* renameTab = new QWidget;
+  auto* renameGroup = new QButtonGroup(this);
+  optNoRename = Named(new QRadioButton(tr("Do Not Rename file(s)"), renameTab), "optNoRename");
+  optRenameTemplate = Named(new QRadioButton(tr("Rename file(s) as follows:"), renameTab), "optRenameTemplate");
+  renameGroup->addButton(optNoRename);
+  renameGroup->addButton(optRenameTemplate);
+  txtRenameTemplate = Named(new QLineEdit(QStringLiteral("filename"), renameTab), "txtRenameTemplate");
+  lblPlus = Named(new QLabel(QStringLiteral("+"), renameTab), "lblPlus");
+  cboSuffix = Named(new QComboBox(renameTab), "cboSuffix");
+  for (const char* item : SuffixItems()) cboSuffix->addItem(QString::fromLatin1(item));
+  lblFileExt = Named(new QLabel(QStringLiteral(".*"), renameTab), "lblFileExt");
+  lblFileExt->setMinimumWidth(30);
+  cboRenameFileCase = Named(new QComboBox(renameTab), "cboRenameFileCase");
+  cboRenameFileCase->addItems({tr("No Change"), tr("Change to lowercase"), tr("Change to UPPERCASE")});
+  auto* templateRow = new QHBoxLayout;
+  templateRow->addSpacing(20);
+  templateRow->addWidget(txtRenameTemplate, 1);
+  templateRow->addWidget(lblPlus);
+  templateRow->addWidget(cboSuffix, 1);
+  templateRow->addWidget(lblFileExt);
+  auto* caseRow = new QHBoxLayout;
+  caseRow->addWidget(new QLabel(tr("File Name Case:"), renameTab));
+  caseRow->addWidget(cboRenameFileCase);
+  caseRow->addStretch();
+  auto* renameLayout = new QVBoxLayout(renameTab);
+  renameLayout->addWidget(optNoRename);
+  renameLayout->addWidget(optRenameTemplate);
+  renameLayout->addLayout(templateRow);
+  renameLayout->addSpacing(10);
+  renameLayout->addLayout(caseRow);
+  renameLayout->addStretch();
+  tabRename->addTab(renameTab, tr("Renaming Options"));
+
+  auto* folderTab = new QWidget;
+  auto* folderGroup = new QButtonGroup(this);
+  optRenameSameFolder = Named(new QRadioButton(tr("Same Folder"), folderTab), "optRenameSameFolder");
+  optRenameSpecFolder = Named(new QRadioButton(tr("Specified Folder:"), folderTab), "optRenameSpecFolder");
+  folderGroup->addButton(optRenameSameFolder);
+  folderGroup->addButton(optRenameSpecFolder);
+  txtRenameDestFolder = Named(new QLineEdit(folderTab), "txtRenameDestFolder");
+  btnRenameDest = Named(new QPushButton(QStringLiteral("..."), folderTab), "btnRenameDest");
+  btnRenameDest->setToolTip(QString());
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addSpacing(20);
+  folderRow->addWidget(txtRenameDestFolder, 1);
+  folderRow->addWidget(btnRenameDest);
+  auto* exists = new QGroupBox(tr("If Destination File Exists "), folderTab);
+  grpOverwrite = new QButtonGroup(this);
+  optFilesSkip = Named(new QRadioButton(tr("Skip"), exists), "optFilesSkip");
+  optFilesOverwrite = Named(new QRadioButton(tr("Overwrite"), exists), "optFilesOverwrite");
+  optFilesOverwriteOriginal = Named(new QRadioButton(tr("Overwrite unless original"), exists), "optFilesOverwriteOriginal");
+  auto* existsLayout = new QHBoxLayout(exists);
+  int id = 0;
+  for (QRadioButton* r : {optFilesSkip, optFilesOverwrite, optFilesOverwriteOriginal}) {
+    grpOverwrite->addButton(r, id++);
+    existsLayout->addWidget(r);
+  }
+  auto* folderLayout = new QVBoxLayout(folderTab);
+  folderLayout->addWidget(optRenameSameFolder);
+  folderLayout->addWidget(optRenameSpecFolder);
+  folderLayout->addLayout(folderRow);
+  folderLayout->addSpacing(10);
+  folderLayout->addWidget(exists);
+  folderLayout->addStretch();
+  tabRename->addTab(folderTab, tr("Destination Folder Options "));
+
+  chkTextWM = Named(new QCheckBox(tr("Use Text Watermark"), this), "chkTextWM");
+  chkImageWM = Named(new QCheckBox(tr("Use Image Watermark"), this), "chkImageWM");
+  btnWatermarkProperties = Named(new QPushButton(tr(" Watermark Properties..."), this), "btnWatermarkProperties");
+  auto* watermarks = new QHBoxLayout;
+  watermarks->addWidget(chkTextWM);
+  watermarks->addWidget(chkImageWM);
+  watermarks->addStretch();
+  watermarks->addWidget(btnWatermarkProperties);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabRename, 1);
+  layout->addLayout(watermarks);
+
+  optRenameTemplate->setChecked(true);
+  optRenameSpecFolder->setChecked(true);
+  optFilesSkip->setChecked(true);
+  btnWatermarkProperties->setEnabled(false);
+}
+
+void TRenamePage::Load(const TImgSettings& s) {
+  if (s.OutRename) {
+    optRenameTemplate->setChecked(true);
+    txtRenameTemplate->setFocus();
+  } else {
+    optNoRename->setChecked(true);
+  }
+  txtRenameTemplate->setText(Q(s.OutFileName));
+  if (s.OutRename) txtRenameTemplate->selectAll();
+  cboSuffix->setCurrentIndex(s.OutSuffix);
+  cboRenameFileCase->setCurrentIndex(s.OutCase);
+  ShowFileExt(s.ImgFormat);
+  (s.OutFolderSame ? optRenameSameFolder : optRenameSpecFolder)->setChecked(true);
+  txtRenameDestFolder->setText(QPath(s.OutFolderName));
+  if (QAbstractButton* b = grpOverwrite->button(s.OutOverwrite)) b->setChecked(true);
+  chkTextWM->setChecked(s.UseTextWatermark);
+  chkImageWM->setChecked(s.UseImageWatermark);
+  btnWatermarkProperties->setEnabled(s.UseTextWatermark || s.UseImageWatermark);
+}
+
+void TRenamePage::Save(TImgSettings& s) const {
+  s.OutRename = optRenameTemplate->isChecked();
+  s.OutFileName = S(txtRenameTemplate->text());
+  s.OutSuffix = cboSuffix->currentIndex();
+  s.OutCase = cboRenameFileCase->currentIndex();
+  s.OutFolderSame = optRenameSameFolder->isChecked();
+  s.OutFolderName = SPath(txtRenameDestFolder->text());
+  s.OutOverwrite = grpOverwrite->checkedId();
+}
+
+void TRenamePage::UpdateRenameControls() {
+  const bool rename = optRenameTemplate->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{txtRenameTemplate, lblPlus, cboSuffix, lblFileExt})
+    w->setEnabled(rename);
+  const bool specified = optRenameSpecFolder->isChecked();
+  txtRenameDestFolder->setEnabled(specified);
+  btnRenameDest->setEnabled(specified);
+}
+
+bool TRenamePage::NextAllowed() const {
+  if (optRenameSameFolder->isChecked()) return true;
+  return optRenameSpecFolder->isChecked() && !txtRenameDestFolder->text().trimmed().isEmpty();
+}
+
+void TRenamePage::ShowFileExt(int formatIndex) {
+  QString ext = Q(ExampleExtension(formatIndex));
+  if (cboRenameFileCase->currentIndex() == 1) ext = ext.toLower();
+  else if (cboRenameFileCase->currentIndex() == 2) ext = ext.toUpper();
+  lblFileExt->setText(ext);
+}
+
+}  // namespace pictaro::gui

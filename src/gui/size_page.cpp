@@ -1,0 +1,197 @@
+#include "gui/size_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/qt_text.h"
+
+namespace pictaro::gui {
+namespace {
+
+template <typename T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QButtonGroup* group, int id) {
+  auto* r = Named(new QRadioButton(text, parent), name);
+  group->addButton(r, id);
+  return r;
+}
+
+}  // namespace
+
+TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnlSize"));
+  auto* top = new QGridLayout;
+  cboOutputFormat = Named(new QComboBox(this), "cboOutputFormat");
+  for (const char* item : OutputFormatItems()) cboOutputFormat->addItem(QString::fromLatin1(item));
+  top->addWidget(new QLabel(tr("Output Format:"), this), 0, 0);
+  top->addWidget(cboOutputFormat, 0, 1, 1, 2);
+  lblQuality1 = Named(new QLabel(tr("Output Quality:"), this), "lblQuality1");
+  tbQuality = Named(new QSlider(Qt::Horizontal, this), "tbQuality");
+  tbQuality->setRange(1, 100);
+  tbQuality->setTickInterval(5);
+  tbQuality->setTickPosition(QSlider::TicksBelow);
+  lblQuality3 = Named(new QLabel(this), "lblQuality3");
+  lblQuality3->setMinimumWidth(40);
+  top->addWidget(lblQuality1, 1, 0);
+  top->addWidget(tbQuality, 1, 1);
+  top->addWidget(lblQuality3, 1, 2);
+  top->setColumnStretch(1, 1);
+
+  tabSize = Named(new QTabWidget(this), "tabSize");
+
+  auto* sizeTab = new QWidget;
+  grpSize = new QButtonGroup(this);
+  auto* radios = new QVBoxLayout;
+  rbSmall = Radio(sizeTab, "rbSmall", tr("Small - Fits a 640 x 480 screen"), grpSize, irSmall);
+  rbMedium = Radio(sizeTab, "rbMedium", tr("Medium - Fits a 800 x 600 screen"), grpSize, irMedium);
+  rbLarge = Radio(sizeTab, "rbLarge", tr("Large - Fits a 1024 x 768 screen"), grpSize, irLarge);
+  rbHandheld = Radio(sizeTab, "rbHandheld", tr("Handheld - Fits a 240 x 320 screen"), grpSize, irHandheld);
+  rbCustom = Radio(sizeTab, "rbCustom", tr("Custom Size"), grpSize, irCustom);
+  rbDoNotResize = Radio(sizeTab, "rbDoNotResize", tr("Do Not Resize"), grpSize, irNone);
+  for (QRadioButton* r : {rbSmall, rbMedium, rbLarge, rbHandheld, rbCustom, rbDoNotResize}) radios->addWidget(r);
+  radios->addStretch();
+  auto* custom = new QGridLayout;
+  lblW = Named(new QLabel(tr("Max Width (pixels)"), sizeTab), "lblW");
+  lblH = Named(new QLabel(tr("Max Height (pixels)"), sizeTab), "lblH");
+  spinWidth = Named(new QSpinBox(sizeTab), "spinWidth");
+  spinHeight = Named(new QSpinBox(sizeTab), "spinHeight");
+  for (QSpinBox* spin : {spinWidth, spinHeight}) spin->setRange(1, 20000);
+  spinWidth->setValue(640);
+  spinHeight->setValue(480);
+  chkAspect = Named(new QCheckBox(tr("Maintain original image proportions"), sizeTab), "chkAspect");
+  chkOnlySmaller = Named(new QCheckBox(tr("Make images smaller but not larger"), sizeTab), "chkOnlySmaller");
+  custom->addWidget(lblW, 0, 0);
+  custom->addWidget(spinWidth, 0, 1);
+  custom->addWidget(lblH, 1, 0);
+  custom->addWidget(spinHeight, 1, 1);
+  custom->addWidget(chkAspect, 2, 0, 1, 2);
+  custom->setRowStretch(3, 1);
+  custom->addWidget(chkOnlySmaller, 4, 0, 1, 2);
+  auto* sizeLayout = new QHBoxLayout(sizeTab);
+  sizeLayout->addLayout(radios);
+  sizeLayout->addLayout(custom);
+  tabSize->addTab(sizeTab, tr("Output Image Size"));
+
+  auto* colorTab = new QWidget;
+  grpColor = new QButtonGroup(this);
+  auto* colors = new QGridLayout(colorTab);
+  chkColorDepth = Named(new QCheckBox(tr("Change Color Depth"), colorTab), "chkColorDepth");
+  colors->addWidget(chkColorDepth, 0, 0, 1, 3);
+  optColor24bit = Radio(colorTab, "optColor24bit", tr("16.7 million colors (24 bit)"), grpColor, 1);
+  optColor8bit = Radio(colorTab, "optColor8bit", tr("256 colors (8 bit)"), grpColor, 2);
+  optColor4bit = Radio(colorTab, "optColor4bit", tr("16 colors (4 bit)"), grpColor, 3);
+  optColor1bitOrdered = Radio(colorTab, "optColor1bitOrdered", tr("2 colors (1 bit - Ordered)"), grpColor, 4);
+  optColor1bitThreshold = Radio(colorTab, "optColor1bitThreshold", tr("2 colors (1 bit - Threshold)"), grpColor, 5);
+  optColorCustom = Radio(colorTab, "optColorCustom", tr("Custom:"), grpColor, 6);
+  int row = 1;
+  for (QRadioButton* r : {optColor24bit, optColor8bit, optColor4bit, optColor1bitOrdered, optColor1bitThreshold})
+    colors->addWidget(r, row++, 0, 1, 3);
+  spinColor = Named(new QSpinBox(colorTab), "spinColor");
+  spinColor->setRange(2, 16700000);  // at most 8 digits
+  spinColor->setValue(16000);
+  lblColors = Named(new QLabel(tr("colors"), colorTab), "lblColors");
+  colors->addWidget(optColorCustom, row, 0);
+  colors->addWidget(spinColor, row, 1);
+  colors->addWidget(lblColors, row, 2);
+  colors->setColumnStretch(3, 1);
+  colors->setRowStretch(row + 1, 1);
+  tabSize->addTab(colorTab, tr("Output Image Color"));
+
+  cboFilter = Named(new QComboBox(this), "cboFilter");
+  cboFilter->addItems({tr("None"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("BSpline"), tr("Lanczos3"),
+                       tr("Mitchell")});
+  cboFilter->setCurrentIndex(3);
+  cboFilter->setVisible(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(tabSize, 1);
+
+  connect(tbQuality, &QSlider::valueChanged, this, &TSizePage::tbQualityChange);
+  connect(grpSize, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) UpdateSizeControls();
+  });
+  connect(chkColorDepth, &QCheckBox::toggled, this, &TSizePage::UpdateColorDepthControls);
+  connect(grpColor, &QButtonGroup::idToggled, this, [this](int, bool) { optColorCustomClick(); });
+  rbDoNotResize->setChecked(true);
+  optColor24bit->setChecked(true);
+  tbQualityChange();
+  UpdateSizeControls();
+  UpdateColorDepthControls();
+}
+
+void TSizePage::Load(const TImgSettings& s) {
+  cboOutputFormat->setCurrentIndex(s.ImgFormat);
+  tbQuality->setValue(s.ImgFormat == ifWEBP ? s.WebpQuality : s.ImgQuality);
+  tbQualityChange();
+  UpdateQualityControls();
+  if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
+  chkAspect->setChecked(s.ImgAspect);
+  spinWidth->setValue(s.ImgWidth);
+  spinHeight->setValue(s.ImgHeight);
+  chkOnlySmaller->setChecked(s.ImgOnlySmaller);
+  chkColorDepth->setChecked(s.ImgColors != 0);
+  QAbstractButton* color = grpColor->button(s.ImgColors);
+  (color ? color : optColor24bit)->setChecked(true);
+  UpdateColorDepthControls();
+  spinColor->setValue(s.ImgCustomColors);
+  UpdateSizeControls();
+}
+
+void TSizePage::Save(TImgSettings& s) {
+  s.ImgFormat = cboOutputFormat->currentIndex();
+  // The slider sets the quality of the chosen format: WebP has its own.
+  if (s.ImgFormat == ifWEBP) s.WebpQuality = tbQuality->value();
+  else s.ImgQuality = tbQuality->value();
+  s.ImgResize = grpSize->checkedId();
+  s.ImgHeight = spinHeight->value();
+  s.ImgWidth = spinWidth->value();
+  s.ImgAspect = chkAspect->isChecked();
+  s.ImgOnlySmaller = chkOnlySmaller->isChecked();
+  s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
+  if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
+  UpdateColorDepthControls();
+}
+
+void TSizePage::UpdateSizeControls() {
+  const bool custom = rbCustom->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblW, lblH, spinWidth, spinHeight, chkAspect}) w->setEnabled(custom);
+  chkOnlySmaller->setEnabled(!rbDoNotResize->isChecked());
+}
+
+void TSizePage::UpdateColorDepthControls() {
+  const bool on = chkColorDepth->isChecked();
+  for (QAbstractButton* b : grpColor->buttons()) b->setEnabled(on);
+  const bool custom = optColorCustom->isChecked() && optColorCustom->isEnabled();
+  spinColor->setEnabled(custom);
+  lblColors->setEnabled(custom);
+}
+
+void TSizePage::UpdateQualityControls() {
+  const int format = cboOutputFormat->currentIndex();
+  const bool lossy = format == ifJPEG || format == ifWEBP;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(lossy);
+}
+
+void TSizePage::tbQualityChange() { lblQuality3->setText(QString::number(tbQuality->value()) + QLatin1Char('%')); }
+
+void TSizePage::optColorCustomClick() {
+  const bool custom = optColorCustom->isChecked() && optColorCustom->isEnabled();
+  spinColor->setEnabled(custom);
+  lblColors->setEnabled(custom);
+}
+
+}  // namespace pictaro::gui

@@ -1,0 +1,71 @@
+#pragma once
+// Wizard page 2 (`pnlSize`): output format and JPEG quality, the box images
+// are fitted into, and the colour depth. Copies its values to and from one
+// preset record and keeps the enabling rules of its controls.
+#include <QWidget>
+
+#include "core/settings/img_settings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+
+namespace pictaro::gui {
+
+class TSizePage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TSizePage(QWidget* parent = nullptr);
+
+  // Loads every control from the record, the quality and the custom box
+  // included whatever the format and size choice, so that storing the page
+  // never carries another preset's values into this one. For WebP output
+  // the quality slider shows and sets WebpQuality.
+  void Load(const TImgSettings& s);
+  void Save(TImgSettings& s);
+
+  void UpdateSizeControls();
+  void UpdateColorDepthControls();
+  // The quality controls are usable only for the lossy formats (JPEG, WebP).
+  void UpdateQualityControls();
+  void tbQualityChange();
+  void optColorCustomClick();
+
+  QComboBox* cboOutputFormat;
+  QLabel* lblQuality1;
+  QSlider* tbQuality;
+  QLabel* lblQuality3;
+  QTabWidget* tabSize;
+  QRadioButton* rbSmall;
+  QRadioButton* rbMedium;
+  QRadioButton* rbLarge;
+  QRadioButton* rbHandheld;
+  QRadioButton* rbCustom;
+  QRadioButton* rbDoNotResize;
+  QLabel* lblW;
+  QLabel* lblH;
+  QSpinBox* spinWidth;
+  QSpinBox* spinHeight;
+  QCheckBox* chkAspect;
+  QCheckBox* chkOnlySmaller;
+  QCheckBox* chkColorDepth;
+  QRadioButton* optColor24bit;
+  QRadioButton* optColor8bit;
+  QRadioButton* optColor4bit;
+  QRadioButton* optColor1bitOrdered;
+  QRadioButton* optColor1bitThreshold;
+  QRadioButton* optColorCustom;
+  QSpinBox* spinColor;
+  QLabel* lblColors;
+  QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
+  QButtonGroup* grpSize;
+  QButtonGroup* grpColor;
+};
+
+}  // namespace pictaro::gui
