@@ -12,9 +12,9 @@ constexpr int kThumbnailQuality = 80;
 std::string LoadForBox(TImageComponent& work, const std::string& source, int box, TSize* fullSize) {
   work.ResetFormatParams();
   TFormatParams& p = work.FormatParams();
-  p.JpegScale = 0;  // automatic: the smallest scale still at least Width x Height
-  p.Width = 2 * box;
-  p.Height = 2 * box;
+  p.JpegScale = 0;  // automatic: the smallest DCT scale still at least Width x Height
+  p.Width = box;
+  p.Height = box;
   try {
     work.LoadFromFile(source);
   } catch (const FileError& e) {
