@@ -1,5 +1,7 @@
 #include "core/gallery/gallery_images.h"
 
+#include <exception>
+
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
 
@@ -70,6 +72,17 @@ TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const Gallery
   r.SmallerWidth = made.Width;
   r.SmallerHeight = made.Height;
   return r;
+}
+
+TGalleryImageResult RunImageMaker(const TGalleryImageMaker& maker, const TGalleryImageJob& job,
+                                  const GallerySettings& s, TImageComponent& work) {
+  try {
+    return maker(job, s, work);
+  } catch (const std::exception& e) {
+    TGalleryImageResult r;
+    r.Error = job.Source + ": " + e.what();
+    return r;
+  }
 }
 
 }  // namespace pictaro

@@ -36,4 +36,10 @@ using TGalleryImageMaker =
 // changes nothing in the sizes: they are computed from the full picture size.
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work);
 
+// Runs a maker so that nothing escapes it: an exception (out of memory, a
+// file error the maker did not expect) becomes the job's error, so a worker
+// thread never ends the program.
+TGalleryImageResult RunImageMaker(const TGalleryImageMaker& maker, const TGalleryImageJob& job,
+                                  const GallerySettings& s, TImageComponent& work);
+
 }  // namespace pictaro
