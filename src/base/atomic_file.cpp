@@ -25,12 +25,30 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The process umask, read without changing it: setting it to 0 and back
+// would let a thread that creates a file at that moment (parallel runs
+// write many) see 0, or leave 0 behind, and make world-writable files.
+mode_t ProcessUmask() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  static const mode_t once = [] {  // kernels without the Umask line: read once, under the static's lock
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return once;
+}
+
 mode_t DefaultMode(const std::string& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~ProcessUmask();
 }
 
 }  // namespace

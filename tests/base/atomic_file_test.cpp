@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include "base/file_error.h"
 #include "support/test_env.h"
@@ -59,6 +61,24 @@ TEST(AtomicFile, UnwritableFolderThrowsNamingTheTarget) {
     EXPECT_EQ(e.Path(), dir / "a.txt");
     EXPECT_FALSE(e.Reason().empty());
   }
+}
+
+// Workers of a parallel run write files at the same time: none of them may
+// see (or leave behind) a cleared umask, which would make files world-writable.
+TEST(AtomicFile, ParallelWritersKeepTheUmask) {
+  TempDir dir;
+  const mode_t old = ::umask(022);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&dir, t] {
+      for (int i = 0; i < 200; ++i)
+        WriteFileAtomically(dir / ("f" + std::to_string(t) + "_" + std::to_string(i)), "x");
+    });
+  for (auto& th : threads) th.join();
+  const mode_t now = ::umask(old);
+  EXPECT_EQ(now, 022u);
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    ASSERT_EQ(ModeOf(e.path().string()), 0644u) << e.path();
 }
 
 TEST(AtomicFile, MissingFolderThrows) {

@@ -123,6 +123,21 @@ TEST_F(Generation, AnUnreadableSourceIsLeftOut) {
   EXPECT_EQ(observer.Calls.back(), "status:Processing Completed!");
 }
 
+TEST_F(Generation, AFailureInsideThePictureMakerIsOneImageLeftOut) {
+  TGalleryImageMaker inner = fake.Maker();
+  options.MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& gs, TImageComponent& w) {
+    if (job.Source.find("img02") != std::string::npos) throw std::runtime_error("out of memory");
+    return inner(job, gs, w);
+  };
+  auto files = Sources(4);
+  for (int jobs : {1, 3}) {  // on a worker thread it must not end the program either
+    options.Jobs = jobs;
+    TGalleryResult r = Run(files);
+    EXPECT_EQ(r.Failures, std::vector<std::string>{files[1] + ": out of memory"});
+    EXPECT_EQ(Page("pictures.html").All("img").size(), 3u);
+  }
+}
+
 // Sets the stop flag when a given status line is shown.
 class StoppingObserver final : public TWorkObserver {
  public:

@@ -234,7 +234,8 @@ TEST_F(GalleryPages, ImagesAreTakenInPathOrderIgnoringCase) {
   std::vector<std::string> files{Source("b.jpg"), Source("C.jpg"), Source("a.jpg"), Source("B2.jpg")};
   Run(files);
   std::vector<std::string> srcs;
-  for (const auto* img : Page("pictures.html").All("img")) srcs.push_back(img->AttrOr("src"));
+  HtmlElement page = Page("pictures.html");
+  for (const auto* img : page.All("img")) srcs.push_back(img->AttrOr("src"));
   EXPECT_EQ(srcs, (std::vector<std::string>{"tn_a.gif", "tn_b.gif", "tn_b2.gif", "tn_c.gif"}));
 }
 

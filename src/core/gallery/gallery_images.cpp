@@ -1,5 +1,7 @@
 #include "core/gallery/gallery_images.h"
 
+#include <exception>
+
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
 
@@ -12,9 +14,9 @@ constexpr int kThumbnailQuality = 80;
 std::string LoadForBox(TImageComponent& work, const std::string& source, int box, TSize* fullSize) {
   work.ResetFormatParams();
   TFormatParams& p = work.FormatParams();
-  p.JpegScale = 0;  // automatic: the smallest scale still at least Width x Height
-  p.Width = 2 * box;
-  p.Height = 2 * box;
+  p.JpegScale = 0;  // automatic: the smallest DCT scale still at least Width x Height
+  p.Width = box;
+  p.Height = box;
   try {
     work.LoadFromFile(source);
   } catch (const FileError& e) {
@@ -70,6 +72,17 @@ TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const Gallery
   r.SmallerWidth = made.Width;
   r.SmallerHeight = made.Height;
   return r;
+}
+
+TGalleryImageResult RunImageMaker(const TGalleryImageMaker& maker, const TGalleryImageJob& job,
+                                  const GallerySettings& s, TImageComponent& work) {
+  try {
+    return maker(job, s, work);
+  } catch (const std::exception& e) {
+    TGalleryImageResult r;
+    r.Error = job.Source + ": " + e.what();
+    return r;
+  }
 }
 
 }  // namespace pictaro

@@ -32,8 +32,14 @@ using TGalleryImageMaker =
 // The engine's way: each picture is the source loaded anew, fitted into its
 // box (FitInBox, enlarging small pictures), resampled with the Bell filter
 // and saved as GIF or as JPEG with quality 80. A JPEG is decoded at the
-// smallest DCT scale that still gives at least twice the box, which changes
-// nothing in the sizes: they are computed from the full picture size.
+// smallest DCT scale (1/2, 1/4, 1/8) that still covers the box, which
+// changes nothing in the sizes: they are computed from the full picture size.
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work);
+
+// Runs a maker so that nothing escapes it: an exception (out of memory, a
+// file error the maker did not expect) becomes the job's error, so a worker
+// thread never ends the program.
+TGalleryImageResult RunImageMaker(const TGalleryImageMaker& maker, const TGalleryImageJob& job,
+                                  const GallerySettings& s, TImageComponent& work);
 
 }  // namespace pictaro

@@ -31,7 +31,7 @@ void TGalleryPool::Worker() {
       done_[i] = 2;
     } else {
       lock.unlock();
-      TGalleryImageResult r = maker_(jobs_[i], s_, *work);
+      TGalleryImageResult r = RunImageMaker(maker_, jobs_[i], s_, *work);
       lock.lock();
       results_[i] = std::move(r);
       done_[i] = 1;

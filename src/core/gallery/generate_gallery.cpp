@@ -121,7 +121,9 @@ void TGalleryRun::MakeImages() {
     }
     observer_.Status("Processing: " + sorted_[static_cast<std::size_t>(i)]);
     TGalleryImageResult r;
-    const bool made = pool ? pool->Wait(i, &r) : (r = maker_(jobs_[static_cast<std::size_t>(i)], s_, work_), true);
+    bool made = true;
+    if (pool) made = pool->Wait(i, &r);
+    else r = RunImageMaker(maker_, jobs_[static_cast<std::size_t>(i)], s_, work_);
     if (pool) pool->Taken(i);
     if (!made) {
       untried_ = n - i;
