@@ -8,10 +8,14 @@ namespace {
 
 constexpr std::array kCommands{
     Command{"convert", "run a preset over image files and folders", CmdConvert},
+    Command{"gallery", "make HTML thumbnail pages of image files and folders", CmdGallery},
     Command{"summary", "print what a preset will do with some files", CmdSummary},
     Command{"preset", "show, change or reset the stored presets", CmdPreset},
     Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
     Command{"info", "show the format, size and parameters of image files", CmdInfo},
+    Command{"profile", "list, show, add, edit or remove FTP server profiles", CmdProfile},
+    Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall},
+    Command{"upload", "upload files to the web server of a server profile", CmdUpload},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -31,7 +35,8 @@ void PrintHelp(std::ostream& out) {
          "Settings are kept in ~/.config/kestrelle-pictaro (or $PICTARO_CONFIG_DIR).\n\n"
          "Examples:\n"
          "  pictaro convert --preset website ~/Pictures/holiday\n"
-         "  pictaro summary --preset email ~/Pictures/holiday\n";
+         "  pictaro summary --preset email ~/Pictures/holiday\n"
+         "  pictaro gallery --out ~/public_html/holiday ~/Pictures/holiday\n";
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ namespace pictaro::cli {
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx);
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx);
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx);
+int CmdGallery(const std::vector<std::string>& args, CliContext& ctx);
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx);
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx);
+int CmdProfile(const std::vector<std::string>& args, CliContext& ctx);
+int CmdFirewall(const std::vector<std::string>& args, CliContext& ctx);
+int CmdUpload(const std::vector<std::string>& args, CliContext& ctx);
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();

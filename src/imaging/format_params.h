@@ -47,6 +47,7 @@ struct TFormatParams {
   int TiffPageNumber = 0;
   int TiffPageCount = 0;
   int TiffJpegQuality = 80;
+  int TiffOrientation = 1;  // orientation tag of the last TIFF read (recorded, not applied)
   int TiffImageCount = 0;  // number of images (directories) seen in the last TIFF read
 
   std::string GifVersion = "GIF89a";

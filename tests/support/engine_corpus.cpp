@@ -10,30 +10,6 @@
 
 namespace pictaro::test {
 
-std::vector<TManifestEntry> ManifestEntries(const std::string& folder) {
-  std::vector<TManifestEntry> out;
-  if (CorpusDir().empty()) return out;
-  std::ifstream in(CorpusDir() + "/MANIFEST.tsv");
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols;
-    std::stringstream s(line);
-    std::string col;
-    while (std::getline(s, col, '\t')) cols.push_back(col);
-    if (cols.size() < 9 || cols[0].rfind(folder + "/", 0) != 0) continue;
-    TManifestEntry e;
-    e.Path = cols[0];
-    e.Format = cols[1];
-    e.Width = std::atoi(cols[2].c_str());
-    e.Height = std::atoi(cols[3].c_str());
-    e.Expect = cols[8];
-    if (cols.size() > 9) e.Notes = cols[9];
-    out.push_back(e);
-  }
-  return out;
-}
-
 TPixels PixelsOf(const TWorkBitmap& image, const TAlphaMask* alpha) {
   TPixels p;
   p.Width = image.Width();

@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "imaging/image_component.h"
+#include "support/corpus_manifest.h"
 
 namespace pictaro::test {
-
-struct TManifestEntry {
-  std::string Path;    // relative to the corpus folder, e.g. "png/gray_1bit.png"
-  std::string Format;
-  int Width = 0;
-  int Height = 0;
-  std::string Expect;  // load, load-tolerance-N, abort, ...
-  std::string Notes;
-};
-
-// The manifest lines whose path starts with `folder` + "/"; empty without a corpus.
-std::vector<TManifestEntry> ManifestEntries(const std::string& folder);
 
 struct TRgba {
   int r = 0, g = 0, b = 0, a = 255;

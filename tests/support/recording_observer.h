@@ -7,7 +7,7 @@
 
 namespace pictaro::test {
 
-class RecordingObserver final : public TWorkObserver {
+class RecordingObserver : public TWorkObserver {
  public:
   std::vector<std::string> Calls;  // "step:..", "status:..", "label:..", "log:..", "clear", "overall:p/m", "file:p"
   std::vector<std::string> Log;    // the log as a user would read it (status lines and log lines)

@@ -60,6 +60,14 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   // Every file starts from the creation defaults, so nothing a reader found
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
+  TBox box = TargetBox(s);
+  if (s.FastResize && box.Width > 0) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
+    // twice the box; Bell resampling then does the rest.
+    work.FormatParams().JpegScale = 0;
+    work.FormatParams().Width = 2 * box.Width;
+    work.FormatParams().Height = 2 * box.Height;
+  }
   try {
     work.LoadFromFile(job.Source);
   } catch (const FileError& e) {
@@ -68,7 +76,6 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
   if (s.ImgAutoRotate) ApplyExifOrientation(work);
   if (statusLines) events.FileGauge(10);
-  TBox box = TargetBox(s);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))

@@ -97,9 +97,12 @@ std::string SettingsFile(const std::string& name) {
 }
 
 std::string DataFile(const std::string& relative) {
-  std::string beside = ProgramFolder() + relative;
+  // Beside the executable (a build tree or a portable folder), then the data
+  // folder of the prefix it is installed in, then the configured one.
   std::error_code ec;
-  if (fs::exists(beside, ec)) return beside;
+  for (const std::string& candidate :
+       {ProgramFolder() + relative, ProgramFolder() + "../share/kestrelle-pictaro/" + relative})
+    if (fs::exists(candidate, ec)) return fs::path(candidate).lexically_normal().string();
   return WithTrailingSlash(PICTARO_DATA_INSTALL_DIR) + relative;
 }
 

@@ -73,6 +73,12 @@ IniFile IniFile::Load(const std::string& path) {
 
 std::vector<std::pair<std::size_t, std::size_t>> IniFile::Ranges(std::string_view section) const {
   std::vector<std::pair<std::size_t, std::size_t>> out;
+  if (section.empty()) {
+    // The empty name addresses the keys before the first section header.
+    std::size_t end = 0;
+    while (end < lines_.size() && lines_[end].kind != Line::kSection) ++end;
+    out.emplace_back(0, end);
+  }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Line::kSection || !AsciiIEquals(lines_[i].section, section)) continue;
     std::size_t end = i + 1;
@@ -119,6 +125,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 void IniFile::EraseSection(std::string_view section) {
+  if (section.empty()) return;  // the preamble is not a section and has no header to erase
   auto ranges = Ranges(section);
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(it->first - 1),

@@ -2,7 +2,8 @@
 // An INI file held as its lines, so that writing one key changes that key's
 // line only: unknown keys, sections, comments and even garbage lines stay as
 // they were. Section and key names match ignoring ASCII letter case; the
-// first occurrence of a duplicate wins. A UTF-8 byte-order mark and CRLF line
+// first occurrence of a duplicate wins. The empty section name addresses the
+// keys before the first section header. A UTF-8 byte-order mark and CRLF line
 // ends are understood and kept.
 #include <optional>
 #include <string>

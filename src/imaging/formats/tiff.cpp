@@ -1,13 +1,17 @@
 #include "imaging/formats/tiff.h"
 
+#include "imaging/formats/tiff_reader.h"
+#include "imaging/formats/tiff_writer.h"
+
 namespace pictaro {
 
-std::string ReadTiff(std::span<const std::uint8_t>, TFormatParams&, const TLimits&, TDecodeTarget&) {
-  return "reading Tiff files is not available yet";
+std::string ReadTiff(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
+  return tiff::ReadTiffImage(file, params, limits, out);
 }
 
-std::string WriteTiff(const TWorkBitmap&, const TAlphaMask*, TFormatParams&, TByteSink&) {
-  return "writing Tiff files is not available yet";
+std::string WriteTiff(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+  return tiff::WriteTiffImage(image, alpha, params, sink);
 }
 
 }  // namespace pictaro

@@ -10,53 +10,114 @@ namespace pictaro {
 namespace {
 
 // sum / total, truncated toward zero and clamped to 0 … 255; with a total of
-// 0 the sum shifted right by 8 as an unsigned value. For the usual positive
-// totals the division is a multiplication by a 40-bit reciprocal, exact for
-// every sum below 256 x total (larger sums clamp to 255 anyway).
+// 0 the sum shifted right by 8 as an unsigned value. For the usual totals
+// (2 … 4095) the division is a multiplication by a 32-bit reciprocal: exact
+// for every sum below 256 x total, at least 256 for larger ones, so the
+// clamp gives the same byte.
 class TDivider {
  public:
   explicit TDivider(int total) : total_(total) {
-    fast_ = total > 0 && total < (1 << 15);
-    if (fast_) reciprocal_ = ((std::uint64_t(1) << 40) + std::uint64_t(total) - 1) / std::uint64_t(total);
+    fast_ = total >= 2 && total < 4096;
+    if (fast_) reciprocal_ = static_cast<std::uint32_t>(((std::uint64_t(1) << 32) + std::uint64_t(total) - 1) / std::uint64_t(total));
   }
+  bool Fast() const { return fast_; }
+  std::uint32_t Reciprocal() const { return reciprocal_; }
   std::uint8_t operator()(std::int32_t sum) const {
-    if (fast_) {
-      if (sum <= 0) return 0;
-      if (sum >= 256 * total_) return 255;
-      return static_cast<std::uint8_t>((std::uint64_t(sum) * reciprocal_) >> 40);
-    }
+    if (fast_) return Quick(sum, reciprocal_);
     if (total_ == 0) return static_cast<std::uint8_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(sum) >> 8, 255));
     return static_cast<std::uint8_t>(std::clamp(sum / total_, 0, 255));
+  }
+  static std::uint8_t Quick(std::int32_t sum, std::uint32_t reciprocal) {
+    const std::uint64_t q = (std::uint64_t(static_cast<std::uint32_t>(std::max(sum, 0))) * reciprocal) >> 32;
+    return static_cast<std::uint8_t>(std::min<std::uint64_t>(q, 255));
   }
 
  private:
   int total_;
   bool fast_ = false;
-  std::uint64_t reciprocal_ = 0;
+  std::uint32_t reciprocal_ = 0;
 };
 
-std::vector<TDivider> DividersOf(const TContributors& c) {
-  std::vector<TDivider> out;
-  out.reserve(c.Lists.size());
-  for (const auto& l : c.Lists) out.emplace_back(l.Total);
-  return out;
-}
-
+// The first pass: every source row, split into one 16-bit plane per channel
+// over the mirrored positions the weights reach, then one dot product per
+// destination column and channel over a run of consecutive positions (a
+// loop the compiler turns into 16-bit multiply-adds).
 template <int C>
-void HorizontalRow(const std::uint8_t* src, std::uint8_t* dst, const TContributors& c,
-                   const std::vector<TDivider>& div) {
-  const int* index = c.Index.data();
-  const int* weight = c.Weight.data();
-  const std::size_t n = c.Lists.size();
-  for (std::size_t i = 0; i < n; ++i, dst += C) {
-    const TContributorList& l = c.Lists[i];
-    std::int32_t acc[C] = {};
-    for (int k = l.Start, end = l.Start + l.Count; k < end; ++k) {
-      const std::uint8_t* p = src + static_cast<std::size_t>(index[k]) * C;
-      const int w = weight[k];
-      for (int ch = 0; ch < C; ++ch) acc[ch] += w * p[ch];
+class THorizontalPass {
+ public:
+  THorizontalPass(int sourceWidth, int destWidth, const TKernel& kernel)
+      : w_(MakeDenseWeights(sourceWidth, destWidth, kernel)),
+        planes_(static_cast<std::size_t>(w_.Span) * C) {
+    for (int t : w_.Total) dividers_.emplace_back(t);
+    // Positions that read their own source index (all but the mirrored
+    // edges) are copied without the index table.
+    const int span = w_.Span;
+    directBegin_ = 0;
+    while (directBegin_ < span && w_.SourceIndex[static_cast<std::size_t>(directBegin_)] != w_.Lo + directBegin_) ++directBegin_;
+    directEnd_ = directBegin_;
+    while (directEnd_ < span && w_.SourceIndex[static_cast<std::size_t>(directEnd_)] == w_.Lo + directEnd_) ++directEnd_;
+  }
+
+  void Row(const std::uint8_t* src, std::uint8_t* dst) {
+    const std::size_t span = static_cast<std::size_t>(w_.Span);
+    for (int p = 0; p < w_.Span; ++p) {
+      if (p == directBegin_) {
+        Split(src + static_cast<std::ptrdiff_t>(w_.Lo + p) * C, p, directEnd_ - directBegin_);
+        p = directEnd_ - 1;
+        continue;
+      }
+      const std::uint8_t* px = src + static_cast<std::size_t>(w_.SourceIndex[static_cast<std::size_t>(p)]) * C;
+      for (int ch = 0; ch < C; ++ch) planes_[ch * span + static_cast<std::size_t>(p)] = px[ch];
     }
-    for (int ch = 0; ch < C; ++ch) dst[ch] = div[i](acc[ch]);
+    const std::size_t n = dividers_.size();
+    for (std::size_t i = 0; i < n; ++i, dst += C) {
+      const std::int16_t* weight = w_.Weight.data() + w_.Offset[i];
+      const int count = w_.Count[i];
+      std::int32_t acc[C];
+      for (int ch = 0; ch < C; ++ch) acc[ch] = Dot(planes_.data() + ch * span + w_.First[i], weight, count);
+      for (int ch = 0; ch < C; ++ch) dst[ch] = dividers_[i](acc[ch]);
+    }
+  }
+
+ private:
+  // De-interleaves `count` pixels into the planes from position `at` on.
+  void Split(const std::uint8_t* px, int at, int count) {
+    const std::size_t span = static_cast<std::size_t>(w_.Span);
+    std::int16_t* out[C];
+    for (int ch = 0; ch < C; ++ch) out[ch] = planes_.data() + ch * span + at;
+    for (int k = 0; k < count; ++k, px += C)
+      for (int ch = 0; ch < C; ++ch) out[ch][k] = px[ch];
+  }
+
+  static std::int32_t Dot(const std::int16_t* a, const std::int16_t* b, int count) {
+    std::int32_t sum = 0;
+    for (int k = 0; k < count; ++k) sum += std::int32_t(a[k]) * std::int32_t(b[k]);
+    return sum;
+  }
+
+  TDenseWeights w_;
+  int directBegin_ = 0, directEnd_ = 0;
+  std::vector<std::int16_t> planes_;
+  std::vector<TDivider> dividers_;
+};
+
+// One destination row of the second pass: the weighted sum of whole
+// intermediate rows, then the division, both over every byte of the row.
+void VerticalRow(const std::vector<std::uint8_t>& inter, std::size_t rowBytes, const TContributors& rows,
+                 const TContributorList& l, std::vector<std::int32_t>& acc, std::uint8_t* dst) {
+  std::fill(acc.begin(), acc.end(), 0);
+  std::int32_t* a = acc.data();
+  for (int k = l.Start, end = l.Start + l.Count; k < end; ++k) {
+    const std::uint8_t* src = inter.data() + rowBytes * static_cast<std::size_t>(rows.Index[static_cast<std::size_t>(k)]);
+    const std::int32_t w = rows.Weight[static_cast<std::size_t>(k)];
+    for (std::size_t x = 0; x < rowBytes; ++x) a[x] += w * src[x];
+  }
+  const TDivider div(l.Total);
+  if (div.Fast()) {
+    const std::uint32_t r = div.Reciprocal();
+    for (std::size_t x = 0; x < rowBytes; ++x) dst[x] = TDivider::Quick(a[x], r);
+  } else {
+    for (std::size_t x = 0; x < rowBytes; ++x) dst[x] = div(a[x]);
   }
 }
 
@@ -67,26 +128,13 @@ void ResampleWith(TPlaneSize source, TPlaneSize dest, const TKernel& kernel,
   const std::size_t interRow = static_cast<std::size_t>(dest.Width) * C;
   std::vector<std::uint8_t> inter(interRow * static_cast<std::size_t>(source.Height));
   {
-    const TContributors columns = MakeContributors(source.Width, dest.Width, kernel);
-    const std::vector<TDivider> div = DividersOf(columns);
-    for (int y = 0; y < source.Height; ++y)
-      HorizontalRow<C>(sourceRow(y), inter.data() + interRow * static_cast<std::size_t>(y), columns, div);
+    THorizontalPass<C> pass(source.Width, dest.Width, kernel);
+    for (int y = 0; y < source.Height; ++y) pass.Row(sourceRow(y), inter.data() + interRow * static_cast<std::size_t>(y));
   }
   const TContributors rows = MakeContributors(source.Height, dest.Height, kernel);
   std::vector<std::int32_t> acc(interRow);
-  for (int r = 0; r < dest.Height; ++r) {
-    const TContributorList& l = rows.Lists[static_cast<std::size_t>(r)];
-    std::fill(acc.begin(), acc.end(), 0);
-    for (int k = l.Start, end = l.Start + l.Count; k < end; ++k) {
-      const std::uint8_t* src = inter.data() + interRow * static_cast<std::size_t>(rows.Index[static_cast<std::size_t>(k)]);
-      const std::int32_t w = rows.Weight[static_cast<std::size_t>(k)];
-      std::int32_t* a = acc.data();
-      for (std::size_t x = 0; x < interRow; ++x) a[x] += w * src[x];
-    }
-    const TDivider div(l.Total);
-    std::uint8_t* dst = destRow(r);
-    for (std::size_t x = 0; x < interRow; ++x) dst[x] = div(acc[x]);
-  }
+  for (int r = 0; r < dest.Height; ++r)
+    VerticalRow(inter, interRow, rows, rows.Lists[static_cast<std::size_t>(r)], acc, destRow(r));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+// The BMP reader (and, on success, the BMP writer) on arbitrary input.
+#include "format_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pictaro::fuzz::ReadThenWrite(pictaro::BmpCodec(), data, size);
+  return 0;
+}

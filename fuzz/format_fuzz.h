@@ -1,0 +1,44 @@
+#pragma once
+// Shared body of the format fuzzers: read the input with a format's reader
+// under a small pixel limit, and when that works write the picture back
+// with the record the reader filled, into memory.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <algorithm>
+#include <vector>
+
+#include "imaging/codec.h"
+
+namespace pictaro::fuzz {
+
+class TMemorySink final : public TByteSink {
+ public:
+  void Write(const void* data, std::size_t size) override {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+  }
+  std::uint64_t Position() const override { return bytes_.size(); }
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+    if (offset + size > bytes_.size()) __builtin_trap();
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::copy(p, p + size, bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+inline void ReadThenWrite(const TCodec& codec, const std::uint8_t* data, std::size_t size) {
+  TFormatParams params;
+  TLimits limits;
+  limits.MaxPixels = 1 << 22;
+  TDecodeTarget target;
+  const std::string error = codec.Read(std::span(data, size), params, limits, target);
+  if (!error.empty() || target.Image.Empty()) return;
+  if (target.Image.Width() * std::int64_t(target.Image.Height()) > (1 << 16)) return;  // keep runs fast
+  TMemorySink sink;
+  (void)codec.Write(target.Image, target.Alpha.Empty() ? nullptr : &target.Alpha, params, sink);
+}
+
+}  // namespace pictaro::fuzz

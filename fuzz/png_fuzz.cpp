@@ -1,0 +1,21 @@
+// Fuzzes the PNG reader; small pictures it accepts are written again as
+// PNG with the record the reader left (palette, 1-bit, alpha paths).
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/formats/png.h"
+#include "memory_sink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pictaro;
+  TLimits limits;
+  limits.MaxPixels = 1 << 22;  // keeps each run fast; sizes beyond are refused
+  TFormatParams params;
+  TDecodeTarget out;
+  const std::string error = ReadPng({data, size}, params, limits, out);
+  if (!error.empty() || out.Image.Empty() || std::int64_t(out.Image.Width()) * out.Image.Height() > 256 * 256) return 0;
+  TMemorySink sink;
+  const TAlphaMask* alpha = out.Alpha.Empty() ? nullptr : &out.Alpha;
+  if (!WritePng(out.Image, alpha, params, sink).empty()) __builtin_trap();
+  return 0;
+}

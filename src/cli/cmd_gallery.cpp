@@ -1,0 +1,202 @@
+// pictaro gallery: thumbnail pages of image files and folders.
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <thread>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/progress_printer.h"
+#include "core/batch/file_collect.h"
+#include "core/gallery/generate_gallery.h"
+#include "core/platform/folders.h"
+#include "core/platform/shell.h"
+#include "core/settings/gallery_settings.h"
+#include "core/settings/ini_access.h"
+#include "core/util/ensure_folder.h"
+
+namespace pictaro::cli {
+namespace {
+
+const char* const kHelp = R"(Usage: pictaro gallery [OPTIONS] --out DIR FILE|DIR...
+
+Makes an HTML thumbnail gallery, as "Make Thumbnail HTML Page..." does in the
+window: a thumbnail of each image, a smaller copy (or a plain copy) of it, a
+page that shows it, and numbered pages with a table of thumbnails and links
+from page to page. Images are taken in path order; a folder adds the images
+directly in it. The stored gallery settings apply, changed by --set.
+
+Options:
+  --out DIR          write the gallery into DIR (created when missing)
+  --set KEY=VALUE    change one gallery setting for this run (repeatable);
+                     keys: see below; colours as #RRGGBB, table colours
+                     also as none
+  --heading TEXT     the page heading (may hold HTML)
+  --comment TEXT     the page comment (may hold HTML)
+  --open             open the first page in the web browser when done
+  --jobs N           pictures made in parallel (default: number of cores);
+                     the gallery is the same for any N
+  --recurse          also take the images of subfolders
+  --save             also store the changed settings (not --out or --open)
+  --quiet            print nothing but failures
+  -h, --help         show this help
+
+Keys and their values now:
+)";
+
+const char* const kHelpEnd = R"(
+Exit status: 0 gallery complete, 1 some images were left out or files could
+not be written (each named on stderr), or the run was stopped with Ctrl-C,
+2 usage.
+
+Example:
+  pictaro gallery --set TableCols=4 --set Format=1 --heading "Summer 2024" \
+      --out ~/public_html/summer ~/Pictures/summer
+)";
+
+// The gallery's gauge runs to count - 1; the progress bar counts images.
+class TImageCountObserver final : public TWorkObserver {
+ public:
+  TImageCountObserver(TWorkObserver& inner, int count) : inner_(inner), count_(count) {}
+  void Status(const std::string& line) override { inner_.Status(line); }
+  void LogLine(const std::string& line) override { inner_.LogLine(line); }
+  void OverallGauge(int position, int maximum) override {
+    inner_.OverallGauge(position >= maximum && position > 0 ? count_ : position, count_);
+  }
+
+ private:
+  TWorkObserver& inner_;
+  int count_;
+};
+
+int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
+  *jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (auto v = a.Value("jobs")) {
+    try {
+      *jobs = std::stoi(*v);
+    } catch (const std::exception&) {
+      *jobs = 0;
+    }
+    if (*jobs < 1 || *jobs > 256) return UsageError(ctx, "gallery", "--jobs needs a number from 1 to 256");
+  }
+  return kExitOk;
+}
+
+// Applies --set, --heading and --comment; false (message printed) on a bad one.
+bool ApplyChanges(const ParsedArgs& a, GallerySettings& s, CliContext& ctx) {
+  for (const auto& assignment : a.Values("set")) {
+    std::string key, value;
+    if (!SplitAssignment(assignment, &key, &value)) {
+      UsageError(ctx, "gallery", "--set needs KEY=VALUE, got \"" + assignment + "\"");
+      return false;
+    }
+    const TGalleryField* f = FindGalleryField(key);
+    if (!f) {
+      UsageError(ctx, "gallery", "unknown gallery setting \"" + key + "\" ('pictaro gallery --help' lists them)");
+      return false;
+    }
+    if (std::string error = SetGalleryFieldFromText(s, *f, value); !error.empty()) {
+      UsageError(ctx, "gallery", error);
+      return false;
+    }
+  }
+  if (auto h = a.Value("heading")) s.Heading = *h;
+  if (auto c = a.Value("comment")) s.Comment = *c;
+  return true;
+}
+
+GallerySettings LoadSettings() {
+  const std::string lastDir =
+      IniReadString(SettingsFile("KSPictaro.ini"), "General", "LastDir", UserPicturesFolder());
+  return LoadGallerySettings(DefaultGalleryFiles(), lastDir);
+}
+
+// What a key takes, for the help text.
+std::string Choices(const TGalleryField& f) {
+  std::span<const char* const> items;
+  const std::string key = f.Key;
+  if (key == "Extension") items = GalleryExtensionItems();
+  else if (key == "Align") items = GalleryAlignItems();
+  else if (key == "ImageAlign") items = GalleryImageAlignItems();
+  else if (key == "Format") items = GalleryFormatItems();
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + items[i];
+  if (f.What == TGalleryField::kInt) text = std::to_string(f.Min) + ".." + std::to_string(f.Max);
+  if (f.What == TGalleryField::kBool) text = "0 or 1";
+  if (f.What == TGalleryField::kColorOrNone) text = "#RRGGBB or none";
+  if (f.What == TGalleryField::kColor) text = "#RRGGBB";
+  return text.empty() ? text : "  (" + text + ")";
+}
+
+void PrintHelp(CliContext& ctx) {
+  ctx.Out << kHelp;
+  const GallerySettings s = LoadSettings();
+  for (const TGalleryField& f : GalleryFields())
+    ctx.Out << "  " << f.Key << "=" << GalleryFieldText(s, f) << Choices(f) << "\n";
+  ctx.Out << kHelpEnd;
+}
+
+// The sources, each path once, in the order given.
+std::vector<std::string> Sources(const ParsedArgs& a, CliContext& ctx, bool* argumentErrors) {
+  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
+  for (const auto& e : files.Errors) ctx.Err << "pictaro gallery: " << e << "\n";
+  *argumentErrors = !files.Errors.empty();
+  std::set<std::string> seen;
+  std::vector<std::string> unique;
+  for (auto& f : files.Files)
+    if (seen.insert(f).second) unique.push_back(std::move(f));
+  return unique;
+}
+
+int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool quiet, CliContext& ctx) {
+  if (r.Stopped) ctx.Err << "pictaro gallery: stopped; the pages hold the images made before the stop\n";
+  if (!r.FirstPage.empty() && !quiet) ctx.Out << r.FirstPage << "\n";
+  if (count == 0) ctx.Err << "pictaro gallery: no images to make a gallery of\n";
+  const bool ok = !r.Stopped && r.Failures.empty() && !argumentErrors && count > 0 && !r.FirstPage.empty();
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args,
+                           {{"set", 0, true}, {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
+                            {"open", 0, false}, {"jobs", 'j', true}, {"recurse", 'r', false}, {"save", 0, false},
+                            {"quiet", 'q', false}},
+                           &error);
+  if (!error.empty()) return UsageError(ctx, "gallery", error);
+  if (a.Has("help")) {
+    PrintHelp(ctx);
+    return kExitOk;
+  }
+  if (a.Positional().empty()) return UsageError(ctx, "gallery", "no files or folders given");
+  if (!a.Value("out")) return UsageError(ctx, "gallery", "--out DIR is needed: the folder the gallery goes into");
+  TGalleryOptions options;
+  if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  GallerySettings s = LoadSettings();
+  if (!ApplyChanges(a, s, ctx)) return kExitUsage;
+  if (a.Has("save") && !SaveGallerySettings(DefaultGalleryFiles(), s, &error))
+    ctx.Err << "pictaro gallery: warning: could not store the settings: " << error << "\n";
+  s.OutputFolder = *a.Value("out");
+  s.Launch = a.Has("open");
+  if (!EnsureFolder(s.OutputFolder, false, &ctx.Ask)) return kExitFailed;
+
+  bool argumentErrors = false;
+  const std::vector<std::string> files = Sources(a, ctx, &argumentErrors);
+  const bool quiet = a.Has("quiet");
+  const auto mode = quiet ? TProgressPrinter::Mode::Quiet
+                    : ctx.StderrIsTerminal ? TProgressPrinter::Mode::Bar
+                                           : TProgressPrinter::Mode::Lines;
+  TProgressPrinter printer(ctx.Err, mode, "gallery");
+  TImageCountObserver observer(printer, static_cast<int>(files.size()));
+  std::atomic<bool> stop{false};
+  TInterruptGuard interrupt(stop);
+  XdgOpener opener;
+  TGalleryResult r = GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
+  printer.Finish();
+  return Report(r, files.size(), argumentErrors, quiet, ctx);
+}
+
+}  // namespace pictaro::cli

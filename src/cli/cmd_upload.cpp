@@ -1,0 +1,169 @@
+// pictaro upload: sends files to the web server of a stored profile.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "core/publish/binary_extensions.h"
+#include "core/publish/profile.h"
+#include "core/publish/remote_path.h"
+#include "core/publish/upload_session.h"
+
+namespace pictaro::cli {
+namespace {
+namespace fs = std::filesystem;
+
+const char* const kHelp = R"(Usage: pictaro upload [--profile NAME] [--remote DIR] [--mkdir] FILE|DIR...
+
+Uploads files to the web server of a stored server profile ('pictaro
+profile'), through its firewall or proxy when it names one: text files
+first in ASCII mode, then binary files (images, archives, media; the list is
+"binext.txt" in the data folder when there is one). A folder argument adds
+the files directly inside it, sorted by name.
+
+Each file goes up under a temporary name and is renamed when complete, so a
+failed or cancelled upload never leaves a truncated file in place of a good
+one. Ctrl-C cancels the file in work and stops.
+
+Options:
+  --profile NAME   the server profile (default: the current server)
+  --remote DIR     the remote folder (default: the profile's folder);
+                   relative to the login folder unless it starts with /
+  --mkdir          create the remote folder (and its parents) when missing
+  --verbose        show the server's replies
+  --quiet          no progress, only errors
+  -h, --help       show this help
+
+Exit status: 0 when every file arrived, 1 when any failed (each named on
+stderr with the server's reply), 2 on bad usage.
+
+Example:
+  pictaro upload --profile mysite --remote public_html/holiday --mkdir ~/Pictures/holiday-web
+)";
+
+std::atomic<bool> gCancel{false};
+
+extern "C" void OnInterrupt(int) { gCancel.store(true); }
+
+class CliObserver final : public TRemoteServerObserver {
+ public:
+  CliObserver(CliContext& ctx, bool verbose, bool quiet) : ctx_(ctx), verbose_(verbose), quiet_(quiet) {}
+
+  void LogLine(const std::string& line) override {
+    if (verbose_) ctx_.Err << line << "\n";
+  }
+  void OverallGauge(int position, int maximum) override {
+    done_ = position;
+    total_ = maximum;
+  }
+  void FileGauge(int percent) override {
+    if (quiet_ || !ctx_.StderrIsTerminal || verbose_) return;
+    ctx_.Err << "\r[" << done_ + 1 << "/" << total_ << "] " << current_ << " " << percent << "%   " << std::flush;
+  }
+  void StatusLabel(const std::string& text) override {
+    if (text.rfind("Uploading ", 0) == 0) current_ = fs::path(text.substr(10)).filename().string();
+  }
+  void FileFinished(const std::string& path, const std::string& error) override {
+    if (!quiet_ && ctx_.StderrIsTerminal && !verbose_) ctx_.Err << "\r\033[K" << std::flush;
+    if (error.empty()) {
+      if (!quiet_) ctx_.Out << "sent " << path << "\n" << std::flush;
+    } else {
+      ctx_.Err << "pictaro upload: " << path << ": " << error << "\n";
+    }
+  }
+
+ private:
+  CliContext& ctx_;
+  bool verbose_, quiet_;
+  int done_ = 0, total_ = 0;
+  std::string current_;
+};
+
+// The files of the arguments; a folder gives its own regular files.
+std::vector<std::string> CollectFiles(const std::vector<std::string>& args, CliContext& ctx, int* errors) {
+  std::vector<std::string> files;
+  for (const auto& a : args) {
+    std::error_code ec;
+    if (fs::is_directory(a, ec)) {
+      std::vector<std::string> inside;
+      for (const auto& e : fs::directory_iterator(a, ec))
+        if (e.is_regular_file(ec)) inside.push_back(e.path().string());
+      std::sort(inside.begin(), inside.end());
+      files.insert(files.end(), inside.begin(), inside.end());
+    } else if (fs::is_regular_file(a, ec)) {
+      files.push_back(a);
+    } else {
+      ctx.Err << "pictaro upload: " << a << ": " << (fs::exists(a, ec) ? "not a regular file" : "no such file")
+              << "\n";
+      ++*errors;
+    }
+  }
+  return files;
+}
+
+// Connects and opens the remote folder (creating it with --mkdir).
+bool OpenRemoteFolder(TUploadSession& session, const std::string& folder, bool mkdir, CliContext& ctx) {
+  if (!session.Connect(&gCancel)) {
+    ctx.Err << "pictaro upload: cannot connect to " << session.Transfer().Hostname << ":" << session.Transfer().Port
+            << ": " << session.Transfer().LastError() << "\n";
+    return false;
+  }
+  if (folder.empty()) return true;
+  if (session.OpenFolder(folder) || (mkdir && session.MakePath(folder))) return true;
+  ctx.Err << "pictaro upload: cannot open the remote folder \"" << folder << "\": " << session.Transfer().LastError()
+          << (mkdir ? "" : " (--mkdir creates it)") << "\n";
+  session.Disconnect();
+  return false;
+}
+
+}  // namespace
+
+int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
+  std::string error;
+  ParsedArgs a = ParseArgs(args,
+                           {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
+                            {"quiet", 'q', false}},
+                           &error);
+  if (!error.empty()) return UsageError(ctx, "upload", error);
+  if (a.Has("help")) {
+    ctx.Out << kHelp;
+    return kExitOk;
+  }
+  if (a.Positional().empty()) return UsageError(ctx, "upload", "no files to upload");
+  std::string wanted = a.Value("profile").value_or(CurrentServerName());
+  std::string name = wanted.empty() ? std::string() : FindProfileName(wanted);
+  if (name.empty())
+    return UsageError(ctx, "upload",
+                      wanted.empty() ? "no server profile chosen (use --profile NAME)"
+                                     : "there is no server profile named \"" + wanted + "\"");
+  int localErrors = 0;
+  std::vector<std::string> files = CollectFiles(a.Positional(), ctx, &localErrors);
+
+  TProfile profile;
+  profile.Read(name);
+  CliObserver observer(ctx, a.Has("verbose"), a.Has("quiet"));
+  TUploadSession session(observer, ctx.Ask);
+  if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;
+  std::string folder = a.Value("remote").value_or(profile.HostDirName);
+  session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
+
+  gCancel.store(false);
+  auto oldHandler = std::signal(SIGINT, OnInterrupt);
+  int status = kExitFailed;
+  if (OpenRemoteFolder(session, folder, a.Has("mkdir"), ctx)) {
+    if (!a.Has("quiet"))
+      ctx.Err << "Uploading " << files.size() << " file(s) to " << profile.HostName << ":"
+              << session.Transfer().RemotePath() << "\n";
+    TUploadReport report = session.UploadFilesHere(gCancel);
+    if (report.Aborted) ctx.Err << "pictaro upload: cancelled\n";
+    status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
+    if (session.Transfer().State() != fsDisconnected) session.Disconnect();
+  }
+  std::signal(SIGINT, oldHandler);
+  return status;
+}
+
+}  // namespace pictaro::cli

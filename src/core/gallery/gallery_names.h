@@ -1,0 +1,54 @@
+#pragma once
+// The names of the files a gallery writes into its output folder.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/settings/gallery_settings.h"
+
+namespace pictaro {
+
+struct TGalleryNames {
+  std::string Thumbnail;  // "tn_" + base + ".gif"/".jpg", lower-cased with Lowercase
+  std::string Smaller;    // the thumbnail's name with "_sm" before its extension
+  std::string PlainCopy;  // the source's own file name, never lower-cased
+  std::string Target;     // Smaller with SmallerOrg, else PlainCopy
+  std::string LinkPage;   // Target with the page extension instead of its own
+};
+
+// The names made from `source`. With `number` 2 or more, "_" + number goes
+// after the base name (x.jpg gives tn_x_2.gif, x_2.jpg and so on).
+TGalleryNames GalleryFileNames(const std::string& source, const GallerySettings& s, int number = 1);
+
+// The file name of gallery page n of `pages`: prefix + n + extension, or
+// prefix + extension when there is one page. A "/" in the prefix becomes
+// "_", so every page lands in the output folder.
+std::string PageFileName(const GallerySettings& s, int n, int pages);
+
+// Gives each image of one gallery names that no earlier image has and that
+// no source lying in the output folder has (both ignoring letter case), so
+// nothing in one gallery overwrites anything else of it. A link page whose
+// name could be a gallery page's gets "_img" before its extension.
+class TGalleryNamer {
+ public:
+  // `maxPages`: the most pages this gallery can have. `sourcesInFolder`:
+  // file names of sources that lie in the output folder.
+  TGalleryNamer(const GallerySettings& s, int maxPages, const std::vector<std::string>& sourcesInFolder);
+
+  // `inFolder`: the source itself lies in the output folder (its plain copy
+  // is then the source itself, which is allowed).
+  TGalleryNames Next(const std::string& source, bool inFolder);
+
+  bool IsPageName(const std::string& name) const;
+
+ private:
+  std::vector<std::string> Produced(const TGalleryNames& n) const;
+  bool Free(const TGalleryNames& n, const std::string& ownName) const;
+
+  const GallerySettings& s_;
+  int maxPages_;
+  std::set<std::string> taken_;     // lower-cased
+  std::set<std::string> reserved_;  // lower-cased names of sources in the output folder
+};
+
+}  // namespace pictaro

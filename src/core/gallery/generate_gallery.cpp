@@ -1,0 +1,214 @@
+#include "core/gallery/generate_gallery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "base/atomic_file.h"
+#include "base/file_error.h"
+#include "core/gallery/gallery_item.h"
+#include "core/gallery/gallery_pages.h"
+#include "core/gallery/gallery_pool.h"
+#include "core/gallery/sorted_input.h"
+#include "core/platform/shell.h"
+#include "core/util/name_checks.h"
+#include "core/util/same_file.h"
+#include "core/work_observer.h"
+
+namespace pictaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> runNumber{0};
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::optional<std::uintmax_t> SizeOf(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;  // a size that cannot be read is left out of the cell
+  return size;
+}
+
+void RemoveQuietly(const std::string& path) {
+  if (!path.empty()) std::remove(path.c_str());
+}
+
+// The image phase: pictures made (in order, or ahead on workers) and put
+// under their names; then the pages are written from what was made.
+class TGalleryRun {
+ public:
+  TGalleryRun(const std::vector<std::string>& inputFiles, const GallerySettings& s, TWorkObserver& observer,
+              std::atomic<bool>& stop, const TGalleryOptions& options);
+  TGalleryResult Execute();
+
+ private:
+  void PlanJobs();
+  void MakeImages();
+  bool TakeImage(int i, TGalleryImageResult& r);
+  void PlaceImage(int i, const TGalleryImageResult& r);
+  std::string PlaceFiles(int i, const TGalleryNames& names);
+  void Fail(const std::string& what);
+
+  const GallerySettings& s_;
+  TWorkObserver& observer_;
+  std::atomic<bool>& stop_;
+  const TGalleryOptions& options_;
+  TGalleryImageMaker maker_;
+  std::vector<std::string> sorted_;
+  std::string out_;
+  std::vector<TGalleryImageJob> jobs_;
+  std::vector<bool> inFolder_;
+  std::unique_ptr<TGalleryNamer> namer_;
+  std::vector<TGalleryItem> items_;
+  TImageComponent work_;  // the working image of a one-by-one run
+  int untried_ = 0;
+  TGalleryResult result_;
+};
+
+TGalleryRun::TGalleryRun(const std::vector<std::string>& inputFiles, const GallerySettings& s,
+                         TWorkObserver& observer, std::atomic<bool>& stop, const TGalleryOptions& options)
+    : s_(s), observer_(observer), stop_(stop), options_(options),
+      maker_(options.MakeImages ? options.MakeImages : TGalleryImageMaker(MakeGalleryImages)),
+      sorted_(SortedGalleryInput(inputFiles)), out_(WithTrailingSlash(s.OutputFolder)) {}
+
+void TGalleryRun::PlanJobs() {
+  const std::string prefix = out_ + ".pictaro-gallery-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(runNumber++) + "-";
+  const std::string ext = ThumbnailExtension(s_);
+  std::map<std::string, bool> folderIsOut;
+  std::vector<std::string> namesInFolder;
+  for (std::size_t i = 0; i < sorted_.size(); ++i) {
+    const std::string& source = sorted_[i];
+    const std::string stem = prefix + std::to_string(i);
+    jobs_.push_back({source, stem + "-tn" + ext, s_.SmallerOrg ? stem + "-sm" + ext : std::string()});
+    std::string folder = ExtractFilePath(source);
+    if (folder.empty()) folder = "./";
+    auto known = folderIsOut.find(folder);
+    if (known == folderIsOut.end()) known = folderIsOut.emplace(folder, SameFile(folder, out_)).first;
+    inFolder_.push_back(known->second);
+    if (known->second) namesInFolder.push_back(ExtractFileName(source));
+  }
+  const int cells = std::max(1, s_.TableCols) * std::max(1, s_.TableRows);
+  const int maxPages = (static_cast<int>(sorted_.size()) + cells - 1) / cells;
+  namer_ = std::make_unique<TGalleryNamer>(s_, maxPages, namesInFolder);
+}
+
+void TGalleryRun::Fail(const std::string& what) {
+  observer_.LogLine("  Failed: " + what);
+  result_.Failures.push_back(what);
+}
+
+void TGalleryRun::MakeImages() {
+  const int n = static_cast<int>(jobs_.size());
+  const int gaugeMax = std::max(1, n - 1);
+  observer_.OverallGauge(0, gaugeMax);
+  std::unique_ptr<TGalleryPool> pool;
+  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs, stop_);
+  for (int i = 0; i < n; ++i) {
+    if (stop_.load()) {
+      untried_ = n - i;
+      break;
+    }
+    observer_.Status("Processing: " + sorted_[static_cast<std::size_t>(i)]);
+    TGalleryImageResult r;
+    const bool made = pool ? pool->Wait(i, &r) : (r = maker_(jobs_[static_cast<std::size_t>(i)], s_, work_), true);
+    if (pool) pool->Taken(i);
+    if (!made) {
+      untried_ = n - i;
+      break;
+    }
+    PlaceImage(i, r);
+    observer_.OverallGauge(std::min(i + 1, gaugeMax), gaugeMax);
+  }
+  pool.reset();
+  // Pictures made ahead for images after a stop are not part of the gallery.
+  for (const auto& job : jobs_) {
+    RemoveQuietly(job.ThumbnailPath);
+    RemoveQuietly(job.SmallerPath);
+  }
+}
+
+void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r) {
+  const std::string& source = sorted_[static_cast<std::size_t>(i)];
+  if (!r.Error.empty()) {
+    Fail(r.Error);  // left out: its cell goes to the next image
+    return;
+  }
+  const TGalleryNames names = namer_->Next(source, inFolder_[static_cast<std::size_t>(i)]);
+  if (std::string error = PlaceFiles(i, names); !error.empty()) {
+    Fail(error);
+    return;
+  }
+  TGalleryItem item{source, names, {}, r.Width, r.Height};
+  item.Size = SizeOf(s_.Thumbnail ? out_ + names.Target : source);
+  if (s_.Thumbnail && s_.SmallerOrg) {
+    item.Width = r.SmallerWidth;
+    item.Height = r.SmallerHeight;
+  }
+  items_.push_back(std::move(item));
+}
+
+// Moves the made pictures to their names, or copies the source as the plain
+// copy (an existing file of that name is kept). Returns "" or the reason.
+std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
+  const TGalleryImageJob& job = jobs_[static_cast<std::size_t>(i)];
+  const std::string thumbnail = out_ + names.Thumbnail;
+  if (std::rename(job.ThumbnailPath.c_str(), thumbnail.c_str()) != 0) return thumbnail + ": " + std::strerror(errno);
+  std::string error;
+  if (s_.SmallerOrg) {
+    const std::string smaller = out_ + names.Smaller;
+    if (std::rename(job.SmallerPath.c_str(), smaller.c_str()) != 0) error = smaller + ": " + std::strerror(errno);
+  } else if (!Exists(out_ + names.PlainCopy)) {
+    try {
+      CopyFileAtomically(job.Source, out_ + names.PlainCopy);
+    } catch (const FileError& e) {
+      error = e.what();
+    }
+  }
+  if (!error.empty()) RemoveQuietly(thumbnail);  // the image is left out as a whole
+  return error;
+}
+
+TGalleryResult TGalleryRun::Execute() {
+  stop_ = false;
+  std::error_code ec;
+  if (!sorted_.empty() && !fs::is_directory(out_.empty() ? "." : out_, ec)) {
+    Fail(s_.OutputFolder + ": the output folder does not exist");
+    return std::move(result_);
+  }
+  PlanJobs();
+  MakeImages();
+  result_.Stopped = stop_.load();
+  TPagePlan plan{static_cast<int>(items_.size()) + (result_.Stopped ? untried_ : 0), result_.Stopped};
+  TPagesResult pages = WriteGalleryPages(s_, items_, plan, out_);
+  for (const auto& f : pages.Failures) Fail(f);
+  result_.ProducedGalleryFiles = std::move(pages.Produced);
+  result_.FirstPage = pages.FirstPage;
+  observer_.Status(result_.Stopped ? "Processing ABORTED!" : "Processing Completed!");
+  return std::move(result_);
+}
+
+}  // namespace
+
+TGalleryResult GenerateGallery(const std::vector<std::string>& inputFiles, const GallerySettings& s,
+                               TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,
+                               Prompter& prompter, const TGalleryOptions& options) {
+  TGalleryResult result = TGalleryRun(inputFiles, s, observer, StopRequested, options).Execute();
+  if (s.Launch && !result.Stopped && !result.FirstPage.empty()) {
+    OpenDocument(result.FirstPage, opener, prompter);
+    result.Launched = true;
+  }
+  return result;
+}
+
+}  // namespace pictaro

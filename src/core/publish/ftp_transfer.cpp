@@ -1,0 +1,755 @@
+#include "core/publish/ftp_transfer.h"
+
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/ascii.h"
+#include "core/publish/remote_path.h"
+#include "core/util/name_checks.h"
+
+namespace pictaro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The connection settings as they were when ConnectServer was requested.
+struct TSettings {
+  std::string Host, Login, Password;
+  int Port = 21;
+  long Timeout = 60;
+  bool Passive = true;
+  int ProxyType = fptNone;
+  std::string ProxyHost, ProxyLogin, ProxyPassword;
+  int ProxyPort = 1080;
+};
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+// An absolute remote path as a URL path: the leading "/" as %2F (so the
+// server's root, not the login folder, is meant), every other byte that is
+// not plain or a separator as %XX.
+std::string UrlPath(const std::string& absolute) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out = "/%2F";
+  for (std::size_t i = 1; i < absolute.size(); ++i) {
+    auto c = static_cast<unsigned char>(absolute[i]);
+    if (IsUnreserved(c) || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool IsHostName(const std::string& host) {
+  return !host.empty() && host.find_first_of("/?#@ \t\r\n\\") == std::string::npos;
+}
+
+// The state a command puts the connection in while it waits for the reply.
+int StateForCommand(std::string_view cmd) {
+  std::string verb = AsciiUpper(cmd.substr(0, cmd.find(' ')));
+  if (verb == "USER" || verb == "PASS" || verb == "ACCT") return fsAuthenticating;
+  if (verb == "AUTH" || verb == "PBSZ" || verb == "PROT") return fsSecuring;
+  if (verb == "PASV" || verb == "EPSV" || verb == "PORT" || verb == "EPRT") return fsGettingDataChannel;
+  if (verb == "CWD" || verb == "CDUP") return fsChangingFolder;
+  if (verb == "SIZE") return fsCheckingSize;
+  if (verb == "REST") return fsSettingRestart;
+  if (verb == "MKD") return fsCreatingFolder;
+  if (verb == "DELE" || verb == "RMD") return fsRemoving;
+  if (verb == "RNFR" || verb == "RNTO") return fsRenaming;
+  if (verb == "TYPE") return fsSettingMode;
+  if (verb == "LIST" || verb == "MLSD" || verb == "NLST") return fsListing;
+  if (verb == "RETR") return fsReceiving;
+  if (verb == "STOR" || verb == "APPE") return fsSending;
+  if (verb == "PWD" || verb == "QUIT") return -1;  // no state of its own
+  return fsExecuting;
+}
+
+}  // namespace
+
+struct TFtpTransfer::Command {
+  enum Kind { Connect, Disconnect, Upload, MakeFolder, OpenFolder, Refresh, Stop } Kind = Stop;
+  std::uint64_t Id = 0;
+  TSettings Settings;
+  std::string Path;
+  std::string Name;
+  int Mode = ftmBinary;
+};
+
+struct TFtpTransfer::Event {
+  enum Kind { Connected, Disconnected, StateChange, Progress, Done, ViewChanged, Reply, OpEnd } Kind = OpEnd;
+  int Code = 0;
+  int NewState = 0;
+  std::int64_t Position = 0, Total = 0;
+  std::string Text;
+  std::string Command;
+  std::string Path;
+  std::vector<TRemoteItem> Items;
+};
+
+struct TFtpTransfer::Impl {
+  // Shared between the caller and the worker, under `mu`.
+  std::mutex mu;
+  std::condition_variable commandReady, eventReady;
+  std::deque<Command> commands;
+  std::deque<Event> events;
+  std::atomic<std::uint64_t> lastRequested{0};
+  std::atomic<std::uint64_t> abortUpTo{0};
+  std::thread worker;
+
+  // The worker's own.
+  CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  bool alive = false;  // the control connection survived the last request
+  TSettings s;
+  bool connected = false;
+  int state = fsDisconnected;
+  std::string path = "/";
+  bool mlsdUnsupported = false;
+  std::uint64_t runningId = 0;
+  bool inCleanup = false;
+  char errbuf[CURL_ERROR_SIZE] = {};
+  // One request's reply tracking.
+  std::string lastCommand, multiLine;
+  int lastReplyCode = 0, errorReplyCode = 0;
+  std::string errorReplyText;
+  // One request's data.
+  std::string body;
+  std::FILE* upload = nullptr;
+  bool ascii = false;
+  std::int64_t fileSize = 0, fileRead = 0;
+  Clock::time_point lastProgress;
+
+  ~Impl() { CloseHandle(); }
+
+  void Push(Event e) {
+    {
+      std::lock_guard lock(mu);
+      events.push_back(std::move(e));
+    }
+    eventReady.notify_one();
+  }
+
+  void PushDisconnected() {
+    Event e;
+    e.Kind = Event::Disconnected;
+    Push(std::move(e));
+  }
+
+  void SetState(int next) {
+    if (next < 0 || next == state) return;
+    Event e;
+    e.Kind = Event::StateChange;
+    e.NewState = next;
+    e.Code = state;
+    state = next;
+    Push(std::move(e));
+  }
+
+  bool AbortRequested() const { return !inCleanup && runningId <= abortUpTo.load(); }
+
+  void CloseHandle() {
+    if (multi) curl_multi_cleanup(multi);  // sends QUIT on the open connection
+    if (curl) curl_easy_cleanup(curl);
+    multi = nullptr;
+    curl = nullptr;
+    connected = false;
+  }
+
+  std::string BaseUrl() const {
+    std::string host = s.Host.find(':') != std::string::npos ? "[" + s.Host + "]" : s.Host;
+    return "ftp://" + host + ":" + std::to_string(s.Port);
+  }
+
+  // --- libcurl callbacks -------------------------------------------------
+
+  static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    auto* me = static_cast<Impl*>(self);
+    std::string_view text(data, size);
+    if (type == CURLINFO_HEADER_OUT) me->CommandSent(text);
+    else if (type == CURLINFO_HEADER_IN) me->ReplyReceived(text);
+    return 0;
+  }
+
+  void CommandSent(std::string_view text) {
+    std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    // An HTTP proxy's CONNECT request carries the proxy credentials in its
+    // headers; it is not part of the FTP dialogue.
+    if (StartsWith(line, "CONNECT ")) return;
+    std::string verb = AsciiUpper(line.substr(0, line.find(' ')));
+    lastCommand = verb == "PASS" ? "PASS ********" : std::string(line);
+    SetState(StateForCommand(line));
+  }
+
+  void ReplyReceived(std::string_view text) {
+    while (!text.empty()) {
+      auto nl = text.find('\n');
+      std::string_view line = text.substr(0, nl);
+      text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ReplyLine(line);
+    }
+  }
+
+  void ReplyLine(std::string_view line) {
+    bool coded = line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                 std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2]));
+    bool final = coded && (line.size() == 3 || line[3] == ' ');
+    if (!final) {
+      // The first and middle lines of a multi-line reply; other lines (an
+      // HTTP proxy's answer) are not FTP replies.
+      if ((coded && line.size() > 3 && line[3] == '-') || !multiLine.empty())
+        multiLine += std::string(line) + "\n";
+      return;
+    }
+    int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    Event e;
+    e.Kind = Event::Reply;
+    e.Code = code;
+    e.Command = lastCommand;
+    e.Text = multiLine + std::string(line);
+    multiLine.clear();
+    lastReplyCode = code;
+    if (code >= 400) {
+      errorReplyCode = code;
+      errorReplyText = std::string(line);
+    }
+    Push(std::move(e));
+  }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* self) {
+    auto* me = static_cast<Impl*>(self);
+    constexpr std::size_t kMaxListing = 64u << 20;  // a folder listing larger than this is not a listing
+    if (me->body.size() + size * count > kMaxListing) return 0;
+    me->body.append(data, size * count);
+    return size * count;
+  }
+
+  // Reads the file. In ASCII mode libcurl turns every LF into CR LF, the
+  // network form of a line end; a CR LF line end of the file is handed over
+  // as LF so that it does not go out as CR CR LF.
+  static size_t OnRead(char* buffer, size_t size, size_t count, void* self) {
+    auto* me = static_cast<Impl*>(self);
+    std::size_t room = size * count;
+    if (!me->ascii) {
+      std::size_t n = std::fread(buffer, 1, room, me->upload);
+      if (n == 0 && std::ferror(me->upload)) return CURL_READFUNC_ABORT;
+      me->fileRead += static_cast<std::int64_t>(n);
+      return n;
+    }
+    std::size_t out = 0;
+    while (out < room) {
+      int c = std::getc(me->upload);
+      if (c == EOF) break;
+      ++me->fileRead;
+      if (c == '\r') {
+        int next = std::getc(me->upload);
+        if (next != EOF) std::ungetc(next, me->upload);
+        if (next == '\n') continue;
+      }
+      buffer[out++] = static_cast<char>(c);
+    }
+    if (out == 0 && std::ferror(me->upload)) return CURL_READFUNC_ABORT;
+    return out;
+  }
+
+  static int OnProgressTick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* me = static_cast<Impl*>(self);
+    if (me->AbortRequested()) return 1;
+    if (me->upload) me->ReportProgress(false);
+    return 0;
+  }
+
+  void ReportProgress(bool force) {
+    auto now = Clock::now();
+    if (!force && now - lastProgress < std::chrono::milliseconds(100)) return;
+    lastProgress = now;
+    Event e;
+    e.Kind = Event::Progress;
+    e.Position = fileRead;
+    e.Total = fileSize;
+    Push(std::move(e));
+  }
+
+  // --- one request -------------------------------------------------------
+
+  void Prepare(const std::string& url) {
+    curl_easy_reset(curl);  // keeps the open connection
+    errbuf[0] = '\0';
+    lastReplyCode = errorReplyCode = 0;
+    errorReplyText.clear();
+    multiLine.clear();
+    body.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgressTick);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (!s.Login.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, s.Login.c_str());
+    if (!s.Login.empty() || !s.Password.empty()) curl_easy_setopt(curl, CURLOPT_PASSWORD, s.Password.c_str());
+    if (s.Timeout > 0) {
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.Timeout);
+      curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, s.Timeout);
+      curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, s.Timeout * 1000);
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s.Timeout);
+    }
+    SetProxy();
+  }
+
+  void SetProxy() {
+    if (s.ProxyType == fptNone) {
+      // Not even a proxy from the environment: the profile says "no proxy".
+      curl_easy_setopt(curl, CURLOPT_PROXY, "");
+      if (!s.Passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+      return;
+    }
+    long type = CURLPROXY_HTTP;
+    switch (s.ProxyType) {
+      case fptSocks4: type = CURLPROXY_SOCKS4; break;
+      case fptSocks4A: type = CURLPROXY_SOCKS4A; break;
+      case fptSocks5: type = CURLPROXY_SOCKS5_HOSTNAME; break;
+      default: break;
+    }
+    curl_easy_setopt(curl, CURLOPT_PROXY, s.ProxyHost.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(s.ProxyPort));
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, type);
+    if (type == CURLPROXY_HTTP) curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    if (!s.ProxyLogin.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, s.ProxyLogin.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, s.ProxyPassword.c_str());
+    }
+    // Data connections in active mode would come from the server straight
+    // to this computer, around the proxy: through a proxy they are passive.
+  }
+
+  // Runs the request. The multi interface with a short poll keeps libcurl
+  // from sleeping a whole second while it waits for a data connection
+  // whose socket it does not watch; the multi handle also holds the open
+  // control connection between requests.
+  CURLcode Perform() {
+    if (!multi) multi = curl_multi_init();
+    curl_multi_add_handle(multi, curl);
+    int running = 1;
+    while (running) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (running) curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    }
+    CURLcode rc = CURLE_GOT_NOTHING;
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &queued))
+      if (m->msg == CURLMSG_DONE) rc = m->data.result;
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    alive = curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &sock) == CURLE_OK && sock != CURL_SOCKET_BAD;
+    curl_multi_remove_handle(multi, curl);
+    return rc;
+  }
+
+  std::string ErrorText(CURLcode rc) const {
+    if (rc == CURLE_ABORTED_BY_CALLBACK) return "Transfer aborted.";
+    if (errorReplyCode) return errorReplyText;
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+      return "No answer from " + s.Host + ":" + std::to_string(s.Port) + " within " + std::to_string(s.Timeout) +
+             " seconds.";
+    if (errbuf[0]) return errbuf;
+    return curl_easy_strerror(rc);
+  }
+
+  void EndOfRequest() {
+    if (connected && !alive) {
+      CloseHandle();
+      SetState(fsDisconnected);
+      PushDisconnected();
+    } else if (connected) {
+      SetState(fsIdle);
+    }
+  }
+
+  // --- operations --------------------------------------------------------
+
+  std::string DoConnect(const Command& c) {
+    CloseHandle();
+    s = c.Settings;
+    path = "/";
+    mlsdUnsupported = false;
+    SetState(fsConnecting);
+    Event done;
+    done.Kind = Event::Connected;
+    if (!IsHostName(s.Host)) {
+      done.Code = CURLE_URL_MALFORMAT;
+      done.Text = "\"" + s.Host + "\" is not a server address.";
+    } else if (s.Port < 1 || s.Port > 65535) {
+      done.Code = CURLE_URL_MALFORMAT;
+      done.Text = "Port " + std::to_string(s.Port) + " is not a port number (1 to 65535).";
+    } else {
+      curl = curl_easy_init();
+      Prepare(BaseUrl() + "/");
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      CURLcode rc = Perform();
+      if (rc == CURLE_OK) {
+        char* entry = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_FTP_ENTRY_PATH, &entry);
+        path = ResolveRemotePath("/", entry ? entry : "/");
+        connected = true;
+      } else {
+        done.Code = rc;
+        done.Text = ErrorText(rc);
+      }
+    }
+    if (connected) {
+      SetState(fsIdle);
+      done.Path = path;
+      Push(std::move(done));
+      return {};
+    }
+    std::string error = done.Text;
+    CloseHandle();
+    SetState(fsDisconnected);
+    Push(std::move(done));
+    PushDisconnected();
+    return error;
+  }
+
+  void DoDisconnect() {
+    if (!curl) return;
+    CloseHandle();
+    SetState(fsDisconnected);
+    PushDisconnected();
+  }
+
+  bool RequireConnection(std::string* error) {
+    if (connected) return true;
+    *error = "Not connected to the server.";
+    return false;
+  }
+
+  // Lists `folder`; on success it becomes the current folder.
+  std::string DoList(const std::string& folder) {
+    std::string error;
+    if (!RequireConnection(&error)) return error;
+    if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Prepare(BaseUrl() + UrlPath(folder) + "/");
+      if (!mlsdUnsupported) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+      CURLcode rc = Perform();
+      if (rc == CURLE_OK) {
+        Event e;
+        e.Kind = Event::ViewChanged;
+        e.Path = folder;
+        e.Items = mlsdUnsupported ? ParseListListing(body) : ParseMlsdListing(body);
+        path = folder;
+        Push(std::move(e));
+        EndOfRequest();
+        return {};
+      }
+      // A server that does not know MLSD says so with 500 or 502; LIST then.
+      bool unknownCommand = !mlsdUnsupported && (errorReplyCode == 500 || errorReplyCode == 502) &&
+                            StartsWith(lastCommand, "MLSD");
+      if (!unknownCommand) {
+        error = ErrorText(rc);
+        break;
+      }
+      mlsdUnsupported = true;
+    }
+    EndOfRequest();
+    return error;
+  }
+
+  // Sends raw commands (after the CWD to the current folder). A command
+  // starting with "*" may fail without failing the request.
+  CURLcode Quote(const std::vector<std::string>& commands) {
+    curl_slist* list = nullptr;
+    for (const auto& c : commands) list = curl_slist_append(list, c.c_str());
+    Prepare(BaseUrl() + UrlPath(path) + "/");
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+    CURLcode rc = Perform();
+    curl_slist_free_all(list);
+    return rc;
+  }
+
+  std::string DoMakeFolder(const std::string& folder) {
+    std::string error;
+    if (!RequireConnection(&error)) return error;
+    if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
+    CURLcode rc = Quote({"MKD " + folder});
+    if (rc != CURLE_OK) error = ErrorText(rc);
+    EndOfRequest();
+    return error;
+  }
+
+  std::string DoUpload(const Command& c) {
+    std::string error;
+    if (!RequireConnection(&error)) return error;
+    std::string name = c.Name.empty() ? ExtractFileName(c.Path) : c.Name;
+    if (name.empty() || name.find('/') != std::string::npos || !IsSafeFtpArgument(name))
+      return "\"" + name + "\" cannot be a remote file name.";
+    upload = std::fopen(c.Path.c_str(), "rb");
+    if (!upload) return "Cannot read " + c.Path + ": " + std::strerror(errno);
+    std::fseek(upload, 0, SEEK_END);
+    fileSize = std::ftell(upload);
+    std::fseek(upload, 0, SEEK_SET);
+    fileRead = 0;
+    ascii = c.Mode == ftmAscii;
+    lastProgress = Clock::now() - std::chrono::seconds(1);
+
+    std::string folder = path;
+    std::string target = JoinRemotePath(folder, name);
+    std::string temp = JoinRemotePath(folder, "." + name + ".part");
+    curl_slist* rename = nullptr;
+    rename = curl_slist_append(rename, ("RNFR " + temp).c_str());
+    rename = curl_slist_append(rename, ("RNTO " + target).c_str());
+    Prepare(BaseUrl() + UrlPath(temp));
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Impl::OnRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, this);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    if (!ascii) curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(fileSize));
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename);
+    CURLcode rc = Perform();
+    curl_slist_free_all(rename);
+    std::fclose(upload);
+    upload = nullptr;
+    if (rc == CURLE_OK) {
+      ReportProgress(true);
+    } else {
+      error = ErrorText(rc);
+      inCleanup = true;
+      if (rc == CURLE_QUOTE_ERROR) {
+        // The file arrived but the rename over the old one was refused:
+        // some servers do not rename onto an existing name.
+        rc = Quote({"DELE " + target, "RNFR " + temp, "RNTO " + target});
+        if (rc == CURLE_OK) error.clear();
+      }
+      if (!error.empty()) Quote({"*DELE " + temp});
+      inCleanup = false;
+    }
+    EndOfRequest();
+    return error;
+  }
+
+  void Finish(const Command& c, const std::string& error, bool done) {
+    if (done) {
+      Event e;
+      e.Kind = Event::Done;
+      e.Code = error.empty() ? 0 : 1;
+      e.Text = error;
+      Push(std::move(e));
+    }
+    Event end;
+    end.Kind = Event::OpEnd;
+    end.Text = error;
+    end.Code = static_cast<int>(c.Id & 0x7fffffff);
+    Push(std::move(end));
+  }
+
+  void Run(const Command& c) {
+    runningId = c.Id;
+    bool aborted = AbortRequested() && (c.Kind == Command::Upload || c.Kind == Command::OpenFolder ||
+                                         c.Kind == Command::Refresh || c.Kind == Command::MakeFolder);
+    std::string error;
+    if (aborted) {
+      error = "Transfer aborted.";
+    } else {
+      switch (c.Kind) {
+        case Command::Connect: error = DoConnect(c); break;
+        case Command::Disconnect: DoDisconnect(); break;
+        case Command::Upload: error = DoUpload(c); break;
+        case Command::MakeFolder: error = DoMakeFolder(ResolveRemotePath(path, c.Path)); break;
+        case Command::OpenFolder: error = DoList(ResolveRemotePath(path, c.Path)); break;
+        case Command::Refresh: error = DoList(path); break;
+        case Command::Stop: break;
+      }
+    }
+    Finish(c, error, c.Kind == Command::Upload);
+    runningId = 0;
+  }
+
+  void Loop() {
+    for (;;) {
+      Command c;
+      {
+        std::unique_lock lock(mu);
+        commandReady.wait(lock, [&] { return !commands.empty(); });
+        c = std::move(commands.front());
+        commands.pop_front();
+      }
+      if (c.Kind == Command::Stop) break;
+      Run(c);
+    }
+    CloseHandle();
+  }
+};
+
+TFtpTransfer::TFtpTransfer() : impl_(std::make_unique<Impl>()) {
+  GlobalInit();
+  impl_->worker = std::thread([this] { impl_->Loop(); });
+}
+
+TFtpTransfer::~TFtpTransfer() {
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->commands.clear();
+    Command stop;
+    stop.Kind = Command::Stop;
+    impl_->commands.push_back(stop);
+  }
+  impl_->abortUpTo = ~std::uint64_t(0) >> 1;
+  impl_->commandReady.notify_one();
+  impl_->worker.join();
+}
+
+void TFtpTransfer::Enqueue(Command command) {
+  command.Id = impl_->lastRequested.load() + 1;
+  impl_->lastRequested.store(command.Id);
+  ++pending_;
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->commands.push_back(std::move(command));
+  }
+  impl_->commandReady.notify_one();
+}
+
+void TFtpTransfer::ConnectServer() {
+  Command c;
+  c.Kind = Command::Connect;
+  c.Settings = TSettings{Hostname, Login, Password, Port, static_cast<long>(Timeout), Passive,
+                         ProxyType, ProxyHostname, ProxyLogin, ProxyPassword, ProxyPort};
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::DisconnectServer() {
+  Command c;
+  c.Kind = Command::Disconnect;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::UploadFile(const std::string& localPath, const std::string& remoteName) {
+  Command c;
+  c.Kind = Command::Upload;
+  c.Path = localPath;
+  c.Name = remoteName;
+  c.Mode = TransferMode;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::MakeFolder(const std::string& remotePath) {
+  Command c;
+  c.Kind = Command::MakeFolder;
+  c.Path = remotePath;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::OpenFolder(const std::string& remotePath) {
+  Command c;
+  c.Kind = Command::OpenFolder;
+  c.Path = remotePath;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::RefreshView() {
+  Command c;
+  c.Kind = Command::Refresh;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::AbortTransfer() { impl_->abortUpTo.store(impl_->lastRequested.load()); }
+
+std::string TFtpTransfer::StateText(int state) {
+  static const char* const kTexts[] = {
+      "Disconnected from server.",      "Connecting to server.",
+      "Initializing secure connection.", "Sending authentication data.",
+      "Connected to server - idle.",    "Getting data channel.",
+      "Connecting data channel.",       "Changing current directory.",
+      "Checking remote file size.",     "Setting restart position.",
+      "Creating directory on the server.", "Removing file or directory.",
+      "Renaming file on the server.",   "Setting transfer mode.",
+      "Downloading directory list from the server.", "Receiving data from server.",
+      "Sending data to server.",        "Executing command on server.",
+  };
+  if (state < 0 || state >= static_cast<int>(std::size(kTexts))) return {};
+  return kTexts[state];
+}
+
+void TFtpTransfer::Deliver(Event& e) {
+  switch (e.Kind) {
+    case Event::Connected:
+      if (e.Code == 0) remotePath_ = e.Path;
+      if (OnConnected) OnConnected(e.Code, e.Text);
+      break;
+    case Event::Disconnected:
+      items_.clear();
+      if (OnDisconnected) OnDisconnected();
+      break;
+    case Event::StateChange: {
+      int old = state_;
+      state_ = e.NewState;
+      if (OnStateChange) OnStateChange(old);
+      break;
+    }
+    case Event::Progress:
+      if (OnProgress) OnProgress(e.Position, e.Total);
+      break;
+    case Event::Done:
+      if (OnDone) OnDone(e.Code, e.Text);
+      break;
+    case Event::ViewChanged:
+      remotePath_ = e.Path;
+      items_ = std::move(e.Items);
+      if (OnAfterViewChange) OnAfterViewChange();
+      break;
+    case Event::Reply:
+      if (OnFTPReply) OnFTPReply(e.Command, e.Code, e.Text);
+      break;
+    case Event::OpEnd:
+      lastError_ = e.Text;
+      if (pending_ > 0) --pending_;
+      break;
+  }
+}
+
+bool TFtpTransfer::ProcessEvents(std::chrono::milliseconds wait) {
+  std::deque<Event> batch;
+  {
+    std::unique_lock lock(impl_->mu);
+    if (impl_->events.empty() && wait.count() > 0)
+      impl_->eventReady.wait_for(lock, wait, [&] { return !impl_->events.empty(); });
+    batch.swap(impl_->events);
+  }
+  for (auto& e : batch) Deliver(e);
+  return !batch.empty();
+}
+
+void TFtpTransfer::WaitUntilIdle(const std::atomic<bool>* stop) {
+  while (pending_ > 0 && !(stop && stop->load())) ProcessEvents(std::chrono::milliseconds(200));
+  // Events that arrived with the last operation's end.
+  ProcessEvents(std::chrono::milliseconds(0));
+}
+
+}  // namespace pictaro

@@ -1,0 +1,308 @@
+#include "core/publish/upload_session.h"
+
+#include <algorithm>
+
+#include "core/publish/binary_extensions.h"
+#include "core/publish/firewall.h"
+#include "core/publish/remote_path.h"
+#include "core/settings/ini_file.h"
+
+namespace pictaro {
+namespace {
+
+constexpr const char* kCaption = "FTP Upload";
+
+// "host:port" in a proxy server field; a lone IPv6 address has more colons.
+void SplitHostPort(const std::string& text, std::string* host, int* port) {
+  *host = text;
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos || text.find(':') != colon) return;
+  auto n = ParseIniInteger(text.substr(colon + 1));
+  if (!n || *n < 1 || *n > 65535) return;
+  *host = text.substr(0, colon);
+  *port = *n;
+}
+
+int ProxyTypeFor(int firewallType) {
+  switch (firewallType) {
+    case ftProxy: return fptHttpConnect;
+    case ftSocks: return fptSocks4;
+    case ftSocks4A: return fptSocks4A;
+    case ftSocks5: return fptSocks5;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+TUploadSession::TUploadSession(TRemoteServerObserver& observer, Prompter& ask) : observer_(observer), ask_(ask) {
+  WireEvents();
+}
+
+void TUploadSession::WireEvents() {
+  ftp_.OnConnected = [this](int error, const std::string& text) {
+    if (error != 0) {
+      observer_.LogLine("Connection failed: " + text);
+      observer_.StatusLabel("Connection failed: " + text);
+      return;
+    }
+    observer_.LogLine("Connected: ");
+    // The view shows the login folder when the profile names none.
+    if (!initialFolder_.empty()) ftp_.OpenFolder(initialFolder_);
+    else ftp_.RefreshView();
+  };
+  ftp_.OnDisconnected = [this] { observer_.LogLine("Disconnected"); };
+  ftp_.OnFTPReply = [this](const std::string&, int, const std::string& reply) { observer_.LogLine(reply); };
+  ftp_.OnAfterViewChange = [this] {
+    observer_.RemotePathLabel("Remote Path: " + ftp_.RemotePath());
+    observer_.ViewChanged(ftp_.Items());
+  };
+  ftp_.OnStateChange = [this](int) { observer_.StatusLabel(TFtpTransfer::StateText(ftp_.State())); };
+  ftp_.OnProgress = [this](std::int64_t position, std::int64_t total) {
+    int percent = total > 0 ? static_cast<int>(std::min<std::int64_t>(100, position * 100 / total)) : 0;
+    observer_.FileGauge(percent);
+    observer_.StatusLabel(std::to_string(position) + " of " + std::to_string(total));
+  };
+  ftp_.OnDone = [this](int error, const std::string& text) {
+    observer_.StatusLabel("Ready.");
+    fileDone_ = true;
+    fileError_ = error;
+    fileErrorText_ = text;
+  };
+}
+
+bool TUploadSession::Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
+                             const std::vector<std::string>& binaryExtensions) {
+  textFiles_.clear();
+  binaryFiles_.clear();
+  for (const auto& path : publishList) (IsBinaryFile(path, binaryExtensions) ? binaryFiles_ : textFiles_).push_back(path);
+
+  auto port = ParseIniInteger(profile.Port);
+  if (!port) {
+    ask_.ShowMessage(kCaption, "'" + profile.Port + "' is not a valid integer value", PromptIcon::Error);
+    return false;
+  }
+  ftp_.Login = profile.Username;
+  ftp_.Hostname = profile.HostName;
+  ftp_.Password = profile.Password;
+  if (profile.PasswordUnavailable) {
+    auto typed = ask_.AskText("Server Password",
+                              "The password of \"" + profile.Username + "\" on " + profile.HostName +
+                                  " is kept in the keyring, which cannot be reached. Password:",
+                              "", true);
+    if (!typed) return false;
+    ftp_.Password = *typed;
+  }
+  ftp_.Port = *port;
+  initialFolder_ = profile.HostDirName;
+  ftp_.Timeout = static_cast<std::uint16_t>(std::clamp(profile.Timeout, 0, 65535));
+  if (!SetProxy(profile)) return false;
+  ftp_.Passive = profile.PassiveMode;
+  return true;
+}
+
+bool TUploadSession::SetProxy(const TProfile& profile) {
+  ftp_.ProxyHostname.clear();
+  ftp_.ProxyLogin.clear();
+  ftp_.ProxyPassword.clear();
+  ftp_.ProxyPort = 1080;
+  ftp_.ProxyType = fptNone;
+  if (profile.Firewall.empty()) return true;
+  std::string name = FindFirewallName(profile.Firewall);
+  if (name.empty()) {
+    ask_.ShowMessage("Firewall Missing",
+                     "The server profile \"" + profile.ProfileName + "\" uses the firewall \"" + profile.Firewall +
+                         "\", which does not exist. The upload was stopped so that it does not go around the "
+                         "firewall; choose another firewall, or \"(None)\", in the server profile.",
+                     PromptIcon::Warning);
+    return false;
+  }
+  TFirewall fw;
+  fw.Load(name);
+  int type = ProxyTypeFor(fw.FirewallType);
+  std::string host = fw.FirewallType == ftProxy ? fw.ProxyServer : fw.SocksServer;
+  int port = fw.SocksPort;
+  if (fw.FirewallType == ftProxy) SplitHostPort(fw.ProxyServer, &host, &port);
+  if (type < 0 || host.empty()) {
+    ask_.ShowMessage("Firewall Missing",
+                     "The firewall \"" + name + "\" " +
+                         (type < 0 ? "has an unknown type (" + std::to_string(fw.FirewallType) + ")"
+                                   : std::string("names no server")) +
+                         ". The upload was stopped so that it does not go around the firewall.",
+                     PromptIcon::Warning);
+    return false;
+  }
+  std::string password = fw.SocksPassword;
+  if (!fw.SocksUserCode.empty() && (!fw.SavePassword || fw.PasswordUnavailable)) {
+    auto typed = ask_.AskText("Firewall Password",
+                              "Password of \"" + fw.SocksUserCode + "\" for the firewall \"" + name + "\":", "", true);
+    if (!typed) return false;
+    password = *typed;
+  }
+  ftp_.ProxyType = type;
+  ftp_.ProxyHostname = host;
+  ftp_.ProxyLogin = fw.SocksUserCode;
+  ftp_.ProxyPassword = password;
+  ftp_.ProxyPort = port;
+  return true;
+}
+
+std::string TUploadSession::Caption() const { return "Remote Server - [ " + ftp_.Hostname + " ]"; }
+
+bool TUploadSession::Connect(const std::atomic<bool>* stop) {
+  if (!activated_) {
+    activated_ = true;
+    ftp_.Protocol = 0;
+    ftp_.ConnectServer();
+  }
+  ftp_.Enabled = false;
+  ftp_.Enabled = true;
+  ftp_.WaitUntilIdle(stop);
+  return ftp_.State() != fsDisconnected;
+}
+
+bool TUploadSession::NextFile(std::string* path, bool* text) {
+  if (inTextPhase_) {
+    if (textFiles_.empty()) {
+      inTextPhase_ = false;
+    } else if (++textIndex_ < static_cast<int>(textFiles_.size())) {
+      *path = textFiles_[static_cast<std::size_t>(textIndex_)];
+      *text = true;
+      return true;
+    } else {
+      inTextPhase_ = false;
+    }
+  }
+  if (!binaryFiles_.empty() && ++binaryIndex_ < static_cast<int>(binaryFiles_.size())) {
+    *path = binaryFiles_[static_cast<std::size_t>(binaryIndex_)];
+    *text = false;
+    return true;
+  }
+  return false;
+}
+
+std::string TUploadSession::SendOne(const std::string& path, bool text, std::atomic<bool>& cancel, bool* aborted) {
+  observer_.StatusLabel("Uploading " + path);
+  ftp_.TransferMode = text ? ftmAscii : ftmBinary;
+  fileDone_ = false;
+  ftp_.UploadFile(path);
+  while (!fileDone_) {
+    ftp_.ProcessEvents(std::chrono::milliseconds(100));
+    if (cancel.load() && !abortPending_) {
+      abortPending_ = true;
+      observer_.StatusLabel("Aborting Upload, please wait...");
+      ftp_.AbortTransfer();
+    }
+    if (!fileDone_ && !ftp_.Busy()) return "The transfer ended without a result.";
+  }
+  *aborted = abortPending_;
+  return fileError_ == 0 ? std::string() : fileErrorText_;
+}
+
+TUploadReport TUploadSession::UploadFilesHere(std::atomic<bool>& cancel) {
+  TUploadReport report;
+  if (ftp_.State() != fsIdle) return report;
+  report.Started = true;
+  report.Total = static_cast<int>(textFiles_.size() + binaryFiles_.size());
+  textIndex_ = binaryIndex_ = -1;
+  inTextPhase_ = true;
+  observer_.OverallGauge(0, report.Total);
+  observer_.UploadingChanged(true);
+  uploading_ = true;
+  std::string path;
+  bool text = false;
+  while (NextFile(&path, &text)) {
+    bool aborted = false;
+    std::string error = SendOne(path, text, cancel, &aborted);
+    if (aborted) {
+      abortPending_ = false;
+      cancel.store(false);
+      report.Aborted = true;
+      report.Failed.emplace_back(path, error.empty() ? "Transfer aborted." : error);
+      observer_.FileFinished(path, report.Failed.back().second);
+      break;
+    }
+    if (error.empty()) {
+      report.Sent.push_back(path);
+    } else {
+      report.Failed.emplace_back(path, error);
+      observer_.LogLine("Upload failed: " + path + ": " + error);
+    }
+    observer_.FileFinished(path, error);
+    observer_.OverallGauge(static_cast<int>(report.Sent.size() + report.Failed.size()), report.Total);
+    if (ftp_.State() == fsDisconnected) {
+      // The connection is gone: the files left are not sent.
+      while (NextFile(&path, &text)) {
+        report.Failed.emplace_back(path, "Not sent: the connection to the server was lost.");
+        observer_.LogLine("Upload failed: " + path + ": " + report.Failed.back().second);
+        observer_.FileFinished(path, report.Failed.back().second);
+      }
+    }
+  }
+  uploading_ = false;
+  observer_.UploadingChanged(false);
+  if (!report.Aborted) Finish(report);
+  return report;
+}
+
+void TUploadSession::Finish(TUploadReport& report) {
+  if (report.AllArrived()) {
+    ask_.ShowMessage(kCaption, "Upload Completed!", PromptIcon::Information);
+    Disconnect();
+    return;
+  }
+  std::string text = "Upload finished: " + std::to_string(report.Failed.size()) + " of " +
+                     std::to_string(report.Total) + " files failed";
+  observer_.LogLine(text);
+  ask_.ShowMessage(kCaption, text, PromptIcon::Warning);
+}
+
+void TUploadSession::UpOneFolder() {
+  if (ftp_.State() != fsIdle) return;
+  auto up = UpOneFolderPath(ftp_.RemotePath());
+  if (!up) return;
+  observer_.LogLine("Changing to folder: " + *up);
+  ftp_.OpenFolder(*up);
+  observer_.LogLine("State: " + TFtpTransfer::StateText(ftp_.State()));
+  ftp_.WaitUntilIdle();
+  ftp_.RefreshView();
+  ftp_.WaitUntilIdle();
+}
+
+void TUploadSession::NewFolder() {
+  auto name = ask_.AskText("Make Folder", "Enter the name of the folder you wish to create on the server.", "", false);
+  if (!name) return;
+  ftp_.MakeFolder(JoinRemotePath(ftp_.RemotePath(), *name));
+  ftp_.WaitUntilIdle();
+  ftp_.RefreshView();
+  ftp_.WaitUntilIdle();
+}
+
+bool TUploadSession::OpenFolder(const std::string& path) {
+  ftp_.OpenFolder(path);
+  ftp_.WaitUntilIdle();
+  return ftp_.LastError().empty();
+}
+
+bool TUploadSession::MakePath(const std::string& path) {
+  std::string target = ResolveRemotePath(ftp_.RemotePath(), path);
+  if (OpenFolder(target)) return true;
+  std::string prefix;
+  std::size_t i = 1;
+  while (i <= target.size()) {
+    auto slash = target.find('/', i);
+    if (slash == std::string::npos) slash = target.size();
+    prefix = target.substr(0, slash);
+    ftp_.MakeFolder(prefix);  // a folder that exists already is refused; that is fine
+    i = slash + 1;
+  }
+  ftp_.WaitUntilIdle();
+  return OpenFolder(target);
+}
+
+void TUploadSession::Disconnect() {
+  ftp_.DisconnectServer();
+  ftp_.WaitUntilIdle();
+}
+
+}  // namespace pictaro

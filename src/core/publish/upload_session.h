@@ -1,0 +1,109 @@
+#pragma once
+// One publishing connection, as the remote server window runs it: the
+// transfer control set up from a server profile (and its firewall), the
+// connection with its initial folder, the folder commands and the upload of
+// the publish list — text files first in ASCII mode, then binary files.
+//
+// Everything runs on the thread that calls these functions; the control's
+// events are delivered on it and passed to the observer. A window runs the
+// session on a worker thread and forwards the observer's calls.
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/prompter.h"
+#include "core/publish/ftp_transfer.h"
+#include "core/publish/profile.h"
+#include "core/work_observer.h"
+
+namespace pictaro {
+
+// What the remote server window shows besides status and log lines
+// (TWorkObserver: StatusLabel is the progress label, LogLine the FTP log,
+// OverallGauge files sent of all, FileGauge the running file's percent).
+class TRemoteServerObserver : public TWorkObserver {
+ public:
+  // The path label: "Remote Path: " + the remote folder.
+  virtual void RemotePathLabel(const std::string& /*text*/) {}
+  // The folder view's entries changed.
+  virtual void ViewChanged(const std::vector<TRemoteItem>& /*items*/) {}
+  // True from the start of an upload to its end: progress bar and "Cancel
+  // Upload" shown, "&Upload Files Here" disabled.
+  virtual void UploadingChanged(bool /*uploading*/) {}
+  // One file of the upload has ended; `error` is empty when it arrived.
+  virtual void FileFinished(const std::string& /*path*/, const std::string& /*error*/) {}
+};
+
+struct TUploadReport {
+  bool Started = false;  // false when the connection was not idle
+  bool Aborted = false;
+  int Total = 0;
+  std::vector<std::string> Sent;
+  std::vector<std::pair<std::string, std::string>> Failed;  // path, reason
+  bool AllArrived() const { return Started && !Aborted && Failed.empty() && static_cast<int>(Sent.size()) == Total; }
+};
+
+class TUploadSession {
+ public:
+  TUploadSession(TRemoteServerObserver& observer, Prompter& ask);
+
+  // Splits the publish list into text and binary files and sets the control
+  // from the profile and its firewall. False, after a message, when the port
+  // is not a whole number, the profile names a firewall that does not exist
+  // (the upload must not go around it), or a password that is needed was
+  // not given.
+  bool Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
+               const std::vector<std::string>& binaryExtensions);
+  // "Remote Server - [ host ]"
+  std::string Caption() const;
+
+  // Connects and opens the initial folder; returns when that is done. True
+  // when connected. `stop` ends the wait early.
+  bool Connect(const std::atomic<bool>* stop = nullptr);
+  // "&Upload Files Here": sends every file into the folder shown. Nothing
+  // happens unless the connection is idle. Setting `cancel` aborts the
+  // running file and ends the sequence (the flag is cleared again). When
+  // every file arrived: "Upload Completed!" and the connection is closed;
+  // otherwise "Upload finished: N of M files failed" and it stays open.
+  TUploadReport UploadFilesHere(std::atomic<bool>& cancel);
+  // "Up One Folder" and "New Folder" (asks for the name); only when idle.
+  void UpOneFolder();
+  void NewFolder();
+  // Opens a folder (a double click in the view); true when it opened.
+  bool OpenFolder(const std::string& path);
+  // Creates the folder and any missing parents, then opens it. True when it
+  // is open afterwards.
+  bool MakePath(const std::string& path);
+  void Disconnect();
+
+  TFtpTransfer& Transfer() { return ftp_; }
+  const std::vector<std::string>& TextFiles() const { return textFiles_; }
+  const std::vector<std::string>& BinaryFiles() const { return binaryFiles_; }
+  const std::string& InitialFolder() const { return initialFolder_; }
+  void SetInitialFolder(const std::string& folder) { initialFolder_ = folder; }
+
+ private:
+  void WireEvents();
+  bool SetProxy(const TProfile& profile);
+  bool NextFile(std::string* path, bool* text);
+  std::string SendOne(const std::string& path, bool text, std::atomic<bool>& cancel, bool* aborted);
+  void Finish(TUploadReport& report);
+
+  TRemoteServerObserver& observer_;
+  Prompter& ask_;
+  TFtpTransfer ftp_;
+  std::vector<std::string> textFiles_, binaryFiles_;
+  std::string initialFolder_;
+  int textIndex_ = -1, binaryIndex_ = -1;
+  bool inTextPhase_ = true;
+  bool uploading_ = false;
+  bool abortPending_ = false;
+  bool activated_ = false;
+  // The end of the running file, as OnDone reported it.
+  bool fileDone_ = false;
+  int fileError_ = 0;
+  std::string fileErrorText_;
+};
+
+}  // namespace pictaro

@@ -1,0 +1,236 @@
+#include "core/settings/gallery_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "base/ascii.h"
+#include "base/atomic_file.h"
+#include "base/file_error.h"
+#include "core/platform/folders.h"
+#include "core/settings/ini_access.h"
+#include "core/util/ensure_folder.h"
+
+namespace pictaro {
+namespace {
+
+using G = GallerySettings;
+using F = TGalleryField;
+
+const std::array<TGalleryField, 33> kFields{{
+    {"STEP1", "PageNamePrefix", &G::PageNamePrefix, F::kText, 0, kGalleryTextMaxLength},
+    {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1},
+    {"STEP1", "TableCols", &G::TableCols, F::kInt, 1, 200},
+    {"STEP1", "TableRows", &G::TableRows, F::kInt, 1, 200},
+    {"STEP1", "TableBorder", &G::TableBorder, F::kInt, 0, 10},
+    {"STEP1", "BackgroundColor", &G::BackgroundColor, F::kColorOrNone, -1, 0xFFFFFF},
+    {"STEP1", "BorderColor", &G::BorderColor, F::kColorOrNone, -1, 0xFFFFFF},
+    {"STEP1", "Align", &G::Align, F::kEnum, 0, 2},
+    {"STEP1", "CellPadding", &G::CellPadding, F::kInt, 0, 200},
+    {"STEP1", "Width", &G::Width, F::kInt, 10, 1000},
+    {"STEP1", "ImageAlign", &G::ImageAlign, F::kEnum, 0, 9},
+    {"STEP1", "Lowercase", &G::Lowercase, F::kBool},
+    {"STEP1", "FileName", &G::FileName, F::kBool},
+    {"STEP1", "FileSize", &G::FileSize, F::kBool},
+    {"STEP1", "FileDim", &G::FileDim, F::kBool},
+    {"STEP1", "Target", &G::Target, F::kText},
+    {"STEP1", "Thumbnail", &G::Thumbnail, F::kBool},
+    {"STEP1", "SmallerOrg", &G::SmallerOrg, F::kBool},
+    {"STEP1", "OrgWidth", &G::OrgWidth, F::kInt, 10, 1000},
+    {"STEP1", "Homepage", &G::Homepage, F::kText, 0, kGalleryTextMaxLength},
+    {"STEP1", "Format", &G::Format, F::kEnum, 0, 1},
+    {"STEP2", "PageTitle", &G::PageTitle, F::kText},
+    {"STEP2", "OutputFolder", &G::OutputFolder, F::kText},
+    {"STEP2", "Launch", &G::Launch, F::kBool},
+    {"STEP2", "DontUnderline", &G::DontUnderline, F::kBool},
+    {"STEP2", "Hover", &G::Hover, F::kBool},
+    {"STEP2", "PageBackground", &G::PageBackground, F::kColor, 0, 0xFFFFFF},
+    {"STEP2", "PageText", &G::PageText, F::kColor, 0, 0xFFFFFF},
+    {"STEP2", "PageLink", &G::PageLink, F::kColor, 0, 0xFFFFFF},
+    {"STEP2", "PageVLink", &G::PageVLink, F::kColor, 0, 0xFFFFFF},
+    {"STEP2", "PageALink", &G::PageALink, F::kColor, 0, 0xFFFFFF},
+    {"STEP2", "PageFontName", &G::PageFontName, F::kText},
+    {"STEP2", "PageFontSize", &G::PageFontSize, F::kInt, 1, 1638},
+}};
+
+constexpr std::array<const char*, 2> kExtensionItems{".html", ".htm"};
+constexpr std::array<const char*, 3> kAlignItems{"Default", "Center", "100%"};
+constexpr std::array<const char*, 10> kImageAlignItems{"Default", "left",     "right",   "top",      "bottom",
+                                                       "middle",  "absmiddle", "texttop", "baseline", "absbottom"};
+constexpr std::array<const char*, 2> kFormatItems{".gif", ".jpg"};
+constexpr std::array<const char*, 4> kTargetItems{"_self", "_top", "_blank", "_parent"};
+
+constexpr std::size_t kMaxTextFileSize = 1u << 20;  // larger files are not a page heading
+
+// The first `max` characters of UTF-8 text (continuation bytes do not count).
+std::string FirstCharacters(std::string text, int max) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count++ == max) {
+      text.resize(i);
+      break;
+    }
+  }
+  return text;
+}
+
+// The value a stored integer gives for a field: spin boxes keep to their
+// range, lists and colours fall back to the default.
+int IntegerValue(const TGalleryField& f, int stored, int def) {
+  switch (f.What) {
+    case F::kInt: return std::clamp(stored, f.Min, f.Max);
+    default: return stored < f.Min || stored > f.Max ? def : stored;
+  }
+}
+
+// The memo lines of a text file, joined by "\n"; empty when the file is missing.
+std::optional<std::string> ReadLines(const std::string& path) {
+  std::string data;
+  try {
+    data = ReadWholeFile(path, kMaxTextFileSize);
+  } catch (const FileError&) {
+    return std::nullopt;  // a missing or unreadable file gives the default text
+  }
+  std::string text;
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t nl = data.find('\n', start);
+    std::string_view line(data.data() + start, (nl == std::string::npos ? data.size() : nl) - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (start > 0) text += '\n';
+    text += line;
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return text;
+}
+
+// The memo text as a file: every line ended by a line break.
+std::string FileLines(const std::string& text) {
+  if (text.empty()) return {};
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out + '\n';
+}
+
+void NoteError(std::string* error, const std::string& path, const std::string& reason) {
+  if (error && error->empty()) *error = path + ": " + reason;
+}
+
+std::optional<int> ParseColor(std::string_view text) {
+  std::string_view t = Trim(text);
+  if (t.size() == 7 && t.front() == '#') {
+    auto rgb = ParseIniInteger("0x" + std::string(t.substr(1)));
+    if (!rgb) return std::nullopt;
+    return ((*rgb >> 16) & 0xFF) | (*rgb & 0xFF00) | ((*rgb & 0xFF) << 16);
+  }
+  return ParseIniInteger(t);
+}
+
+}  // namespace
+
+std::span<const char* const> GalleryExtensionItems() { return kExtensionItems; }
+std::span<const char* const> GalleryAlignItems() { return kAlignItems; }
+std::span<const char* const> GalleryImageAlignItems() { return kImageAlignItems; }
+std::span<const char* const> GalleryFormatItems() { return kFormatItems; }
+std::span<const char* const> GalleryTargetItems() { return kTargetItems; }
+
+std::string PageExtension(const GallerySettings& s) { return s.Extension == geHtm ? ".htm" : ".html"; }
+std::string ThumbnailExtension(const GallerySettings& s) { return s.Format == gfJpeg ? ".jpg" : ".gif"; }
+
+std::span<const TGalleryField> GalleryFields() { return kFields; }
+
+const TGalleryField* FindGalleryField(std::string_view key) {
+  for (const auto& f : kFields)
+    if (AsciiIEquals(f.Key, key)) return &f;
+  return nullptr;
+}
+
+std::string GalleryFieldText(const GallerySettings& s, const TGalleryField& f) {
+  if (auto p = std::get_if<int G::*>(&f.Member)) return std::to_string(s.**p);
+  if (auto b = std::get_if<bool G::*>(&f.Member)) return s.**b ? "1" : "0";
+  return s.*std::get<std::string G::*>(f.Member);
+}
+
+std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, std::string_view text) {
+  const std::string key = f.Key;
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (auto p = std::get_if<std::string G::*>(&f.Member)) {
+    if (f.Max > 0 && FirstCharacters(std::string(text), f.Max).size() < text.size())
+      return key + ": at most " + std::to_string(f.Max) + " characters";
+    s.**p = std::string(text);
+    return {};
+  }
+  if (auto b = std::get_if<bool G::*>(&f.Member)) {
+    auto n = ParseIniInteger(text);
+    if (!n || (*n != 0 && *n != 1)) return key + ": expected 0 or 1, got " + quoted;
+    s.**b = *n == 1;
+    return {};
+  }
+  const bool color = f.What == F::kColor || f.What == F::kColorOrNone;
+  std::optional<int> n;
+  if (f.What == F::kColorOrNone && AsciiIEquals(Trim(text), "none")) n = kColorNone;
+  else n = color ? ParseColor(text) : ParseIniInteger(text);
+  const std::string range = color ? std::string(f.What == F::kColorOrNone ? "none, " : "") + "#RRGGBB or 0..16777215"
+                                  : std::to_string(f.Min) + ".." + std::to_string(f.Max);
+  if (!n) return key + ": expected " + (color ? range : "an integer in " + range) + ", got " + quoted;
+  if (*n < f.Min || *n > f.Max) return key + ": " + std::string(Trim(text)) + " is outside the allowed values " + range;
+  s.*std::get<int G::*>(f.Member) = *n;
+  return {};
+}
+
+TGalleryFiles DefaultGalleryFiles() {
+  return {SettingsFile("thumbnail.dat"), SettingsFile("heading.dat"), SettingsFile("comment.dat")};
+}
+
+GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::string& defaultOutputFolder) {
+  GallerySettings defaults;
+  defaults.OutputFolder = defaultOutputFolder;
+  GallerySettings s = defaults;
+  const IniFile ini = IniFile::Load(files.Settings);
+  // The wizard's settings component reads a boolean as an integer with the
+  // default given as 1 or 0, and a text as stored even when it is empty.
+  for (const TGalleryField& f : kFields) {
+    if (auto p = std::get_if<int G::*>(&f.Member)) {
+      s.**p = IntegerValue(f, IniGetInteger(ini, f.Section, f.Key, defaults.**p), defaults.**p);
+    } else if (auto b = std::get_if<bool G::*>(&f.Member)) {
+      s.**b = IniGetInteger(ini, f.Section, f.Key, defaults.**b ? 1 : 0) == 1;
+    } else {
+      auto m = std::get<std::string G::*>(f.Member);
+      s.*m = ini.Get(f.Section, f.Key).value_or(defaults.*m);
+      if (f.Max > 0) s.*m = FirstCharacters(s.*m, f.Max);
+    }
+  }
+  if (auto heading = ReadLines(files.Heading)) s.Heading = *heading;
+  if (auto comment = ReadLines(files.Comment)) s.Comment = *comment;
+  return s;
+}
+
+bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error) {
+  if (error) error->clear();
+  bool ok = true;
+  EnsureParentFolder(files.Settings);
+  IniFile ini = IniFile::Load(files.Settings);
+  for (const TGalleryField& f : kFields) ini.Set(f.Section, f.Key, GalleryFieldText(s, f));
+  std::string reason;
+  if (!ini.Save(files.Settings, &reason)) {
+    NoteError(error, files.Settings, reason);
+    ok = false;
+  }
+  const std::pair<const std::string*, const std::string*> texts[] = {{&files.Heading, &s.Heading},
+                                                                     {&files.Comment, &s.Comment}};
+  for (const auto& [path, text] : texts) {
+    try {
+      EnsureParentFolder(*path);
+      WriteFileAtomically(*path, FileLines(*text), 0600);
+    } catch (const FileError& e) {
+      NoteError(error, *path, e.Reason());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace pictaro

@@ -1,0 +1,127 @@
+#pragma once
+// The settings of a thumbnail gallery: page and image options in
+// "thumbnail.dat" (INI sections STEP1 and STEP2), the page heading and
+// comment in the text files "heading.dat" and "comment.dat" (one memo line
+// per file line). A missing file or key gives its default; nothing is
+// reported. Booleans are stored as 1 and 0 and read as true only for 1;
+// colours as 0x00BBGGRR integers, the two table colours as -1 for "None".
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace pictaro {
+
+// The "None" of the table border and table background colours.
+inline constexpr int kColorNone = -1;
+
+// List indexes of the enumerated settings.
+enum TGalleryExtension { geHtml = 0, geHtm = 1 };
+enum TGalleryAlign { gaDefault = 0, gaCenter = 1, gaFullWidth = 2 };
+enum TGalleryFormat { gfGif = 0, gfJpeg = 1 };
+
+struct GallerySettings {
+  // STEP1
+  std::string PageNamePrefix = "pictures";
+  int Extension = geHtml;
+  int TableCols = 5;
+  int TableRows = 5;
+  int TableBorder = 0;
+  int BackgroundColor = kColorNone;
+  int BorderColor = kColorNone;
+  int Align = gaCenter;
+  int CellPadding = 0;
+  int Width = 100;
+  int ImageAlign = 0;
+  bool Lowercase = true;
+  bool FileName = false;
+  bool FileSize = false;
+  bool FileDim = false;
+  std::string Target = "_self";
+  bool Thumbnail = true;
+  bool SmallerOrg = true;
+  int OrgWidth = 640;
+  std::string Homepage = "http://www.";
+  int Format = gfGif;
+  // STEP2
+  std::string PageTitle = "My Pictures";
+  std::string OutputFolder;
+  bool Launch = true;
+  bool DontUnderline = false;
+  bool Hover = false;
+  int PageBackground = 0xFFFFFF;  // white
+  int PageText = 0x000000;        // black
+  int PageLink = 0xFF0000;        // blue
+  int PageVLink = 0xFF00FF;       // fuchsia
+  int PageALink = 0x0000FF;       // red
+  std::string PageFontName = "Tahoma";
+  int PageFontSize = 10;
+  // heading.dat and comment.dat: lines separated by "\n"
+  std::string Heading = "My Pictures";
+  std::string Comment = "This is a comment that might describe the images.";
+
+  friend bool operator==(const GallerySettings&, const GallerySettings&) = default;
+};
+
+// The longest page name prefix and website address the wizard accepts.
+inline constexpr int kGalleryTextMaxLength = 200;
+
+// The texts of the wizard's lists.
+std::span<const char* const> GalleryExtensionItems();   // ".html", ".htm"
+std::span<const char* const> GalleryAlignItems();       // "Default", "Center", "100%"
+std::span<const char* const> GalleryImageAlignItems();  // "Default", "left", ... "absbottom"
+std::span<const char* const> GalleryFormatItems();      // ".gif", ".jpg"
+std::span<const char* const> GalleryTargetItems();      // "_self", "_top", "_blank", "_parent"
+
+// The chosen page extension (".html" or ".htm") and thumbnail extension (".gif" or ".jpg").
+std::string PageExtension(const GallerySettings& s);
+std::string ThumbnailExtension(const GallerySettings& s);
+
+// One stored key of thumbnail.dat.
+struct TGalleryField {
+  enum Kind {
+    kInt,       // a spin box: a stored value outside [Min, Max] is moved to the nearest end
+    kEnum,      // a list index: a stored value outside [Min, Max] reads as the default
+    kColor,     // 0..0xFFFFFF, anything else reads as the default
+    kColorOrNone,  // as kColor, or -1 for "None"
+    kBool,
+    kText,      // read as stored (an empty value stays empty); Max > 0 limits the length in characters
+  };
+  const char* Section;
+  const char* Key;
+  std::variant<int GallerySettings::*, bool GallerySettings::*, std::string GallerySettings::*> Member;
+  Kind What = kInt;
+  int Min = 0;
+  int Max = 0;
+};
+
+// Every key of thumbnail.dat in storage order.
+std::span<const TGalleryField> GalleryFields();
+// The field of a key (ignoring case), or null.
+const TGalleryField* FindGalleryField(std::string_view key);
+// The field's value as stored (integers in decimal, booleans as 1/0).
+std::string GalleryFieldText(const GallerySettings& s, const TGalleryField& f);
+// Sets a field from text after checking it; on failure returns a message
+// naming the key and the allowed values, and changes nothing. Colours take
+// an integer (0x00BBGGRR, decimal, "0x" or "$" hex) or "#RRGGBB"; the table
+// colours also take "none".
+std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, std::string_view text);
+
+// Where the three files are.
+struct TGalleryFiles {
+  std::string Settings;  // thumbnail.dat
+  std::string Heading;   // heading.dat
+  std::string Comment;   // comment.dat
+};
+// The three files in the settings folder.
+TGalleryFiles DefaultGalleryFiles();
+
+// Every setting from its file or its default; `defaultOutputFolder` is the
+// output folder when none is stored.
+GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::string& defaultOutputFolder);
+// Writes every key and both text files, each file atomically. False when a
+// file could not be written; `error` then names it and the reason (the
+// other files are still written).
+bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error = nullptr);
+
+}  // namespace pictaro

@@ -1,0 +1,54 @@
+#pragma once
+// Turns decoded TIFF sample rows into pixels of the working image: the
+// conversion for each photometric interpretation, sample count and depth.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/color.h"
+#include "imaging/formats/tiff_tags.h"
+#include "imaging/work_bitmap.h"
+
+namespace pictaro::tiff {
+
+class TPixelConverter {
+ public:
+  // Chooses the conversion for the image's fields. Returns "" or why the
+  // combination cannot be shown.
+  std::string Setup(const TTiffTags& tags, bool bigEndian);
+
+  // pf1Bit for bilevel images (not palette), else pf24Bit.
+  TPixelFormat Format() const { return format_; }
+  // True when the image gets an alpha plane.
+  bool HasAlpha() const { return alpha_; }
+
+  // Converts `count` pixels of a row of chunky samples (as stored, sub-byte
+  // samples packed) into row `y` of `image` from column `x` on.
+  void Convert(const std::uint8_t* samples, int x, int count, int y, TWorkBitmap& image, TAlphaMask* alpha);
+
+ private:
+  enum TKind { kBilevel, kGray, kGray16, kGrayAlpha, kRgb555, kRgb8, kRgb16, kPalette, kPaletteAlpha, kCmyk8,
+               kCmyk16, kLab8 };
+
+  const std::uint8_t* Unpacked(const std::uint8_t* samples, int count);
+
+  TKind kind_ = kRgb8;
+  TPixelFormat format_ = pf24Bit;
+  bool alpha_ = false;
+  bool invert_ = false;       // bilevel: stored 0 is white
+  unsigned samples_ = 3;
+  unsigned bits_ = 8;
+  unsigned msb_ = 0;          // 16-bit samples: index of the high byte
+  unsigned shift16_ = 8;      // 16-bit gray: right shift to 8 bits
+  bool whiteIsZero_ = false;  // 16-bit gray
+  std::uint8_t grayLut_[256] = {};
+  std::vector<TRGB> palette_;
+  std::vector<std::uint8_t> unpacked_;
+};
+
+// Copies `count` bits from the start of `src` to `dst` from bit `dstBit` on
+// (most significant bit first), inverting them when `invert`; other bits of
+// `dst` stay as they are.
+void CopyBits(const std::uint8_t* src, std::uint8_t* dst, int dstBit, int count, bool invert);
+
+}  // namespace pictaro::tiff

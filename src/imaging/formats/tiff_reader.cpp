@@ -1,0 +1,253 @@
+#include "imaging/formats/tiff_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "imaging/formats/tiff_ifd.h"
+#include "imaging/formats/tiff_jpeg.h"
+#include "imaging/formats/tiff_layout.h"
+#include "imaging/formats/tiff_pixels.h"
+#include "imaging/formats/tiff_predictor.h"
+#include "imaging/formats/tiff_row_decoder.h"
+#include "imaging/formats/tiff_tags.h"
+
+namespace pictaro::tiff {
+namespace {
+
+// A strip or tile whose decoded rows would need more memory than this is
+// refused.
+constexpr std::uint64_t kMaxChunkBytes = std::uint64_t(1) << 30;
+
+std::string ChunkName(const TTiffTags& tags, std::size_t index) {
+  return std::string(tags.Tiled ? "tile " : "strip ") + std::to_string(index);
+}
+
+// Decodes the strips or tiles of an image stored as samples (every
+// compression except JPEG) into the target image.
+class TSampleDecoder {
+ public:
+  TSampleDecoder(const TTiffFile& file, const TTiffTags& tags, const TChunkLayout& layout, TPixelConverter& pixels,
+                 TDecodeTarget& out)
+      : file_(file), tags_(tags), layout_(layout), pixels_(pixels), out_(out) {}
+
+  std::string Run() {
+    const std::uint64_t samplesPerRow = layout_.Planes > 1 ? 1 : tags_.SamplesPerPixel;
+    rowBytes_ = std::size_t((std::uint64_t(layout_.ChunkWidth) * samplesPerRow * tags_.BitsPerSample + 7) / 8);
+    if (std::uint64_t(rowBytes_) * layout_.ChunkRows * layout_.Planes > kMaxChunkBytes)
+      return "the TIFF " + std::string(tags_.Tiled ? "tiles" : "strips") + " are too large";
+    predictor_ = tags_.Predictor == 2 && (tags_.Compression == tcLzw || tags_.Compression == tcAdobeDeflate ||
+                                          tags_.Compression == tcDeflate);
+    alpha_ = out_.Alpha.Empty() ? nullptr : &out_.Alpha;
+    for (std::uint32_t j = 0; j < layout_.Down; ++j)
+      for (std::uint32_t i = 0; i < layout_.Across; ++i) {
+        std::string error = Chunk(i, j);
+        if (!error.empty()) return error;
+      }
+    return {};
+  }
+
+ private:
+  std::string Chunk(std::uint32_t i, std::uint32_t j) {
+    const std::uint32_t x0 = i * layout_.ChunkWidth;
+    const std::uint32_t y0 = j * layout_.ChunkRows;
+    const std::uint32_t pixels = std::min(layout_.ChunkWidth, tags_.Width - x0);
+    const std::uint32_t rows = std::min(layout_.ChunkRows, tags_.Height - y0);
+    const TChunkShape shape{rowBytes_, layout_.ChunkWidth, rows};
+    const unsigned planes = layout_.Planes;
+    std::vector<std::unique_ptr<TRowDecoder>> decoders(planes);
+    for (unsigned p = 0; p < planes; ++p) {
+      std::size_t index = layout_.Index(i, j, p);
+      std::span<const std::uint8_t> bytes;
+      std::string error = ChunkBytes(file_, layout_, index, bytes);
+      if (!error.empty()) return error;
+      decoders[p] = MakeRowDecoder(tags_, bytes, shape);
+    }
+    std::vector<const std::uint8_t*> planeRows(planes);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      for (unsigned p = 0; p < planes; ++p) {
+        planeRows[p] = decoders[p]->NextRow();
+        if (!planeRows[p])
+          return ChunkName(tags_, layout_.Index(i, j, p)) + " of the TIFF file: " + decoders[p]->Error() +
+                 " at image row " + std::to_string(y0 + r);
+      }
+      pixels_.Convert(SampleRow(planeRows), int(x0), int(pixels), int(y0 + r), out_.Image, alpha_);
+    }
+    return {};
+  }
+
+  // The chunky sample row for the converter, with the predictor undone and
+  // separate planes interleaved.
+  const std::uint8_t* SampleRow(const std::vector<const std::uint8_t*>& planeRows) {
+    const unsigned planes = layout_.Planes;
+    const unsigned bits = tags_.BitsPerSample;
+    if (planes == 1) {
+      if (!predictor_) return planeRows[0];
+      scratch_.assign(planeRows[0], planeRows[0] + rowBytes_);
+      UndoHorizontalPredictor(scratch_.data(), layout_.ChunkWidth, tags_.SamplesPerPixel, bits, file_.BigEndian());
+      return scratch_.data();
+    }
+    const std::size_t bytesPerSample = bits / 8;
+    const std::size_t width = layout_.ChunkWidth;
+    scratch_.resize(width * planes * bytesPerSample);
+    for (unsigned p = 0; p < planes; ++p) {
+      const std::uint8_t* src = planeRows[p];
+      if (predictor_) {
+        plane_.assign(src, src + rowBytes_);
+        UndoHorizontalPredictor(plane_.data(), width, 1, bits, file_.BigEndian());
+        src = plane_.data();
+      }
+      std::uint8_t* dst = scratch_.data() + p * bytesPerSample;
+      const std::size_t step = planes * bytesPerSample;
+      if (bytesPerSample == 1) {
+        for (std::size_t x = 0; x < width; ++x) dst[x * step] = src[x];
+      } else {
+        for (std::size_t x = 0; x < width; ++x) std::memcpy(dst + x * step, src + x * bytesPerSample, bytesPerSample);
+      }
+    }
+    return scratch_.data();
+  }
+
+  const TTiffFile& file_;
+  const TTiffTags& tags_;
+  const TChunkLayout& layout_;
+  TPixelConverter& pixels_;
+  TDecodeTarget& out_;
+  TAlphaMask* alpha_ = nullptr;
+  std::size_t rowBytes_ = 0;
+  bool predictor_ = false;
+  std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint8_t> plane_;
+};
+
+// Where decoded JPEG rows go.
+struct TJpegPlacement {
+  TWorkBitmap* Image = nullptr;
+  std::uint32_t X0 = 0;
+  std::uint32_t Y0 = 0;
+  std::uint32_t Pixels = 0;  // columns of the image the chunk covers
+};
+
+void PlaceJpegRow(void* context, std::uint32_t row, const std::uint8_t* in, std::uint32_t width, int components) {
+  const auto& place = *static_cast<TJpegPlacement*>(context);
+  std::uint32_t n = std::min(width, place.Pixels);
+  std::uint8_t* out = place.Image->Row(int(place.Y0 + row)) + 3 * std::size_t(place.X0);
+  for (std::uint32_t x = 0; x < n; ++x, out += 3) {
+    if (components == 1) {
+      out[0] = out[1] = out[2] = in[x];
+    } else if (components == 3) {
+      out[0] = in[3 * x + 2];
+      out[1] = in[3 * x + 1];
+      out[2] = in[3 * x];
+    } else {
+      const std::uint8_t* p = in + 4 * std::size_t(x);
+      unsigned k = 255 - p[3];
+      out[0] = std::uint8_t(((255 - p[2]) * k + 127) / 255);
+      out[1] = std::uint8_t(((255 - p[1]) * k + 127) / 255);
+      out[2] = std::uint8_t(((255 - p[0]) * k + 127) / 255);
+    }
+  }
+}
+
+std::string DecodeJpegChunks(const TTiffFile& file, const TTiffTags& tags, const TChunkLayout& layout,
+                             TDecodeTarget& out) {
+  if (layout.Planes > 1) return "TIFF JPEG data in separate planes is not supported";
+  TTiffJpegDecoder jpeg;
+  std::string error = jpeg.Start(tags);
+  if (!error.empty()) return error;
+  for (std::uint32_t j = 0; j < layout.Down; ++j)
+    for (std::uint32_t i = 0; i < layout.Across; ++i) {
+      TJpegPlacement place{&out.Image, i * layout.ChunkWidth, j * layout.ChunkRows, 0};
+      place.Pixels = std::min(layout.ChunkWidth, tags.Width - place.X0);
+      std::uint32_t rows = std::min(layout.ChunkRows, tags.Height - place.Y0);
+      std::span<const std::uint8_t> bytes;
+      std::size_t index = layout.Index(i, j, 0);
+      error = ChunkBytes(file, layout, index, bytes);
+      if (error.empty()) error = jpeg.Decode(bytes, layout.ChunkWidth, layout.ChunkRows, rows, PlaceJpegRow, &place);
+      if (!error.empty()) return ChunkName(tags, index) + ": " + error;
+    }
+  return {};
+}
+
+// Old-style JPEG (compression 6) with an interchange stream: the stream is
+// one JPEG picture of the whole image.
+std::string DecodeOldJpeg(const TTiffFile& file, const TTiffTags& tags, TDecodeTarget& out) {
+  if (tags.JpegProc >= 2) return "old-style JPEG TIFF files with lossless coding are not supported";
+  if (tags.JpegIfOffset == 0)
+    return "old-style JPEG TIFF files without an interchange stream are not supported";
+  if (tags.JpegIfOffset >= file.Size()) return "the old-style JPEG stream lies outside the TIFF file";
+  std::uint64_t available = file.Size() - tags.JpegIfOffset;
+  std::uint64_t count = tags.JpegIfByteCount == 0 ? available : std::min<std::uint64_t>(tags.JpegIfByteCount, available);
+  TTiffJpegDecoder jpeg;
+  TTiffTags plain = tags;
+  plain.JpegTables = {};
+  std::string error = jpeg.Start(plain);
+  if (!error.empty()) return error;
+  TJpegPlacement place{&out.Image, 0, 0, tags.Width};
+  // The stream may be padded to whole blocks beyond the image size.
+  return jpeg.Decode(file.Bytes().subspan(tags.JpegIfOffset, std::size_t(count)), tags.Width + 16,
+                     tags.Height + 16, tags.Height, PlaceJpegRow, &place);
+}
+
+void FinishAlpha(TAlphaMask& alpha) {
+  if (alpha.Empty()) return;
+  alpha.Full = std::all_of(alpha.Data.begin(), alpha.Data.end(), [](std::uint8_t v) { return v == 255; });
+}
+
+std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTiffTags& tags, const TLimits& limits,
+                        TDecodeTarget& out) {
+  std::string error = CheckImageSize(tags.Width, tags.Height, limits);
+  if (!error.empty()) return error;
+  if (tags.Compression == tcOldJpeg && tags.JpegIfOffset != 0) {
+    out.Image.Allocate(int(tags.Width), int(tags.Height), pf24Bit);
+    return DecodeOldJpeg(file, tags, out);
+  }
+  TChunkLayout layout;
+  if (tags.Compression == tcJpeg) {
+    error = BuildChunkLayout(tags, dir, layout);
+    if (!error.empty()) return error;
+    out.Image.Allocate(int(tags.Width), int(tags.Height), pf24Bit);
+    return DecodeJpegChunks(file, tags, layout, out);
+  }
+  if (tags.Compression == tcOldJpeg) return "old-style JPEG TIFF files without an interchange stream are not supported";
+  if (!CanDecompress(tags.Compression)) return "unsupported TIFF compression " + std::to_string(tags.Compression);
+  if (tags.Predictor != 1 && tags.Predictor != 2) return "unsupported TIFF predictor " + std::to_string(tags.Predictor);
+  if (tags.Predictor == 2 && tags.Compression != tcNone && tags.BitsPerSample != 8 && tags.BitsPerSample != 16)
+    return "the TIFF predictor is not supported with " + std::to_string(tags.BitsPerSample) + "-bit samples";
+  TPixelConverter pixels;
+  error = pixels.Setup(tags, file.BigEndian());
+  if (!error.empty()) return error;
+  if (tags.PlanarConfig == 2 && tags.SamplesPerPixel > 1 && tags.BitsPerSample % 8 != 0)
+    return "TIFF separate planes of " + std::to_string(tags.BitsPerSample) + "-bit samples are not supported";
+  error = BuildChunkLayout(tags, dir, layout);
+  if (!error.empty()) return error;
+  out.Image.Allocate(int(tags.Width), int(tags.Height), pixels.Format());
+  if (pixels.HasAlpha()) out.Alpha.Allocate(int(tags.Width), int(tags.Height));
+  error = TSampleDecoder(file, tags, layout, pixels, out).Run();
+  FinishAlpha(out.Alpha);
+  return error;
+}
+
+}  // namespace
+
+std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& params, const TLimits& limits,
+                          TDecodeTarget& out) {
+  TTiffFile file;
+  std::string error = file.Open(bytes);
+  if (!error.empty()) return error;
+  std::vector<std::uint64_t> chain = file.DirectoryChain();
+  params.TiffImageCount = int(chain.size());
+  if (chain.empty()) return "the TIFF file has no readable image directory";
+  if (params.TiffImageIndex < 0 || std::size_t(params.TiffImageIndex) >= chain.size())
+    return "the TIFF file has no image " + std::to_string(params.TiffImageIndex) + " (it holds " +
+           std::to_string(chain.size()) + (chain.size() == 1 ? " image)" : " images)");
+  TDirectory dir = file.ReadDirectory(chain[std::size_t(params.TiffImageIndex)]);
+  TTiffTags tags;
+  error = ReadTiffTags(dir, tags);
+  if (!error.empty()) return error;
+  RecordTiffFields(tags, params);
+  return DecodeImage(file, dir, tags, limits, out);
+}
+
+}  // namespace pictaro::tiff

@@ -1,0 +1,223 @@
+#include "imaging/formats/tiff_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "imaging/color_reduce.h"
+#include "imaging/formats/tiff_dir_writer.h"
+#include "imaging/formats/tiff_jpeg_encode.h"
+#include "imaging/formats/tiff_predictor.h"
+#include "imaging/formats/tiff_strip_encoder.h"
+#include "imaging/formats/tiff_tags.h"
+#include "imaging/formats/tiff_write_plan.h"
+#include "imaging/quantizer.h"
+
+namespace pictaro::tiff {
+namespace {
+
+// Produces the rows of the strip in the plan's layout.
+class TRowMaker {
+ public:
+  TRowMaker(const TWorkBitmap& source, const TWritePlan& plan, const TQuantizer* quantizer)
+      : source_(source), plan_(plan), quantizer_(quantizer) {
+    const std::size_t width = std::size_t(source.Width());
+    switch (plan.Layout) {
+      case TOutputLayout::Bilevel: row_.resize((width + 7) / 8); break;
+      case TOutputLayout::Indexed: row_.resize((width * plan.Bits + 7) / 8); break;
+      case TOutputLayout::Gray: row_.resize(width); break;
+      case TOutputLayout::Cmyk: row_.resize(width * 4); break;
+      default: row_.resize(width * 3); break;
+    }
+  }
+
+  std::span<const std::uint8_t> Row(int y) {
+    const std::uint8_t* in = source_.Row(y);
+    const int width = source_.Width();
+    switch (plan_.Layout) {
+      case TOutputLayout::Bilevel: Bilevel(in, width); break;
+      case TOutputLayout::Indexed: Indexed(in, width); break;
+      case TOutputLayout::Gray:
+        for (int x = 0; x < width; ++x, in += 3) row_[std::size_t(x)] = std::uint8_t((21 * in[2] + 71 * in[1] + 8 * in[0]) / 100);
+        break;
+      case TOutputLayout::Cmyk: Cmyk(in, width); break;
+      default:
+        for (std::size_t x = 0; x < std::size_t(width); ++x, in += 3) {
+          row_[3 * x] = in[2];
+          row_[3 * x + 1] = in[1];
+          row_[3 * x + 2] = in[0];
+        }
+        if (plan_.Predictor) ApplyHorizontalPredictor8(row_.data(), std::size_t(width), 3);
+        break;
+    }
+    return row_;
+  }
+
+ private:
+  void Bilevel(const std::uint8_t* in, int width) {
+    const std::size_t bytes = row_.size();
+    for (std::size_t i = 0; i < bytes; ++i) row_[i] = plan_.InvertBits ? std::uint8_t(~in[i]) : in[i];
+    // Bits after the last pixel are written as 0.
+    if (width % 8) row_[bytes - 1] &= std::uint8_t(0xFF << (8 - width % 8));
+  }
+
+  void Indexed(const std::uint8_t* in, int width) {
+    std::fill(row_.begin(), row_.end(), 0);
+    const unsigned bits = plan_.Bits;
+    for (int x = 0; x < width; ++x, in += 3) {
+      auto index = unsigned(quantizer_->Map(TRGB{in[0], in[1], in[2]}));
+      if (bits == 8) {
+        row_[std::size_t(x)] = std::uint8_t(index);
+        continue;
+      }
+      std::size_t bit = std::size_t(x) * bits;
+      unsigned value = (index & ((1u << bits) - 1)) << (16 - bits - (bit & 7));
+      row_[bit >> 3] |= std::uint8_t(value >> 8);
+      if ((bit & 7) + bits > 8) row_[(bit >> 3) + 1] |= std::uint8_t(value);
+    }
+  }
+
+  void Cmyk(const std::uint8_t* in, int width) {
+    for (std::size_t x = 0; x < std::size_t(width); ++x, in += 3) {
+      unsigned r = in[2], g = in[1], b = in[0];
+      unsigned k = std::max({r, g, b});
+      if (k == 0) k = 1;
+      row_[4 * x] = std::uint8_t(255 - r * 255 / k);
+      row_[4 * x + 1] = std::uint8_t(255 - g * 255 / k);
+      row_[4 * x + 2] = std::uint8_t(255 - b * 255 / k);
+      row_[4 * x + 3] = std::uint8_t(255 - k);
+    }
+  }
+
+  const TWorkBitmap& source_;
+  const TWritePlan& plan_;
+  const TQuantizer* quantizer_;
+  std::vector<std::uint8_t> row_;
+};
+
+std::vector<std::uint16_t> BitsPerSampleValues(const TWritePlan& plan) {
+  switch (plan.Layout) {
+    case TOutputLayout::Bilevel: return {1};
+    case TOutputLayout::Indexed: return {std::uint16_t(plan.Bits)};
+    case TOutputLayout::Gray: return {8};
+    case TOutputLayout::Cmyk: return {8, 8, 8, 8};
+    default: return {8, 8, 8};
+  }
+}
+
+std::uint16_t SamplesPerPixel(const TWritePlan& plan) {
+  switch (plan.Layout) {
+    case TOutputLayout::Bilevel: case TOutputLayout::Indexed: case TOutputLayout::Gray: return 1;
+    case TOutputLayout::Cmyk: return 4;
+    default: return 3;
+  }
+}
+
+// 3 x 2^bits values: all reds, all greens, all blues, each colour x 256.
+std::vector<std::uint16_t> ColorMapValues(const TQuantizer& quantizer, unsigned bits) {
+  const std::size_t n = std::size_t(1) << bits;
+  std::vector<std::uint16_t> map(3 * n, 0);
+  auto palette = quantizer.Palette();
+  for (std::size_t i = 0; i < n && i < palette.size(); ++i) {
+    map[i] = std::uint16_t(palette[i].r * 256);
+    map[n + i] = std::uint16_t(palette[i].g * 256);
+    map[2 * n + i] = std::uint16_t(palette[i].b * 256);
+  }
+  return map;
+}
+
+// A position in inches as a rational with denominator 10000.
+void Position(TDirectoryWriter& dir, std::uint16_t tag, int value) {
+  std::int64_t numerator = std::int64_t(std::max(value, 0)) * 10000;
+  if (numerator <= std::numeric_limits<std::uint32_t>::max()) {
+    dir.Rational(tag, std::uint32_t(numerator), 10000);
+  } else {
+    dir.Rational(tag, std::uint32_t(value), 1);
+  }
+}
+
+std::uint32_t Dpi(int dpi) { return std::uint32_t(dpi > 0 ? dpi : kScreenDpi); }
+
+std::string WriteStrip(const TWorkBitmap& source, const TWritePlan& plan, const TQuantizer* quantizer,
+                       const TFormatParams& params, TByteSink& sink) {
+  if (plan.Layout == TOutputLayout::Jpeg) {
+    std::vector<std::uint8_t> jpeg;
+    std::string error = EncodeJpegStrip(source, params.TiffJpegQuality, jpeg);
+    if (error.empty()) sink.Write(jpeg.data(), jpeg.size());
+    return error;
+  }
+  TRowMaker rows(source, plan, quantizer);
+  auto encoder = MakeStripEncoder(plan.Compression, plan.T4Options, source.Width(), sink);
+  for (int y = 0; y < source.Height(); ++y) encoder->Row(rows.Row(y));
+  encoder->Finish();
+  return {};
+}
+
+}  // namespace
+
+std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+  if (image.Empty()) return "no image to save";
+  TWritePlan plan = PlanTiffWrite(params);
+
+  // The pixels in the depth the plan needs, converted on a copy.
+  const TWorkBitmap* source = &image;
+  TWorkBitmap converted;
+  if (plan.Layout == TOutputLayout::Bilevel && image.PixelFormat() != pf1Bit) {
+    converted = ReduceToTwoColors(image).Image;
+    source = &converted;
+  } else if (plan.Layout != TOutputLayout::Bilevel && image.PixelFormat() == pf1Bit) {
+    converted = image;
+    ConvertTo24Bit(converted);
+    source = &converted;
+  }
+  std::unique_ptr<TQuantizer> quantizer;
+  if (plan.Layout == TOutputLayout::Indexed) {
+    quantizer = std::make_unique<TQuantizer>(*source, 1 << plan.Bits);
+    FinishIndexedPlan(plan, params, quantizer->Method() == TQuantizer::qmGrayRamp);
+  }
+
+  const std::uint64_t start = sink.Position();
+  sink.Write("II", 2);
+  sink.Le16(42);
+  sink.Le32(0);  // directory offset, filled in at the end
+  TDirectoryWriter dir(sink);
+  dir.Long(tagImageWidth, std::uint32_t(source->Width()));
+  dir.Long(tagImageLength, std::uint32_t(source->Height()));
+  dir.Shorts(tagBitsPerSample, BitsPerSampleValues(plan));
+  dir.Short(tagCompression, std::uint16_t(plan.Compression));
+  dir.Short(tagPhotometric, plan.Photometric);
+  if (!params.TiffDocumentName.empty()) dir.Ascii(tagDocumentName, params.TiffDocumentName);
+  if (!params.TiffImageDescription.empty()) dir.Ascii(tagImageDescription, params.TiffImageDescription);
+  const std::uint64_t stripOffset = sink.Position();
+  dir.Long(tagStripOffsets, std::uint32_t(stripOffset - start));
+  std::string error = WriteStrip(*source, plan, quantizer.get(), params, sink);
+  if (!error.empty()) return error;
+  const std::uint64_t stripBytes = sink.Position() - stripOffset;
+  if (sink.Position() - start > std::numeric_limits<std::uint32_t>::max() - (1u << 20))
+    return "the image is too large for a TIFF file";
+
+  dir.Short(tagSamplesPerPixel, SamplesPerPixel(plan));
+  dir.Long(tagRowsPerStrip, std::uint32_t(source->Height()));
+  dir.Long(tagStripByteCounts, std::uint32_t(stripBytes));
+  if (plan.Predictor) dir.Short(tagPredictor, 2);
+  dir.Rational(tagXResolution, Dpi(params.DpiX), 1);
+  dir.Rational(tagYResolution, Dpi(params.DpiY), 1);
+  if (!params.TiffPageName.empty()) dir.Ascii(tagPageName, params.TiffPageName);
+  Position(dir, tagXPosition, params.TiffXPos);
+  Position(dir, tagYPosition, params.TiffYPos);
+  if (plan.Compression == tcCcittFax3) dir.Long(tagT4Options, plan.T4Options);
+  dir.Short(tagResolutionUnit, 2);
+  if (params.TiffPageNumber != 0 || params.TiffPageCount != 0)
+    dir.Shorts(tagPageNumber, {std::uint16_t(std::clamp(params.TiffPageNumber, 0, 65535)),
+                               std::uint16_t(std::clamp(params.TiffPageCount, 0, 65535))});
+  if (plan.Photometric == tpPalette) dir.Shorts(tagColorMap, ColorMapValues(*quantizer, plan.Bits));
+  std::uint32_t directory = dir.Finish() - std::uint32_t(start);
+  std::uint8_t offset[4] = {std::uint8_t(directory), std::uint8_t(directory >> 8), std::uint8_t(directory >> 16),
+                            std::uint8_t(directory >> 24)};
+  sink.WriteAt(start + 4, offset, 4);
+  return {};
+}
+
+}  // namespace pictaro::tiff

@@ -1,0 +1,335 @@
+// The batch run on real pictures: conversion steps, failures, cancel,
+// overwrite rules, parallel runs and the later preset options.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <algorithm>
+#include <csignal>
+
+#include "core/batch/batch_run.h"
+#include "core/batch/fit_in_box.h"
+#include "core/batch/preview.h"
+#include "imaging/exif.h"
+#include "support/image_fixtures.h"
+#include "support/recording_observer.h"
+#include "support/scripted_prompter.h"
+#include "support/test_env.h"
+
+namespace pictaro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileExists;
+using test::ReadFile;
+using test::TempDir;
+
+struct ConvertFixture : ::testing::Test {
+  TempDir dir;
+  test::RecordingObserver observer;
+  test::ScriptedPrompter prompter;
+  std::atomic<bool> cancel{false};
+  TImgSettings s;  // the factory preset: JPEG 80, 450x338 box, only smaller, 24-bit
+  ConvertFixture() {
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    s.OutFolderName = dir / "out";
+  }
+  std::string Photo(const std::string& name, int w, int h, int seed = 0) {
+    std::string path = dir / ("in/" + name);
+    test::SaveImage(test::GradientImage(w, h, seed), path);
+    return path;
+  }
+  TBatchResult Run(const std::vector<std::string>& files, int jobs = 1) {
+    TBatchOptions o;
+    o.Jobs = jobs;
+    return BatchRun(s, files, observer, prompter, cancel, o);
+  }
+  TSize SizeOf(const std::string& path) {
+    TImageComponent c;
+    test::LoadImage(c, path);
+    EXPECT_FALSE(c.Aborting()) << path << ": " << c.LastError();
+    return {c.Bitmap().Width(), c.Bitmap().Height()};
+  }
+};
+
+TEST_F(ConvertFixture, ConvertsWithTheDescribedLogAndGauges) {
+  auto a = Photo("a.jpg", 900, 600);
+  TBatchResult r = Run({a});
+  EXPECT_EQ(r.End, TBatchEnd::Completed);
+  EXPECT_EQ(SizeOf(dir / "out/filename_01.jpg"), (TSize{450, 300}));
+  EXPECT_EQ(observer.Calls,
+            (std::vector<std::string>{
+                "overall:0/1", "file:0", "clear", "step:Processing Files - 1 of 1",
+                "status:Loading Image: " + (dir / "in/") + "a.jpg", "file:10", "status:  Resizing Image...", "file:20",
+                "status:  Changing Color Depth...", "file:30", "file:40", "file:50", "file:60", "file:70", "file:80",
+                "file:90", "status:Saving File: " + (dir / "out/filename_01.jpg"), "file:100", "file:100",
+                "overall:1/1", "label:Finished!", "step:Processing Files - Finished", "overall:1/1", "log:Finished!"}));
+  EXPECT_EQ(prompter.Shown.at(0).Text, "Image Processing Complete!");
+}
+
+TEST_F(ConvertFixture, TheSecondOfThreeIsUndecodable) {
+  auto a = Photo("a.jpg", 60, 40, 1);
+  auto b = dir / "in/b.jpg";
+  test::WriteFile(b, "\xFF\xD8\xFF garbage");
+  auto c = Photo("c.jpg", 60, 40, 3);
+  TBatchResult r = Run({a, b, c});
+  EXPECT_EQ(r.Errors, 1);
+  EXPECT_TRUE(observer.LogHas("Loading Image: " + (dir / "in/") + "b.jpg"));
+  EXPECT_FALSE(observer.LogHas("Saving File: " + (dir / "out/filename_02.jpg")));
+  EXPECT_TRUE(FileExists(dir / "out/filename_03.jpg"));
+  EXPECT_EQ(r.ProducedFiles, (std::vector<std::string>{dir / "out/filename_01.jpg", dir / "out/filename_03.jpg"}));
+  EXPECT_EQ(observer.Log.back(), "Finished with 1 errors");
+}
+
+// Cancels when the title for the given file number appears.
+struct CancellingObserver : test::RecordingObserver {
+  std::atomic<bool>* flag = nullptr;
+  std::string at;
+  void StepName(const std::string& t) override {
+    RecordingObserver::StepName(t);
+    if (t == at) *flag = true;
+  }
+};
+
+TEST_F(ConvertFixture, CancelDuringTheThirdOfTenFinishesTheThird) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 10; ++i) files.push_back(Photo("p" + std::to_string(i) + ".jpg", 40, 30, i));
+  for (int jobs : {1, 3}) {
+    fs::remove_all(dir / "out");
+    CancellingObserver o;
+    o.flag = &cancel;
+    o.at = "Processing Files - 3 of 10";
+    cancel = false;
+    TBatchOptions opt;
+    opt.Jobs = jobs;
+    TBatchResult r = BatchRun(s, files, o, prompter, cancel, opt);
+    EXPECT_EQ(r.End, TBatchEnd::Cancelled);
+    EXPECT_EQ(r.ProducedFiles.size(), 3u) << jobs;
+    EXPECT_TRUE(FileExists(dir / "out/filename_03.jpg"));
+    EXPECT_FALSE(FileExists(dir / "out/filename_04.jpg"));
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "out")) ++entries;
+    EXPECT_EQ(entries, 3) << "no temporary files stay behind";
+    EXPECT_EQ(o.Calls.back(), "log:Processing Canceled!");
+  }
+}
+
+TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
+  s.OutFolderSame = true;
+  s.OutRename = false;
+  s.OutOverwrite = 2;  // overwrite unless the target is the source itself
+  auto a = Photo("a.jpg", 900, 600);
+  std::string before = ReadFile(a);
+  Run({a});
+  EXPECT_EQ(ReadFile(a), before);
+  EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
+  s.ImgFormat = ifPNG;  // another target: converted, and an existing PNG is overwritten
+  test::WriteFile(dir / "in/a.png", "old");
+  Run({a});
+  EXPECT_EQ(SizeOf(dir / "in/a.png"), (TSize{450, 300}));
+  s.OutOverwrite = 0;
+  observer.Log.clear();
+  Run({a});
+  EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
+  s.ImgFormat = ifJPEG;
+  s.OutOverwrite = 1;  // the source itself is replaced, atomically
+  Run({a});
+  EXPECT_EQ(SizeOf(a), (TSize{450, 300}));
+}
+
+TEST_F(ConvertFixture, ResizeDecisions) {
+  struct Case {
+    int w, h;
+    bool aspect, onlySmaller;
+    TSize expected;
+  } cases[] = {
+      {300, 200, true, true, {300, 200}},   {700, 200, true, true, {640, 182}}, {700, 200, false, true, {640, 480}},
+      {640, 300, true, true, {640, 300}},   {50, 40, true, false, {600, 480}},  {300, 200, false, false, {640, 480}},
+  };
+  s.ImgResize = irSmall;
+  int i = 0;
+  for (const auto& c : cases) {
+    s.ImgAspect = c.aspect;
+    s.ImgOnlySmaller = c.onlySmaller;
+    s.ImgFormat = ifPNG;
+    s.OutFileName = "r" + std::to_string(i++);
+    auto src = Photo("r.png", c.w, c.h);
+    Run({src});
+    EXPECT_EQ(SizeOf(dir / ("out/" + s.OutFileName + "_01.png")), c.expected) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(ConvertFixture, EachFileStartsFromFreshFormatParameters) {
+  auto gray = dir / "in/gray.jpg";
+  test::SaveGrayJpeg(test::GradientImage(60, 40), gray);
+  auto colour = Photo("colour.jpg", 60, 40, 5);
+  Run({gray, colour});
+  TImageComponent c;
+  test::LoadImage(c, dir / "out/filename_02.jpg");
+  EXPECT_EQ(c.FormatParams().JpegColorSpace, 2) << "the second output must not inherit the gray colour space";
+  EXPECT_EQ(c.FormatParams().SamplesPerPixel, 3);
+}
+
+TEST_F(ConvertFixture, ParallelRunsGiveIdenticalResults) {
+  // 40 files with collisions: a second "x.jpg" in another folder, and a file
+  // whose output name is another listed file.
+  fs::create_directories(dir / "in/sub");
+  std::vector<std::string> files;
+  for (int i = 0; i < 36; ++i) files.push_back(Photo("p" + std::to_string(i) + ".jpg", 120 + i * 7, 90 + i * 3, i));
+  files.push_back(Photo("x.jpg", 500, 400, 77));
+  files.push_back(Photo("sub/x.jpg", 400, 500, 78));
+  files.push_back(Photo("y.png", 300, 300, 79));
+  files.push_back(dir / "in/nothing.jpg");  // missing: fails in both runs
+  s.OutRename = false;
+  auto runInto = [&](const std::string& out, int jobs) {
+    s.OutFolderName = dir / out;
+    observer = test::RecordingObserver{};
+    TBatchResult r = Run(files, jobs);
+    std::vector<std::string> log;
+    for (auto l : observer.Log) {
+      for (auto p = l.find(dir / out); p != std::string::npos; p = l.find(dir / out)) l.replace(p, (dir / out).size(), "OUT");
+      log.push_back(l);
+    }
+    std::vector<std::string> produced;
+    for (const auto& p : r.ProducedFiles) produced.push_back(p.substr((dir / out).size()));
+    return std::make_pair(log, produced);
+  };
+  auto [seqLog, seqProduced] = runInto("seq", 1);
+  auto [parLog, parProduced] = runInto("par", 4);
+  EXPECT_EQ(seqLog, parLog);
+  EXPECT_EQ(seqProduced, parProduced);
+  EXPECT_TRUE(std::find(seqLog.begin(), seqLog.end(), "x.jpg Exists, skipping.") != seqLog.end());
+  int compared = 0;
+  for (auto& e : fs::directory_iterator(dir / "seq")) {
+    std::string name = e.path().filename();
+    EXPECT_EQ(ReadFile(e.path()), ReadFile(dir / ("par/" + name))) << name;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 38);
+}
+
+TEST_F(ConvertFixture, OutputThatIsAlsoALaterSourceIsReadAfterItIsWritten) {
+  // a.jpg -> b.jpg (same folder, no renaming, PNG->JPEG), then b.jpg is itself listed.
+  s.OutFolderSame = true;
+  s.OutRename = true;
+  s.OutFileName = "b";
+  s.OutSuffix = 99;  // no suffix: every output is named b.jpg
+  s.OutOverwrite = 1;
+  s.ImgResize = irNone;
+  auto a = Photo("a.png", 80, 60, 1);
+  auto b = Photo("b.jpg", 30, 20, 2);
+  for (int jobs : {1, 4}) {
+    test::SaveImage(test::GradientImage(30, 20, 2), b);
+    Run({a, b}, jobs);
+    EXPECT_EQ(SizeOf(b), (TSize{80, 60})) << jobs;  // the second file read the first one's output
+  }
+}
+
+TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {
+  s.OutRename = false;
+  s.OutOverwrite = 1;
+  s.ImgResize = irNone;
+  s.ImgFormat = ifPNG;
+  auto a = Photo("a.png", 400, 400, 9);
+  test::WriteFile(dir / "out/a.png", "previous output");
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;  // like a full disk
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  TBatchResult r = Run({a});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.Errors, 1);
+  EXPECT_EQ(ReadFile(dir / "out/a.png"), "previous output");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "out")) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// A JPEG whose Exif says "turn 90 degrees clockwise to view", with a GPS position.
+std::string PhoneJpeg(const std::string& path) {
+  TImageComponent c;
+  c.Bitmap() = test::GradientImage(80, 60);
+  std::vector<std::uint8_t> exif{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                 2, 0,                                         // two entries
+                                 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,     // Orientation 6
+                                 0x25, 0x88, 4, 0, 1, 0, 0, 0, 38, 0, 0, 0,    // GPS IFD at 38
+                                 0, 0, 0, 0,
+                                 1, 0, 0x01, 0, 2, 0, 2, 0, 0, 0, 'N', 0, 0, 0,  // GPSLatitudeRef "N"
+                                 0, 0, 0, 0};
+  c.FormatParams().JpegMarkers.push_back(TJpegMarker{0xE1, exif});
+  c.SaveToFileJpeg(path);
+  return path;
+}
+
+TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
+  auto phone = PhoneJpeg(dir / "in/phone.jpg");
+  s.ImgResize = irNone;
+  s.OutRename = false;
+  Run({phone});  // ImgAutoRotate defaults to on
+  TImageComponent c;
+  test::LoadImage(c, dir / "out/phone.jpg");
+  EXPECT_EQ(c.Bitmap().Width(), 60);
+  EXPECT_EQ(c.Bitmap().Height(), 80);
+  const TJpegMarker* exif = FindExifMarker(c.FormatParams().JpegMarkers);
+  ASSERT_TRUE(exif);
+  EXPECT_EQ(ExifOrientation(exif->Data), 1);
+  EXPECT_TRUE(HasExifGps(exif->Data));
+
+  s.ImgAutoRotate = false;
+  s.KeepMetadata = 2;
+  s.OutOverwrite = 1;
+  Run({phone});
+  test::LoadImage(c, dir / "out/phone.jpg");
+  EXPECT_EQ(c.Bitmap().Width(), 80);
+  exif = FindExifMarker(c.FormatParams().JpegMarkers);
+  ASSERT_TRUE(exif);
+  EXPECT_EQ(ExifOrientation(exif->Data), 6);
+  EXPECT_FALSE(HasExifGps(exif->Data));
+
+  s.KeepMetadata = 0;
+  Run({phone});
+  test::LoadImage(c, dir / "out/phone.jpg");
+  EXPECT_EQ(FindExifMarker(c.FormatParams().JpegMarkers), nullptr);
+}
+
+TEST_F(ConvertFixture, WebpOutput) {
+  s.ImgFormat = ifWEBP;
+  s.WebpQuality = 100;  // lossless
+  s.ImgResize = irNone;
+  auto a = Photo("a.png", 50, 40, 4);
+  Run({a});
+  TImageComponent back, original;
+  test::LoadImage(back, dir / "out/filename_01.webp");
+  test::LoadImage(original, a);
+  ASSERT_FALSE(back.Aborting()) << back.LastError();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(back.Bitmap().PixelAt(x, y), original.Bitmap().PixelAt(x, y));
+}
+
+TEST_F(ConvertFixture, FastResizeDecodesScaledJpegs) {
+  s.FastResize = true;
+  s.ImgResize = irCustom;
+  s.ImgWidth = 100;
+  s.ImgHeight = 100;
+  auto a = Photo("big.jpg", 1600, 1200);
+  Run({a});
+  EXPECT_EQ(SizeOf(dir / "out/filename_01.jpg"), (TSize{100, 75}));
+}
+
+TEST_F(ConvertFixture, PreviewFirstImage) {
+  auto a = Photo("a.jpg", 4000, 3000);
+  TConvertContext ctx;
+  EXPECT_EQ(PreviewFirstImage(s, {a}, ctx, observer), "");
+  EXPECT_EQ(ctx.Work.Bitmap().Width(), 450);
+  EXPECT_EQ(ctx.Work.Bitmap().Height(), 337);
+  EXPECT_FALSE(FileExists(dir / "out/filename_01.jpg"));
+  std::string error = PreviewFirstImage(s, {dir / "in/none.jpg"}, ctx, observer);
+  EXPECT_EQ(error.rfind("Could not read " + (dir / "in/none.jpg"), 0), 0u) << error;
+  EXPECT_TRUE(ctx.Work.Bitmap().Empty());
+}
+
+}  // namespace
+}  // namespace pictaro

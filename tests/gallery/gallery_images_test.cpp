@@ -1,0 +1,105 @@
+// Pictures made by the image engine: sizes, formats, and that nothing one
+// file's reader found leaks into the pictures of the next.
+#include <gtest/gtest.h>
+
+#include "gallery_fixture.h"
+
+namespace pictaro::test {
+namespace {
+
+// "W H" of a picture and a property of it, read by ImageMagick.
+std::string Identify(const std::string& format, const std::string& path) {
+  RunResult r = RunProgram({"/usr/bin/identify", "-format", format, path});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return r.Out;
+}
+
+void MakeImage(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/usr/bin/convert"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  RunResult r = RunProgram(argv);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+}
+
+struct EngineImages : GalleryFixture {
+  EngineImages() { options.MakeImages = nullptr; }  // the real engine
+  void SetUp() override { PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert"); }
+};
+
+TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
+  MakeImage({"-size", "3000x2000", "gradient:red-blue", "-quality", "90", src + "/big.jpg"});
+  MakeImage({"-size", "3000x2000", "gradient:red-blue", src + "/big_png.png"});
+  MakeImage({"-size", "50x40", "xc:orange", src + "/small.png"});
+  s.FileDim = true;
+  for (int format : {gfGif, gfJpeg}) {
+    s.Format = format;
+    const std::string ext = format == gfGif ? ".gif" : ".jpg";
+    TGalleryResult r = Run({src + "/big.jpg", src + "/big_png.png", src + "/small.png"});
+    ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
+    // The JPEG is decoded at a reduced scale, the PNG at full size: same sizes.
+    for (const char* stem : {"tn_big", "tn_big_png"}) {
+      EXPECT_EQ(Identify("%w %h %m", OutFile(stem + ext)), std::string("100 66 ") + (format ? "JPEG" : "GIF"));
+      EXPECT_EQ(Identify("%w %h", OutFile(stem + std::string("_sm") + ext)), "639 426");
+    }
+    EXPECT_EQ(Identify("%w %h", OutFile("tn_small" + ext)), "100 80");      // enlarged
+    EXPECT_EQ(Identify("%w %h", OutFile("tn_small_sm" + ext)), "640 512");
+    if (format == gfJpeg) {
+      EXPECT_EQ(Identify("%Q", OutFile("tn_big.jpg")), "80");
+    }
+    HtmlElement page = Page("pictures.html");
+    EXPECT_NE(TableCells(page)[0][0]->InnerText().find("639 x 426"), std::string::npos);
+  }
+}
+
+TEST_F(EngineImages, EachFileStartsFromFreshFormatParameters) {
+  // A gray JPEG first: a later colour picture must not come out gray.
+  MakeImage({"-size", "64x48", "gradient:white-black", "-colorspace", "Gray", "-type", "Grayscale", src + "/a_gray.jpg"});
+  MakeImage({"-size", "64x48", "gradient:red-green", src + "/b_colour.png"});
+  // A transparent GIF first (white transparent): a later GIF thumbnail of a
+  // picture with white in it must not get holes.
+  MakeImage({"-size", "40x40", "xc:white", "-fill", "blue", "-draw", "rectangle 10,10 30,30", "-transparent", "white",
+             src + "/c_transparent.gif"});
+  MakeImage({"-size", "64x48", "xc:white", "-fill", "red", "-draw", "rectangle 0,0 20,20", src + "/d_white.png"});
+  s.Format = gfJpeg;
+  TGalleryResult r = Run({src + "/a_gray.jpg", src + "/b_colour.png"});
+  ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
+  EXPECT_EQ(Identify("%[channels]", OutFile("tn_a_gray.jpg")), "gray");
+  EXPECT_EQ(Identify("%[channels]", OutFile("tn_b_colour.jpg")), "srgb");
+  s.Format = gfGif;
+  r = Run({src + "/c_transparent.gif", src + "/d_white.png"});
+  ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
+  EXPECT_EQ(Identify("%A", OutFile("tn_c_transparent.gif")), "True");
+  EXPECT_EQ(Identify("%A", OutFile("tn_d_white.gif")), "False");
+  EXPECT_EQ(Identify("%A", OutFile("tn_d_white_sm.gif")), "False");
+}
+
+TEST_F(EngineImages, ABrokenFileIsLeftOutAndNamed) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  MakeImage({"-size", "30x20", "xc:green", src + "/good.png"});
+  const std::string broken = CorpusDir() + "/broken/jpeg_no_soi.jpg";
+  const std::string missing = src + "/gone.jpg";
+  TGalleryResult r = Run({src + "/good.png", broken, missing});
+  ASSERT_EQ(r.Failures.size(), 2u);
+  // In path order: the temporary folder comes before the corpus.
+  EXPECT_EQ(r.Failures[0].rfind(missing + ": ", 0), 0u) << r.Failures[0];
+  EXPECT_EQ(r.Failures[1].rfind(broken + ": ", 0), 0u) << r.Failures[1];
+  HtmlElement page = Page("pictures.html");
+  EXPECT_EQ(TableCells(page)[0].size(), 1u);
+  EXPECT_EQ(r.ProducedGalleryFiles.size(), 4u);
+}
+
+TEST_F(EngineImages, AThumbnailThatCannotBeWrittenLeavesTheImageOut) {
+  MakeImage({"-size", "30x20", "xc:green", src + "/a.png"});
+  MakeImage({"-size", "30x20", "xc:blue", src + "/b.png"});
+  std::filesystem::create_directories(OutFile("tn_a.gif"));  // a folder where the thumbnail goes
+  TGalleryResult r = Run({src + "/a.png", src + "/b.png"});
+  ASSERT_EQ(r.Failures.size(), 1u);
+  EXPECT_NE(r.Failures[0].find(OutFile("tn_a.gif")), std::string::npos) << r.Failures[0];
+  HtmlElement page = Page("pictures.html");
+  ASSERT_EQ(page.All("img").size(), 1u);
+  EXPECT_EQ(page.All("img")[0]->AttrOr("src"), "tn_b.gif");
+  EXPECT_FALSE(FileExists(OutFile("tn_a_sm.gif")));
+}
+
+}  // namespace
+}  // namespace pictaro::test

@@ -1,0 +1,175 @@
+// JPEG writing: what the record asks for reaches the file, and djpeg and
+// ImageMagick read it back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "base/file_error.h"
+#include "image_builders.h"
+#include "imaging/image_component.h"
+#include "support/engine_corpus.h"
+#include "support/test_env.h"
+
+namespace pictaro {
+namespace {
+
+using namespace test;
+
+TWorkBitmap Smooth(int w = 64, int h = 48) {
+  return Image24(w, h, [](int x, int y) { return MakeRGB(std::uint8_t(x * 3), std::uint8_t(y * 4), std::uint8_t(90 + x + y)); });
+}
+
+// Marker codes of a JPEG file from SOI up to the first scan.
+std::vector<int> Markers(const std::string& file) {
+  std::vector<int> out;
+  std::size_t pos = 2;
+  while (pos + 4 <= file.size() && static_cast<std::uint8_t>(file[pos]) == 0xFF) {
+    const int code = static_cast<std::uint8_t>(file[pos + 1]);
+    out.push_back(code);
+    if (code == 0xDA) break;
+    pos += 2 + (static_cast<std::uint8_t>(file[pos + 2]) << 8 | static_cast<std::uint8_t>(file[pos + 3]));
+  }
+  return out;
+}
+
+int Count(const std::vector<int>& v, int code) { return static_cast<int>(std::count(v.begin(), v.end(), code)); }
+
+TEST(JpegWrite, DefaultsGiveQuality80AndDjpegReadsIt) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/djpeg");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/identify");
+  TempDir tmp;
+  TImageComponent c;
+  c.Bitmap() = Smooth();
+  c.SaveToFileJpeg(tmp / "out.jpg");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  const RunResult q = RunProgram({"/usr/bin/identify", "-format", "%Q %[colorspace] %wx%h", tmp / "out.jpg"});
+  EXPECT_EQ(q.Out, "80 sRGB 64x48");
+  const TPixels peer = ParsePnm(RunProgram({"/usr/bin/djpeg", "-rgb", tmp / "out.jpg"}).Out);
+  EXPECT_LE(MaxDifference(PixelsOf(c.Bitmap(), nullptr), peer, false), 12);
+  TImageComponent back;
+  back.LoadFromFile(tmp / "out.jpg");
+  EXPECT_EQ(MaxDifference(PixelsOf(back.Bitmap(), nullptr), peer, false), 0);
+  EXPECT_EQ(back.FormatParams().DpiX, kScreenDpi) << "density 0 is written as the screen resolution";
+}
+
+TEST(JpegWrite, ColourSpaceCarriesOverFromTheLastRead) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  TempDir tmp;
+  struct Case {
+    const char* source;
+    int space;
+    int components;
+  } cases[] = {{"gray_baseline.jpg", 1, 1}, {"baseline_420_q75.jpg", 2, 3}, {"cmyk_adobe_transform0.jpg", 3, 4},
+               {"ycck_adobe.jpg", 4, 4},    {"rgb_colourspace.jpg", 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TImageComponent comp;
+    comp.LoadFromFile(CorpusDir() + "/jpeg/" + c.source);
+    comp.Bitmap() = Smooth();  // a colour picture, written in the source's colour space
+    comp.SaveToFileJpeg(tmp / "out.jpg");
+    ASSERT_FALSE(comp.Aborting()) << comp.LastError();
+    TImageComponent back;
+    back.LoadFromFile(tmp / "out.jpg");
+    EXPECT_EQ(back.FormatParams().JpegColorSpace, c.space);
+    EXPECT_EQ(back.FormatParams().SamplesPerPixel, c.components == 1 ? 1 : c.components);
+    const std::vector<int> markers = Markers(ReadFile(tmp / "out.jpg"));
+    EXPECT_LE(Count(markers, 0xEE), 1) << "one Adobe marker only";
+    EXPECT_LE(Count(markers, 0xE0), 1) << "one JFIF marker only";
+    if (c.space != 1) {
+      EXPECT_LE(MaxDifference(PixelsOf(back.Bitmap(), nullptr), PixelsOf(Smooth(), nullptr), false), 16);
+    }
+  }
+}
+
+TEST(JpegWrite, KeepsApplicationMarkersWithoutDoublingJfif) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  TempDir tmp;
+  struct Case {
+    const char* source;
+    std::vector<int> markers;  // APPn and COM markers of the output, in order
+  } cases[] = {
+      {"exif_no_jfif_orient6.jpg", {0xE0, 0xE1}},
+      {"comment_app13_app15.jpg", {0xE0, 0xEF, 0xED, 0xFE}},
+      {"jfif_1x1_exif_118_per_cm.jpg", {0xE0, 0xE1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TImageComponent comp;
+    comp.LoadFromFile(CorpusDir() + "/jpeg/" + c.source);
+    const auto kept = comp.FormatParams().JpegMarkers;
+    comp.SaveToFileJpeg(tmp / "out.jpg");
+    ASSERT_FALSE(comp.Aborting()) << comp.LastError();
+    std::vector<int> app;
+    for (int m : Markers(ReadFile(tmp / "out.jpg")))
+      if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE) app.push_back(m);
+    EXPECT_EQ(app, c.markers);
+    TImageComponent back;
+    back.LoadFromFile(tmp / "out.jpg");
+    EXPECT_EQ(back.FormatParams().JpegMarkers, kept) << "the marker data passes unchanged";
+  }
+}
+
+TEST(JpegWrite, RecordOptionsReachTheFile) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/djpeg");
+  TempDir tmp;
+  TImageComponent c;
+  c.Bitmap() = Smooth(40, 30);
+  TFormatParams& p = c.FormatParams();
+  p.DpiX = 300;
+  p.DpiY = 150;
+  p.JpegProgressive = true;
+  p.JpegOptimalHuffman = true;
+  p.JpegQuality = 95;
+  p.JpegSmooth = 10;
+  p.JpegDctMethod = 2;
+  c.SaveToFileJpeg(tmp / "out.jpg");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  EXPECT_EQ(RunProgram({"/usr/bin/djpeg", "-rgb", tmp / "out.jpg"}).ExitCode, 0);
+  TImageComponent back;
+  back.LoadFromFile(tmp / "out.jpg");
+  EXPECT_EQ(back.FormatParams().DpiX, 300);
+  EXPECT_EQ(back.FormatParams().DpiY, 150);
+  EXPECT_TRUE(back.FormatParams().JpegProgressive);
+  if (HaveTool("/usr/bin/identify")) {
+    EXPECT_EQ(RunProgram({"/usr/bin/identify", "-format", "%Q", tmp / "out.jpg"}).Out, "95");
+  }
+}
+
+TEST(JpegWrite, OneBitImagesAreWrittenAsColour) {
+  TempDir tmp;
+  TImageComponent c;
+  c.Bitmap() = Image1(20, 10, [](int x, int) { return x >= 10; });
+  c.SaveToFileJpeg(tmp / "out.jpg");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  EXPECT_EQ(c.Bitmap().PixelFormat(), pf1Bit) << "saving converts a copy";
+  TImageComponent back;
+  back.LoadFromFile(tmp / "out.jpg");
+  EXPECT_LT(back.Bitmap().PixelAt(2, 5).g, 20);
+  EXPECT_GT(back.Bitmap().PixelAt(17, 5).g, 235);
+}
+
+TEST(JpegWrite, FailedWriteKeepsTheOldFile) {
+  TempDir tmp;
+  WriteFile(tmp / "out.jpg", "old contents");
+  TImageComponent c;
+  c.Bitmap() = Image24(600, 400, [](int x, int y) { return MakeRGB(std::uint8_t(x * 7 ^ y), std::uint8_t(y * 13), std::uint8_t(x)); });
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 20000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool threw = false;
+  try {
+    c.SaveToFileJpeg(tmp / "out.jpg");
+  } catch (const FileError&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadFile(tmp / "out.jpg"), "old contents");
+}
+
+}  // namespace
+}  // namespace pictaro
