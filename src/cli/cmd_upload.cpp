@@ -46,7 +46,7 @@ Example:
 
 std::atomic<bool> gCancel{false};
 
-extern "C" void OnInterrupt(int) { gCancel.store(true); }
+extern "C" void OnUploadInterrupt(int) { gCancel.store(true); }
 
 class CliObserver final : public TRemoteServerObserver {
  public:
@@ -151,7 +151,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
 
   gCancel.store(false);
-  auto oldHandler = std::signal(SIGINT, OnInterrupt);
+  auto oldHandler = std::signal(SIGINT, OnUploadInterrupt);
   int status = kExitFailed;
   if (OpenRemoteFolder(session, folder, a.Has("mkdir"), ctx)) {
     if (!a.Has("quiet"))
