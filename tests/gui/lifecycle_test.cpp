@@ -57,6 +57,8 @@ TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
   EXPECT_EQ(w->size(), QSize(600, 500));
   EXPECT_EQ(w->lvFiles->Count(), 0);  // the list is not stored
   EXPECT_EQ(IniReadInteger(Config + "/forminfo.ini", "frmBatchPosition", "State", -1), 0);
+  // The command line's default preset is the one used last here.
+  EXPECT_EQ(IniReadInteger(Config + "/KSPictaro.ini", "General", "LastPreset", 0), psCustom);
 }
 
 TEST_F(Lifecycle, AStoredPositionIsKeptOnTheScreen) {
