@@ -157,7 +157,8 @@ void TfrmBatch::btnAddFolderClick() {
 
 void TfrmBatch::FolderSearchDone(int dialogResult) {
   finderDialog_ = nullptr;  // it deletes itself once closed
-  if (FilesAddedCount == 0)
+  // A search cut short by closing the window has nothing more to say.
+  if (FilesAddedCount == 0 && isVisible())
     prompter_->ShowMessage("No Files to add", "No image files were found in the folder.", PromptIcon::Information);
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
 }

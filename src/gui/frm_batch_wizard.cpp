@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/batch/summary.h"
+#include "core/util/typed_folder.h"
 #include "core/prompter.h"
 #include "core/util/ensure_folder.h"
 #include "core/util/name_checks.h"
@@ -146,6 +147,11 @@ void TfrmBatch::ShowStep() {
 void TfrmBatch::btnNextClick() {
   if (RunInProgress() || CurrentStep < 1 || CurrentStep > 3 || !Active()) return;
   if (CurrentStep == 3 && pnlRename->optRenameSpecFolder->isChecked()) {
+    // "~/web" or "web" would otherwise be made inside whatever folder the
+    // program happened to be started from.
+    QLineEdit* dest = pnlRename->txtRenameDestFolder;
+    const QString full = QPath(AbsoluteTypedFolder(SPath(dest->text().trimmed())));
+    if (full != dest->text()) dest->setText(full);
     if (!EnsureFolder(SPath(pnlRename->txtRenameDestFolder->text()), false, prompter_)) {
       pnlRename->txtRenameDestFolder->setFocus();
       pnlRename->txtRenameDestFolder->selectAll();

@@ -130,6 +130,26 @@ TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
   EXPECT_EQ(w->Presets.Slot(psEmail).OutFileName, "stored");
 }
 
+TEST_F(Lifecycle, ATypedDestinationIsTakenFromTheHomeFolder) {
+  auto w = MakeWindow();
+  w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
+  const struct {
+    const char* Typed;
+    std::string Stored;
+  } cases[] = {{"~/web/out", Home + "/web/out"}, {"  relative/dir ", Home + "/relative/dir"}, {"~", Home}};
+  for (const auto& c : cases) {
+    Find<QAbstractButton>(*w, "btnCustomNormal")->click();
+    Find<QAbstractButton>(*w, "btnNext")->click();
+    Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(c.Typed);
+    Find<QAbstractButton>(*w, "btnNext")->click();
+    EXPECT_EQ(w->CurrentStep, 4) << c.Typed;
+    EXPECT_EQ(w->Presets.Slot(psCustom).OutFolderName, c.Stored);
+    EXPECT_TRUE(std::filesystem::is_directory(c.Stored));
+    Find<QAbstractButton>(*w, "btnCancel")->click();
+  }
+  EXPECT_FALSE(std::filesystem::exists("~"));
+}
+
 TEST_F(Lifecycle, WatermarkBoxesStoreAtOnceAndChangeSettingsLeadsToStepTwo) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
