@@ -163,6 +163,11 @@ void TfrmBatch::FolderSearchDone(int dialogResult) {
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
 }
 
+void TfrmBatch::lvFilesDblClick() {
+  const std::vector<int> rows = lvFiles->SelectedRows();
+  if (!rows.empty()) emit FullSizePreviewRequested(QPath(lvFiles->FullPath(rows.front())));
+}
+
 void TfrmBatch::pumFilesPopup() {
   const std::size_t selected = lvFiles->SelectedRows().size();
   pnlSelectFiles->miRemove->setEnabled(selected > 0 && !RunInProgress());

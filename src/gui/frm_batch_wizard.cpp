@@ -63,6 +63,7 @@ void TfrmBatch::ConnectControls() {
   connect(lvFiles, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { pnlSelectFiles->pumFiles->popup(lvFiles->viewport()->mapToGlobal(pos)); });
   connect(lvFiles, &TFileListView::itemSelectionChanged, this, &TfrmBatch::UpdateSelectionControls);
+  connect(lvFiles, &TFileListView::itemDoubleClicked, this, &TfrmBatch::lvFilesDblClick);
   connect(lvFiles, &TFileListView::DeletePressed, this, &TfrmBatch::btnFilesRemoveClick);
   connect(lvFiles, &TFileListView::MoveUpPressed, this, &TfrmBatch::MoveEntryUp);
   connect(lvFiles, &TFileListView::MoveDownPressed, this, &TfrmBatch::MoveEntryDown);
