@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/args.h"
+#include "cli/interrupt.h"
 #include "cli/commands.h"
 #include "core/publish/binary_extensions.h"
 #include "core/publish/profile.h"
@@ -44,9 +45,8 @@ Example:
   pictaro upload --profile mysite --remote public_html/holiday --mkdir ~/Pictures/holiday-web
 )";
 
+// Set by Ctrl-C (through TInterruptGuard): the upload stops after the file in hand.
 std::atomic<bool> gCancel{false};
-
-extern "C" void OnUploadInterrupt(int) { gCancel.store(true); }
 
 class CliObserver final : public TRemoteServerObserver {
  public:
@@ -151,7 +151,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
 
   gCancel.store(false);
-  auto oldHandler = std::signal(SIGINT, OnUploadInterrupt);
+  TInterruptGuard interrupt(gCancel);
   int status = kExitFailed;
   if (OpenRemoteFolder(session, folder, a.Has("mkdir"), ctx)) {
     if (!a.Has("quiet"))
@@ -162,7 +162,6 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
     status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
     if (session.Transfer().State() != fsDisconnected) session.Disconnect();
   }
-  std::signal(SIGINT, oldHandler);
   return status;
 }
 

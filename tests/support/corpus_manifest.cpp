@@ -49,4 +49,6 @@ std::vector<TManifestEntry> ManifestEntries(const std::string& folder) {
   return out;
 }
 
+bool ReadBeyondTheManifest(const TManifestEntry& e) { return e.Path == "broken/tiff_tiled_separate_planes.tif"; }
+
 }  // namespace pictaro::test

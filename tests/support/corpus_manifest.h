@@ -25,4 +25,9 @@ std::vector<TManifestEntry> ReadCorpusManifest();
 // The lines whose path starts with `folder` + "/".
 std::vector<TManifestEntry> ManifestEntries(const std::string& folder);
 
+// Files the manifest expects the engine to refuse but which it decodes
+// correctly (separate planes in tiles); their pixels are checked by the
+// format's own tests.
+bool ReadBeyondTheManifest(const TManifestEntry& e);
+
 }  // namespace pictaro::test
