@@ -258,13 +258,20 @@ TEST_F(FileList, CancellingTheSearchKeepsWhatWasAddedAndStops) {
   auto* dialog = w->findChild<gui::FileFinderDialogForm*>("FileFinderDialogForm");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Finding Files...");
-  QTRY_VERIFY_WITH_TIMEOUT(w->lvFiles->Count() > 0, 30000);
-  dialog->btnCancel->click();
+  // "Cancel" is pressed while the first files found are being listed.
+  int firstBatch = 0;
+  dialog->OnFound = [&, list = dialog->OnFound](const std::vector<std::string>& found) {
+    list(found);
+    if (firstBatch == 0) {
+      firstBatch = static_cast<int>(found.size());
+      dialog->btnCancel->click();
+    }
+  };
   ASSERT_TRUE(done.wait(30000));
   EXPECT_TRUE(done.takeFirst().at(0).toBool());
   const int kept = w->lvFiles->Count();
   EXPECT_GT(kept, 0);
-  EXPECT_LT(kept, 4000);
+  EXPECT_EQ(kept, firstBatch);
   QTest::qWait(100);
   EXPECT_EQ(w->lvFiles->Count(), kept);
   EXPECT_FALSE(w->FolderSearchInProgress());
