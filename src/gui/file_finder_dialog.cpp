@@ -92,12 +92,13 @@ void FileFinderDialogForm::Deliver() {
   QElapsedTimer clock;
   clock.start();
   bool finished = false;
-  do {
+  for (;;) {
     std::vector<std::string> chunk;
     {
       std::lock_guard lock(mutex_);
       lblFolder_->setText(QPath(lastFolder_));
       lblFile_->setText(QPath(lastFile_));
+      if (aborted_) pending_.clear();  // after a cancel nothing more is handed over
       while (!pending_.empty() && chunk.size() < kChunk) {
         chunk.push_back(std::move(pending_.front()));
         pending_.pop_front();
@@ -107,7 +108,8 @@ void FileFinderDialogForm::Deliver() {
     drained_.notify_all();
     if (chunk.empty()) break;
     if (OnFound) OnFound(chunk);
-  } while (clock.elapsed() < kDeliveryBudgetMs && !finished);
+    if (aborted_ || clock.elapsed() >= kDeliveryBudgetMs) break;
+  }
   if (finished) {
     timer_->stop();
     StopWorker();

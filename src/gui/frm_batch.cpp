@@ -253,6 +253,8 @@ void TfrmBatch::FormCloseQuery() {
   // Failures to write at shut-down are not reported: the program still ends.
   Presets.SaveLastDir();
   Presets.SaveAllSettings();
+  // The command line takes the preset chosen last in the window as its default.
+  if (Active()) IniWriteInteger(Presets.IniPath, "General", "LastPreset", Presets.ActiveSlot);
   SaveWindowPosition(this, FormInfoPath, "frmBatch");
 }
 

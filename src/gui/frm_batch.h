@@ -132,10 +132,12 @@ class TfrmBatch final : public QWidget {
   void txtRenameDestFolderChange();
   void pumFilesPopup();
   void miOpenWithListPopup();
+  void lvFilesDblClick();
 
  signals:
   // Hooks for the windows built on this one.
   void SelectedImageChanged(const QString& path);  // empty: no single entry selected
+  void FullSizePreviewRequested(const QString& path);  // a double click on a list entry
   void ThumbnailWizardRequested(const QStringList& files);
   void WatermarkPropertiesRequested();
   void PreviewFirstImageRequested();

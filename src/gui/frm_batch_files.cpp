@@ -157,9 +157,15 @@ void TfrmBatch::btnAddFolderClick() {
 
 void TfrmBatch::FolderSearchDone(int dialogResult) {
   finderDialog_ = nullptr;  // it deletes itself once closed
-  if (FilesAddedCount == 0)
+  // A search cut short by closing the window has nothing more to say.
+  if (FilesAddedCount == 0 && isVisible())
     prompter_->ShowMessage("No Files to add", "No image files were found in the folder.", PromptIcon::Information);
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
+}
+
+void TfrmBatch::lvFilesDblClick() {
+  const std::vector<int> rows = lvFiles->SelectedRows();
+  if (!rows.empty()) emit FullSizePreviewRequested(QPath(lvFiles->FullPath(rows.front())));
 }
 
 void TfrmBatch::pumFilesPopup() {

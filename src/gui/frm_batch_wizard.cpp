@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/batch/summary.h"
+#include "core/util/typed_folder.h"
 #include "core/prompter.h"
 #include "core/util/ensure_folder.h"
 #include "core/util/name_checks.h"
@@ -62,6 +63,7 @@ void TfrmBatch::ConnectControls() {
   connect(lvFiles, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { pnlSelectFiles->pumFiles->popup(lvFiles->viewport()->mapToGlobal(pos)); });
   connect(lvFiles, &TFileListView::itemSelectionChanged, this, &TfrmBatch::UpdateSelectionControls);
+  connect(lvFiles, &TFileListView::itemDoubleClicked, this, &TfrmBatch::lvFilesDblClick);
   connect(lvFiles, &TFileListView::DeletePressed, this, &TfrmBatch::btnFilesRemoveClick);
   connect(lvFiles, &TFileListView::MoveUpPressed, this, &TfrmBatch::MoveEntryUp);
   connect(lvFiles, &TFileListView::MoveDownPressed, this, &TfrmBatch::MoveEntryDown);
@@ -146,6 +148,11 @@ void TfrmBatch::ShowStep() {
 void TfrmBatch::btnNextClick() {
   if (RunInProgress() || CurrentStep < 1 || CurrentStep > 3 || !Active()) return;
   if (CurrentStep == 3 && pnlRename->optRenameSpecFolder->isChecked()) {
+    // "~/web" or "web" would otherwise be made inside whatever folder the
+    // program happened to be started from.
+    QLineEdit* dest = pnlRename->txtRenameDestFolder;
+    const QString full = QPath(AbsoluteTypedFolder(SPath(dest->text().trimmed())));
+    if (full != dest->text()) dest->setText(full);
     if (!EnsureFolder(SPath(pnlRename->txtRenameDestFolder->text()), false, prompter_)) {
       pnlRename->txtRenameDestFolder->setFocus();
       pnlRename->txtRenameDestFolder->selectAll();

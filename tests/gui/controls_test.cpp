@@ -122,5 +122,34 @@ TEST_F(Controls, CaptionsAndHintsAreTheDocumentedTexts) {
   EXPECT_EQ(w->minimumSize(), QSize(550, 490));
 }
 
+TEST_F(Controls, HooksForTheWindowsBuiltOnThisOne) {
+  auto files = MakeFiles(Tmp / "h", {"a.jpg", "b.jpg"});
+  auto w = MakeWindow();
+  w->AddFiles(files);
+  QSignalSpy gallery(w.get(), &gui::TfrmBatch::ThumbnailWizardRequested);
+  Find<QAbstractButton>(*w, "btnThumbnail")->click();
+  ASSERT_EQ(gallery.size(), 1);
+  EXPECT_EQ(gallery.at(0).at(0).toStringList(),
+            (QStringList{QString::fromStdString(files[0]), QString::fromStdString(files[1])}));
+
+  QSignalSpy full(w.get(), &gui::TfrmBatch::FullSizePreviewRequested);
+  auto* list = Find<QTreeWidget>(*w, "lvFiles");
+  QRect second = list->visualItemRect(list->topLevelItem(1));
+  // A double click is a click followed by the double-click event.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_EQ(full.size(), 1);
+  EXPECT_EQ(full.at(0).at(0).toString().toStdString(), files[1]);
+
+  Prompts.Texts.push_back("p");
+  Find<QAbstractButton>(*w, "btnWebsite")->click();
+  w->Presets.Slot(psWebsite).ImgQuality = 42;
+  QSignalSpy preview(w.get(), &gui::TfrmBatch::PreviewFirstImageRequested);
+  Find<QAbstractButton>(*w, "btnPreviewFirst")->click();
+  EXPECT_EQ(preview.size(), 1);
+  // The presets are written before the preview is made.
+  EXPECT_NE(ReadFile(Config + "/KSPictaro.ini").find("ImgQuality=42"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pictaro::test

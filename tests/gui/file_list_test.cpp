@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <ctime>
 #include <sys/stat.h>
 
 #include "gui/file_finder_dialog.h"
@@ -17,6 +18,14 @@ namespace pictaro::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Milliseconds of processor time this thread has used: unlike the wall
+// clock, it does not count the time other programs had the processor.
+qint64 ThreadCpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 std::vector<std::string> Names(const gui::TfrmBatch& w) {
   std::vector<std::string> out;
@@ -186,14 +195,20 @@ TEST_F(FileList, FolderSearchAddsTenThousandFilesWithoutStallingTheWindow) {
   auto w = MakeWindow();
   Dialogs.Folders.push_back({QString::fromStdString(root), true});
 
+  // The longest time between two ticks of a 5 ms timer: how long the event
+  // loop was kept from running, on the wall clock and in this thread's own
+  // processor time.
   QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
+  qint64 last = 0, longest = 0, lastCpu = ThreadCpuMs(), longestCpu = 0;
   QTimer ticker;
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     qint64 now = clock.elapsed();
     longest = std::max(longest, now - last);
     last = now;
+    qint64 cpu = ThreadCpuMs();
+    longestCpu = std::max(longestCpu, cpu - lastCpu);
+    lastCpu = cpu;
   });
   QSignalSpy done(w.get(), &gui::TfrmBatch::FolderSearchFinished);
   clock.start();
@@ -201,8 +216,10 @@ TEST_F(FileList, FolderSearchAddsTenThousandFilesWithoutStallingTheWindow) {
   w->findChild<QAbstractButton*>("btnAddFolder")->click();
   ASSERT_TRUE(done.wait(120000));
   ticker.stop();
-  std::printf("[ measure  ] %d files added in %lld ms; longest gap between 5 ms timer ticks: %lld ms\n",
-              w->lvFiles->Count(), static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+  std::printf("[ measure  ] %d files added in %lld ms; longest gap between 5 ms timer ticks: %lld ms "
+              "(%lld ms of the UI thread's own processor time)\n",
+              w->lvFiles->Count(), static_cast<long long>(clock.elapsed()), static_cast<long long>(longest),
+              static_cast<long long>(longestCpu));
   EXPECT_EQ(w->lvFiles->Count(), made);
   EXPECT_EQ(w->FilesAddedCount, made);
   EXPECT_FALSE(done.takeFirst().at(0).toBool());
@@ -241,13 +258,20 @@ TEST_F(FileList, CancellingTheSearchKeepsWhatWasAddedAndStops) {
   auto* dialog = w->findChild<gui::FileFinderDialogForm*>("FileFinderDialogForm");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Finding Files...");
-  QTRY_VERIFY_WITH_TIMEOUT(w->lvFiles->Count() > 0, 30000);
-  dialog->btnCancel->click();
+  // "Cancel" is pressed while the first files found are being listed.
+  int firstBatch = 0;
+  dialog->OnFound = [&, list = dialog->OnFound](const std::vector<std::string>& found) {
+    list(found);
+    if (firstBatch == 0) {
+      firstBatch = static_cast<int>(found.size());
+      dialog->btnCancel->click();
+    }
+  };
   ASSERT_TRUE(done.wait(30000));
   EXPECT_TRUE(done.takeFirst().at(0).toBool());
   const int kept = w->lvFiles->Count();
   EXPECT_GT(kept, 0);
-  EXPECT_LT(kept, 4000);
+  EXPECT_EQ(kept, firstBatch);
   QTest::qWait(100);
   EXPECT_EQ(w->lvFiles->Count(), kept);
   EXPECT_FALSE(w->FolderSearchInProgress());

@@ -69,6 +69,22 @@ class GateObserver final : public TWorkObserver {
   std::binary_semaphore& gate_;
 };
 
+// Opens the gate once, at the latest when the test ends, so that a failed
+// expectation never leaves the run waiting for ever.
+class GateOpener {
+ public:
+  explicit GateOpener(std::binary_semaphore& gate) : gate_(gate) {}
+  ~GateOpener() { Open(); }
+  void Open() {
+    if (!open_) gate_.release();
+    open_ = true;
+  }
+
+ private:
+  std::binary_semaphore& gate_;
+  bool open_ = false;
+};
+
 gui::TBatchRunner GatedRun(std::binary_semaphore& gate) {
   return [&gate](const TImgSettings& s, const std::vector<std::string>& src, TWorkObserver& obs, Prompter& p,
                  const std::atomic<bool>& cancel, const TBatchOptions& o) {
@@ -187,6 +203,7 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   auto w = MakeWindow();
   w->AddFiles(files);
   std::binary_semaphore gate(0);
+  GateOpener opener(gate);
   w->BatchRunner = GatedRun(gate);
   w->Presets.Slot(psEmail).OutFolderName = out;
   Prompts.Texts.push_back("mail");
@@ -208,7 +225,7 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   EXPECT_EQ(w->CurrentStep, 5);
 
   Find<QAbstractButton>(*w, "btnCancelProcess")->click();
-  gate.release();
+  opener.Open();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::Cancelled));
   EXPECT_EQ(w->ProducedFiles, std::vector<std::string>{out + "/mail_01.jpg"});
@@ -238,6 +255,7 @@ TEST_F(WizardWalk, ExitDuringARunStopsItAndThenCloses) {
   auto w = MakeWindow();
   w->AddFiles(files);
   std::binary_semaphore gate(0);
+  GateOpener opener(gate);
   w->BatchRunner = GatedRun(gate);
   w->Presets.Slot(psCD).OutFolderName = Tmp / "out";
   w->Presets.Slot(psCD).OutRename = false;
@@ -248,7 +266,7 @@ TEST_F(WizardWalk, ExitDuringARunStopsItAndThenCloses) {
   Find<QAbstractButton>(*w, "btnCancel")->click();  // "Exit"
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->CancelRequested);
-  gate.release();
+  opener.Open();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->ProducedFiles.size(), 1u);
