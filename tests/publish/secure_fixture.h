@@ -11,11 +11,19 @@
 namespace pictaro::test {
 
 struct SecureFixture : FtpFixture {
-  // An FTPS server with the certificate `pem` (explicit unless `implicit`).
-  std::unique_ptr<FtpTestServer> StartFtps(const std::string& folder, const std::string& pem, bool implicit) {
+  // An FTPS server with the certificate `pem` (explicit unless `implicit`);
+  // null, with skipReason set when the system lacks what it needs.
+  std::unique_ptr<FtpTestServer> StartFtps(const std::string& folder, const std::string& pem, bool implicit,
+                                           const std::vector<std::string>& extra = {}) {
+    for (const char* tool : {"/usr/bin/python3", "/usr/bin/openssl"})
+      if (!HaveTool(tool)) {
+        skipReason = std::string(tool) + " is not installed";
+        return nullptr;
+      }
     std::filesystem::create_directories(dir / folder);
     std::vector<std::string> args = {"--tls", pem};
     if (implicit) args.push_back("--implicit");
+    args.insert(args.end(), extra.begin(), extra.end());
     auto s = std::make_unique<FtpTestServer>(dir / folder, args);
     if (!s->Started() && s->Error().find("No module named") != std::string::npos) {
       skipReason = "FTPS test server cannot start: " + s->Error();
@@ -25,9 +33,11 @@ struct SecureFixture : FtpFixture {
     return s->Started() ? std::move(s) : nullptr;
   }
 
-  // A self-signed certificate for 127.0.0.1, made in the test folder.
+  // A self-signed certificate for 127.0.0.1, made in the test folder
+  // (nothing without openssl; StartFtps then skips).
   std::string Certificate(const std::string& name) {
     std::string pem = dir / (name + ".pem");
+    if (!HaveTool("/usr/bin/openssl")) return pem;
     std::string error = MakeSelfSignedCertificate(pem, "127.0.0.1");
     EXPECT_EQ(error, "");
     return pem;

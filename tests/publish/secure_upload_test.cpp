@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(ExplicitAndImplicit, FtpsTest, ::testing::Values(fpFtps
 struct FtpsRules : SecureFixture {};
 
 TEST_F(FtpsRules, CertificateOfAKnownAuthorityVerifiesAndMustNameTheHost) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/openssl");
   std::string ca = dir / "ca.pem", caKey = dir / "ca.key";
   ASSERT_EQ(MakeTestCa(ca, caKey), "");
   std::string good = dir / "good.pem", other = dir / "other.pem";
@@ -157,6 +158,13 @@ TEST_F(FtpsRules, CertificateOfAKnownAuthorityVerifiesAndMustNameTheHost) {
   EXPECT_TRUE(Contains(refused.Error(), "The certificate of 127.0.0.1 is not trusted: it was not issued for 127.0.0.1"))
       << refused.Error();
 
+  // A host name is checked too: the good certificate names only the address.
+  TProfile byName = SecureProfile(fpFtpsExplicit, srv->Port());
+  byName.HostName = "localhost";
+  Attempt named(byName, {false}, {}, ca);
+  EXPECT_FALSE(named.connected);
+  EXPECT_EQ(named.Identity().Reason, "it was not issued for localhost");
+
   // Without the authority, the good certificate does not verify either.
   Attempt unknown(SecureProfile(fpFtpsExplicit, srv->Port()), {false});
   EXPECT_FALSE(unknown.connected);
@@ -177,12 +185,8 @@ TEST_F(FtpsRules, ExplicitTlsAgainstAPlainServerStopsBeforeThePassword) {
 
 TEST_F(FtpsRules, AbortOverTlsKeepsTheOldFileAndRemovesTheTemporaryOne) {
   std::string pem = Certificate("slow");
-  auto srv = StartFtps("slow", pem, false);
+  auto srv = StartFtps("slow", pem, false, {"--throttle", "300000"});
   PICTARO_NEED_SERVER(srv);
-  srv.reset();
-  std::filesystem::create_directories(dir / "slow2");
-  srv = std::make_unique<FtpTestServer>(dir / "slow2", std::vector<std::string>{"--tls", pem, "--throttle", "300000"});
-  ASSERT_TRUE(srv->Started()) << srv->Error();
   WriteFile(srv->Root() + "/photo.jpg", "the good old file");
   TProfile p = SecureProfile(fpFtpsExplicit, srv->Port());
   p.TrustedFingerprint = OpensslFingerprint(pem);
