@@ -1,9 +1,9 @@
 # One warning set for every target of the project.
 add_library(pictaro_warnings INTERFACE)
 target_compile_options(pictaro_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
-  -Wimplicit-fallthrough -Wformat=2)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-align -Wimplicit-fallthrough -Wformat=2)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pictaro_warnings INTERFACE -Wshadow=local)
   # GCC 12 reports false -Wrestrict positives inside libstdc++'s string
   # concatenation at -O3 (GCC bug 105329).
   target_compile_options(pictaro_warnings INTERFACE -Wno-restrict)
