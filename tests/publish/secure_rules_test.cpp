@@ -12,6 +12,7 @@
 #include "core/publish/protocol.h"
 #include "core/publish/server_identity.h"
 #include "core/publish/server_trust.h"
+#include "core/publish/tls_check.h"
 #include "core/publish/upload_session.h"
 #include "support/scripted_prompter.h"
 #include "support/test_env.h"
@@ -254,6 +255,21 @@ TEST_F(SecureRules, ForgettingTrustDropsThePinAndTheKnownKeys) {
   EXPECT_EQ(q.TrustedFingerprint, "");
   EXPECT_TRUE(KnownKeysOf(q).empty());
   EXPECT_EQ(ForgetServerTrust(q), 0);
+}
+
+TEST_F(SecureRules, CertificatesAreCheckedAgainstTheSystemAuthoritiesOrTheGivenFile) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/openssl");
+  CURL* curl = curl_easy_init();
+  ASSERT_NE(curl, nullptr);
+  TTlsCheck check;
+  ASSERT_TRUE(check.Install(curl, ""));
+  // Debian's bundle holds well over a hundred; a handful would mean the
+  // wrong file (then every real server would be refused).
+  EXPECT_GT(check.AuthorityCount(), 50);
+  ASSERT_EQ(test::MakeSelfSignedCertificate(dir / "one.pem", "127.0.0.1"), "");
+  check.Install(curl, dir / "one.pem.crt");
+  EXPECT_EQ(check.AuthorityCount(), 1);
+  curl_easy_cleanup(curl);
 }
 
 TEST_F(SecureRules, AnUnknownProtocolNumberIsRefusedRatherThanSentAsPlainFtp) {

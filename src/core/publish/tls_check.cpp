@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -77,6 +78,7 @@ CURLcode OnContext(CURL*, void* sslContext, void* self) {
   auto* ctx = static_cast<SSL_CTX*>(sslContext);
   auto* check = static_cast<TTlsCheck*>(self);
   SSL_CTX_set_ex_data(ctx, CheckIndex(), check);
+  if (check->Authorities()) SSL_CTX_set1_cert_store(ctx, check->Authorities());
   SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
   // The name check is OpenSSL's, as part of the verification, so that a
   // trusted certificate can pass it too.
@@ -100,13 +102,54 @@ void TTlsCheck::Reset(const std::string& host, const std::string& trustedFingerp
   pinUsed_ = false;
 }
 
+TTlsCheck::~TTlsCheck() {
+  if (store_) X509_STORE_free(store_);
+}
+
+void TTlsCheck::LoadAuthorities(CURL* curl, const std::string& caFile) {
+  std::string source = caFile.empty() ? std::string("\n(system)") : caFile;
+  if (store_ && storeFor_ == source) return;
+  if (store_) X509_STORE_free(store_);
+  store_ = X509_STORE_new();
+  storeFor_ = source;
+  if (!store_) return;
+  if (!caFile.empty()) {
+    X509_STORE_load_file(store_, caFile.c_str());
+  } else {
+    // Where libcurl itself would look: its built-in bundle and folder.
+    char* file = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CAINFO, &file);
+    curl_easy_getinfo(curl, CURLINFO_CAPATH, &folder);
+    if (file) X509_STORE_load_file(store_, file);
+    if (folder) X509_STORE_load_path(store_, folder);
+    if (!file && !folder) X509_STORE_set_default_paths(store_);
+  }
+  ERR_clear_error();  // a missing bundle is not this connection's error
+  // As libcurl does: an intermediate certificate in the store is enough.
+  X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+}
+
+int TTlsCheck::AuthorityCount() const {
+  if (!store_) return 0;
+  int count = 0;
+  STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store_);
+  for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i)
+    if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_X509) ++count;
+  return count;
+}
+
 bool TTlsCheck::Install(CURL* curl, const std::string& caFile) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
   if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &OnContext) != CURLE_OK) {
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     return false;
   }
+  LoadAuthorities(curl, caFile);
+  // The shared store replaces what libcurl would read for every connection.
+  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
   // OpenSSL checks the name (see OnContext); libcurl's own check would
   // refuse a trusted certificate issued for another name.

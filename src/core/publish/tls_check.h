@@ -11,10 +11,17 @@
 
 #include "core/publish/server_identity.h"
 
+struct x509_store_st;
+
 namespace pictaro {
 
 class TTlsCheck {
  public:
+  TTlsCheck() = default;
+  ~TTlsCheck();
+  TTlsCheck(const TTlsCheck&) = delete;
+  TTlsCheck& operator=(const TTlsCheck&) = delete;
+
   // Before connecting: the host the certificate must be issued for and the
   // fingerprint of a certificate trusted anyway ("" for none).
   void Reset(const std::string& host, const std::string& trustedFingerprint);
@@ -22,7 +29,15 @@ class TTlsCheck {
   // `caFile` replaces the system's authorities when not empty. False when
   // the TLS library libcurl uses does not allow the check (the connection
   // then verifies as libcurl does, and no certificate can be trusted).
+  //
+  // The authorities are read once (on the first Install, again only when
+  // `caFile` changes) and shared by every TLS connection after it: reading
+  // the system's bundle costs more than a whole small FTPS upload, and each
+  // file's data connection would read it again.
   bool Install(CURL* curl, const std::string& caFile);
+  // How many certificate authorities the check trusts (after Install).
+  int AuthorityCount() const;
+  x509_store_st* Authorities() const { return store_; }
   // How the server was identified, once a request has run.
   TServerIdentity Result() const;
 
@@ -39,6 +54,9 @@ class TTlsCheck {
   TServerIdentity seen_;
   std::string refusedFor_;
   bool pinUsed_ = false;
+  x509_store_st* store_ = nullptr;
+  std::string storeFor_;
+  void LoadAuthorities(CURL* curl, const std::string& caFile);
 };
 
 }  // namespace pictaro
