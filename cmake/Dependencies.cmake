@@ -7,6 +7,8 @@ find_package(ZLIB REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(CURL REQUIRED)
+# FTPS certificate checks run inside the TLS library libcurl uses (OpenSSL).
+find_package(OpenSSL REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)

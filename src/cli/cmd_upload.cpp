@@ -8,6 +8,7 @@
 #include "cli/args.h"
 #include "cli/interrupt.h"
 #include "cli/commands.h"
+#include "cli/console_prompter.h"
 #include "core/publish/binary_extensions.h"
 #include "core/publish/profile.h"
 #include "core/publish/remote_path.h"
@@ -20,10 +21,14 @@ namespace fs = std::filesystem;
 const char* const kHelp = R"(Usage: pictaro upload [--profile NAME] [--remote DIR] [--mkdir] FILE|DIR...
 
 Uploads files to the web server of a stored server profile ('pictaro
-profile'), through its firewall or proxy when it names one: text files
-first in ASCII mode, then binary files (images, archives, media; the list is
-"binext.txt" in the data folder when there is one). A folder argument adds
-the files directly inside it, sorted by name.
+profile'), over its protocol (FTP, FTPS or SFTP) and through its firewall or
+proxy when it names one: text files first in ASCII mode, then binary files
+(images, archives, media; the list is "binext.txt" in the data folder when
+there is one). SFTP has no ASCII mode: text files go unchanged there. A
+folder argument adds the files directly inside it, sorted by name.
+
+A server whose certificate or host key is not trusted yet is refused; on a
+terminal you are asked whether to trust it (see 'pictaro profile trust').
 
 Each file goes up under a temporary name and is renamed when complete, so a
 failed or cancelled upload never leaves a truncated file in place of a good
@@ -105,10 +110,19 @@ std::vector<std::string> CollectFiles(const std::vector<std::string>& args, CliC
 }
 
 // Connects and opens the remote folder (creating it with --mkdir).
-bool OpenRemoteFolder(TUploadSession& session, const std::string& folder, bool mkdir, CliContext& ctx) {
+bool OpenRemoteFolder(TUploadSession& session, const std::string& profile, const std::string& folder, bool mkdir,
+                      CliContext& ctx) {
   if (!session.Connect(&gCancel)) {
     ctx.Err << "pictaro upload: cannot connect to " << session.Transfer().Hostname << ":" << session.Transfer().Port
             << ": " << session.Transfer().LastError() << "\n";
+    const TServerIdentity& id = session.Transfer().ServerIdentity();
+    if (id.NeedsDecision())
+      ctx.Err << "pictaro upload: to trust the server, run 'pictaro profile trust " << profile
+              << "', or pin its fingerprint with 'pictaro profile edit " << profile << " --trust-fingerprint "
+              << id.Fingerprint << "' once you have checked it\n";
+    else if (id.Status == TServerIdentity::Changed)
+      ctx.Err << "pictaro upload: when the change is expected, run 'pictaro profile trust " << profile
+              << " --forget' and then 'pictaro profile trust " << profile << "'\n";
     return false;
   }
   if (folder.empty()) return true;
@@ -153,7 +167,9 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   gCancel.store(false);
   TInterruptGuard interrupt(gCancel);
   int status = kExitFailed;
-  if (OpenRemoteFolder(session, folder, a.Has("mkdir"), ctx)) {
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask))
+    console->NoTerminalHint("see 'pictaro profile trust --help'");
+  if (OpenRemoteFolder(session, name, folder, a.Has("mkdir"), ctx)) {
     if (!a.Has("quiet"))
       ctx.Err << "Uploading " << files.size() << " file(s) to " << profile.HostName << ":"
               << session.Transfer().RemotePath() << "\n";

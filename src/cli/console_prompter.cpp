@@ -44,7 +44,7 @@ bool ConsolePrompter::AskYesNo(const std::string& caption, const std::string& te
   if (answerYes_) return true;
   if (!interactive_) {
     err_ << "pictaro: " << caption << ": " << PlainLines(text) << "\n"
-         << "pictaro: no terminal to answer on; answered No (use --yes to answer Yes)\n";
+         << "pictaro: no terminal to answer on; answered No (" << noTerminalHint_ << ")\n";
     return false;
   }
   err_ << PlainLines(text) << " [y/N] " << std::flush;

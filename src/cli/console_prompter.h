@@ -2,6 +2,7 @@
 // The prompter of the command line: messages go to stderr; questions are
 // asked on the terminal, or answered by a flag (--yes) in scripts.
 #include <iosfwd>
+#include <string>
 
 #include "core/prompter.h"
 
@@ -13,6 +14,9 @@ class ConsolePrompter final : public Prompter {
 
   // When set, every Yes/No question is answered Yes without asking.
   void AnswerYes(bool yes) { answerYes_ = yes; }
+  // What to tell a script whose question was answered No for want of a
+  // terminal (default: "use --yes to answer Yes").
+  void NoTerminalHint(std::string hint) { noTerminalHint_ = std::move(hint); }
 
   void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override;
   bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override;
@@ -24,6 +28,7 @@ class ConsolePrompter final : public Prompter {
   std::ostream& err_;
   bool interactive_;
   bool answerYes_ = false;
+  std::string noTerminalHint_ = "use --yes to answer Yes";
 };
 
 }  // namespace pictaro::cli

@@ -7,13 +7,23 @@ both in ROOT. Uploads into a folder named "full" are refused with 552
 (quota), and so is any upload whose name contains "refuse". Each login
 appends "<user> <client address>" to ROOT/../logins.txt, so a test can tell
 whether the connection came through a proxy (which connects from its own
-address)."""
+address).
+
+With --tls CERT (a PEM file holding the certificate and its key) the server
+speaks FTPS: explicit (AUTH TLS, and then it refuses USER/PASS and data
+connections that are not protected), or with --implicit TLS from the first
+byte, as on port 990."""
 import argparse
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+
+try:
+    from pyftpdlib.handlers import TLS_FTPHandler
+except ImportError:  # python3-openssl is missing
+    TLS_FTPHandler = None
 from pyftpdlib.servers import FTPServer
 
 
@@ -23,7 +33,13 @@ def main():
     ap.add_argument("--throttle", type=int, default=0, help="bytes/s read from clients")
     ap.add_argument("--no-mlsd", action="store_true")
     ap.add_argument("--foreign", action="store_true", help="accept data connections from other addresses")
+    ap.add_argument("--tls", metavar="CERT", help="FTPS with this certificate and key (PEM)")
+    ap.add_argument("--implicit", action="store_true", help="TLS from the first byte (with --tls)")
     args = ap.parse_args()
+    if args.tls and TLS_FTPHandler is None:
+        print("FTPS needs python3-openssl (No module named 'OpenSSL')", file=sys.stderr, flush=True)
+        return 3
+    base = TLS_FTPHandler if args.tls else FTPHandler
 
     root = os.path.abspath(args.root)
     logins = os.path.join(os.path.dirname(root), "logins.txt")
@@ -31,7 +47,7 @@ def main():
     auth.add_user("writer", "secret", root, perm="elradfmwMT")
     auth.add_user("reader", "secret", root, perm="elr")
 
-    class Handler(FTPHandler):
+    class Handler(base):
         def on_login(self, username):
             with open(logins, "a") as f:
                 f.write("%s %s\n" % (username, self.remote_ip))
@@ -44,18 +60,40 @@ def main():
             if "refuse" in parts[-1]:
                 self.respond("553 File name not allowed.")
                 return
-            return FTPHandler.ftp_STOR(self, file, mode)
+            return base.ftp_STOR(self, file, mode)
+
+        def handle(self):
+            if args.tls and args.implicit:
+                # The TLS handshake comes before the banner; PBSZ and PROT
+                # are still negotiated by the client as usual.
+                self.secure_connection(self.ssl_context)
+            base.handle(self)
 
     Handler.authorizer = auth
     Handler.permit_foreign_addresses = args.foreign
     Handler.banner = "pictaro test server ready."
     if args.no_mlsd:
-        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+        Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in ("MLSD", "MLST")}
+    data_bases = (base.dtp_handler,)
     if args.throttle:
-        dtp = ThrottledDTPHandler
-        dtp.read_limit = args.throttle
-        dtp.write_limit = 0
-        Handler.dtp_handler = dtp
+        ThrottledDTPHandler.read_limit = args.throttle
+        ThrottledDTPHandler.write_limit = 0
+        data_bases = (base.dtp_handler, ThrottledDTPHandler) if args.tls else (ThrottledDTPHandler,)
+
+    class DataHandler(*data_bases):
+        def readable(self):
+            # curl starts the TLS handshake of a data connection before it
+            # sends the transfer command; pyftpdlib would take the early
+            # bytes for a closed connection.
+            if getattr(self, "_ssl_accepting", False):
+                return True
+            return super().readable()
+
+    Handler.dtp_handler = DataHandler
+    if args.tls:
+        Handler.certfile = args.tls
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("READY %d" % server.address[1], flush=True)
     server.serve_forever(timeout=0.5, handle_exit=True)

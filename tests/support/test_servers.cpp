@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -95,6 +97,14 @@ void ChildProcess::Stop() {
   out_ = -1;
 }
 
+bool ChildProcess::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+  pid_ = -1;
+  return false;
+}
+
 int FreePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a = Loopback(0);
@@ -171,5 +181,141 @@ HttpTestProxy::HttpTestProxy(const std::string& dir) : log_(dir + "/tinyproxy.lo
 }
 
 std::string HttpTestProxy::Log() const { return ReadFile(log_); }
+
+namespace {
+
+// Runs a tool; "" when it succeeded, else what it said.
+std::string Tool(const std::vector<std::string>& argv) {
+  RunResult r = RunProgram(argv);
+  if (r.ExitCode == 0) return {};
+  return argv[0] + " failed (" + std::to_string(r.ExitCode) + "): " + r.Err + r.Out;
+}
+
+const std::vector<std::string> kEcKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// key + certificate in one PEM file, as the FTPS test server reads it.
+std::string Combine(const std::string& pem, const std::string& key, const std::string& cert) {
+  if (!FileExists(key) || !FileExists(cert)) return "openssl wrote no certificate";
+  WriteFile(pem, ReadFile(key) + ReadFile(cert));
+  return {};
+}
+
+}  // namespace
+
+std::string MakeSelfSignedCertificate(const std::string& pem, const std::string& ip) {
+  std::string key = pem + ".key", cert = pem + ".crt";
+  std::string error = Tool(Join(Join({"/usr/bin/openssl", "req", "-x509"}, kEcKey),
+                                {"-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=" + ip, "-addext",
+                                 "subjectAltName=IP:" + ip}));
+  return error.empty() ? Combine(pem, key, cert) : error;
+}
+
+std::string MakeTestCa(const std::string& caPem, const std::string& caKey) {
+  return Tool(Join(Join({"/usr/bin/openssl", "req", "-x509"}, kEcKey),
+                   {"-keyout", caKey, "-out", caPem, "-days", "2", "-subj", "/CN=Pictaro Test CA", "-addext",
+                    "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
+}
+
+std::string MakeCaSignedCertificate(const std::string& pem, const std::string& ip, const std::string& caPem,
+                                    const std::string& caKey) {
+  std::string key = pem + ".key", csr = pem + ".csr", cert = pem + ".crt", ext = pem + ".ext";
+  std::string error =
+      Tool(Join(Join({"/usr/bin/openssl", "req", "-new"}, kEcKey), {"-keyout", key, "-out", csr, "-subj", "/CN=" + ip}));
+  if (!error.empty()) return error;
+  WriteFile(ext, "subjectAltName=IP:" + ip + "\nbasicConstraints=CA:FALSE\n");
+  static int serial = 1000;
+  error = Tool({"/usr/bin/openssl", "x509", "-req", "-in", csr, "-CA", caPem, "-CAkey", caKey, "-set_serial",
+                std::to_string(++serial), "-days", "2", "-out", cert, "-extfile", ext});
+  return error.empty() ? Combine(pem, key, cert) : error;
+}
+
+std::string OpensslFingerprint(const std::string& pem) {
+  RunResult r = RunProgram({"/usr/bin/openssl", "x509", "-in", pem, "-noout", "-fingerprint", "-sha256"});
+  auto eq = r.Out.find('=');
+  if (r.ExitCode != 0 || eq == std::string::npos) return {};
+  std::string fp = r.Out.substr(eq + 1);
+  while (!fp.empty() && (fp.back() == '\n' || fp.back() == '\r')) fp.pop_back();
+  return fp;
+}
+
+std::string MakeSshKey(const std::string& path, const std::string& passphrase) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".pub");
+  return Tool({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-C", "pictaro-test", "-f", path});
+}
+
+std::string SshKeygenFingerprint(const std::string& pubPath) {
+  RunResult r = RunProgram({"/usr/bin/ssh-keygen", "-l", "-E", "sha256", "-f", pubPath});
+  auto start = r.Out.find("SHA256:");
+  if (r.ExitCode != 0 || start == std::string::npos) return {};
+  return r.Out.substr(start, r.Out.find(' ', start) - start);
+}
+
+std::string SftpTestServer::User() {
+  passwd* pw = ::getpwuid(::geteuid());
+  return pw ? pw->pw_name : "root";
+}
+
+SftpTestServer::SftpTestServer(const std::string& dir, const std::string& hostKey, const std::string& authorizedKey,
+                               int port)
+    : dir_(dir), root_(dir + "/root"), hostKey_(hostKey), authorized_(authorizedKey) {
+  std::filesystem::create_directories(root_);
+  if (!HaveTool(kBinary)) {
+    problem_ = std::string(kBinary) + " is not installed (Debian package openssh-server)";
+    return;
+  }
+  // sshd running as root wants its privilege separation folder, which the
+  // system's service creates when it starts.
+  if (::geteuid() == 0 && ::mkdir("/run/sshd", 0755) != 0 && errno != EEXIST) {
+    problem_ = "cannot create /run/sshd, the folder sshd needs";
+    return;
+  }
+  for (int attempt = 0; attempt < 3 && port_ == 0; ++attempt)
+    if (TryStart(port ? port : FreePort())) break;
+}
+
+bool SftpTestServer::TryStart(int port) {
+  std::string config = dir_ + "/sshd_config";
+  WriteFile(config, "Port " + std::to_string(port) +
+                        "\nListenAddress 127.0.0.1\nHostKey " + hostKey_ +
+                        "\nPidFile none\nAuthorizedKeysFile " + authorized_ +
+                        "\nStrictModes no\nPermitRootLogin prohibit-password\nPubkeyAuthentication yes"
+                        "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\nUseDNS no"
+                        "\nAllowUsers " + User() + "\nSubsystem sftp internal-sftp -d " + root_ +
+                        "\nLogLevel VERBOSE\nMaxStartups 50\nLoginGraceTime 60\n");
+  std::string log = dir_ + "/sshd.log";
+  std::size_t before = ReadFile(log).size();
+  if (!process_.Start({kBinary, "-D", "-e", "-f", config}, log)) return false;
+  // Ready when it says so; no trial connection, which sshd would log.
+  std::string ready = "Server listening on 127.0.0.1 port " + std::to_string(port);
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline && process_.Running()) {
+    if (ReadFile(log).find(ready, before) != std::string::npos) {
+      port_ = port;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  process_.Stop();
+  return false;
+}
+
+std::string SftpTestServer::Error() const { return problem_.empty() ? Log() : problem_; }
+
+std::string SftpTestServer::Log() const { return ReadFile(dir_ + "/sshd.log"); }
+
+ThrottledRelay::ThrottledRelay(const std::string& dir, int target, int bytesPerSecond) {
+  if (!process_.Start({"/usr/bin/python3", SourceDir() + "/tests/publish/slow_relay.py", "--target",
+                       std::to_string(target), "--rate", std::to_string(bytesPerSecond)},
+                      dir + "/relay.err"))
+    return;
+  std::string line = process_.ReadLine(30);
+  if (line.rfind("READY ", 0) == 0) port_ = std::stoi(line.substr(6));
+}
 
 }  // namespace pictaro::test

@@ -9,9 +9,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "base/ascii.h"
+#include "core/platform/folders.h"
+#include "core/publish/host_key_check.h"
 #include "core/publish/remote_path.h"
+#include "core/publish/tls_check.h"
 #include "core/util/name_checks.h"
 
 namespace pictaro {
@@ -33,6 +37,8 @@ struct TSettings {
   int ProxyType = fptNone;
   std::string ProxyHost, ProxyLogin, ProxyPassword;
   int ProxyPort = 1080;
+  int Protocol = fpFtp;
+  std::string TrustedFingerprint, KnownHostsFile, KeyFile, CaFile;
 };
 
 bool IsUnreserved(unsigned char c) {
@@ -40,12 +46,13 @@ bool IsUnreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
-// An absolute remote path as a URL path: the leading "/" as %2F (so the
-// server's root, not the login folder, is meant), every other byte that is
-// not plain or a separator as %XX.
-std::string UrlPath(const std::string& absolute) {
+// An absolute remote path as a URL path, every byte that is not plain or a
+// separator as %XX. FTP: the leading "/" as %2F, so the server's root, not
+// the login folder, is meant. SFTP paths are absolute already, but one that
+// starts with "/~" would mean the home folder: a doubled "/" keeps it literal.
+std::string UrlPath(const std::string& absolute, bool sftp) {
   static const char hex[] = "0123456789ABCDEF";
-  std::string out = "/%2F";
+  std::string out = !sftp ? "/%2F" : StartsWith(absolute, "/~") ? "//" : "/";
   for (std::size_t i = 1; i < absolute.size(); ++i) {
     auto c = static_cast<unsigned char>(absolute[i]);
     if (IsUnreserved(c) || c == '/') {
@@ -57,6 +64,27 @@ std::string UrlPath(const std::string& absolute) {
     }
   }
   return out;
+}
+
+// A path as an argument of libcurl's SFTP commands: quoted, with quotes and
+// backslashes escaped.
+std::string SftpArgument(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The private key SFTP logs in with when the profile names none.
+std::string DefaultKeyFile() {
+  std::string home = HomeFolder();
+  for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
+    std::string path = home + "/.ssh/" + name;
+    if (::access(path.c_str(), R_OK) == 0) return path;
+  }
+  return {};
 }
 
 bool IsHostName(const std::string& host) {
@@ -103,6 +131,7 @@ struct TFtpTransfer::Event {
   std::string Command;
   std::string Path;
   std::vector<TRemoteItem> Items;
+  TServerIdentity Identity;
 };
 
 struct TFtpTransfer::Impl {
@@ -120,6 +149,8 @@ struct TFtpTransfer::Impl {
   CURLM* multi = nullptr;
   bool alive = false;  // the control connection survived the last request
   TSettings s;
+  TTlsCheck tls;
+  THostKeyCheck hostKey;
   bool connected = false;
   int state = fsDisconnected;
   std::string path = "/";
@@ -174,9 +205,23 @@ struct TFtpTransfer::Impl {
     connected = false;
   }
 
+  bool Sftp() const { return s.Protocol == fpSftp; }
+
   std::string BaseUrl() const {
     std::string host = s.Host.find(':') != std::string::npos ? "[" + s.Host + "]" : s.Host;
-    return "ftp://" + host + ":" + std::to_string(s.Port);
+    const char* scheme = s.Protocol == fpFtpsImplicit ? "ftps://" : Sftp() ? "sftp://" : "ftp://";
+    return scheme + host + ":" + std::to_string(s.Port);
+  }
+
+  std::string Url(const std::string& absolute) const { return BaseUrl() + UrlPath(absolute, Sftp()); }
+
+  // SFTP has no replies to log: the control says what an operation did.
+  void Note(const std::string& text) {
+    Event e;
+    e.Kind = Event::Reply;
+    e.Command = "SFTP";
+    e.Text = text;
+    Push(std::move(e));
   }
 
   // --- libcurl callbacks -------------------------------------------------
@@ -321,6 +366,7 @@ struct TFtpTransfer::Impl {
       curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s.Timeout);
     }
     SetProxy();
+    SetSecurity();
   }
 
   void SetProxy() {
@@ -373,12 +419,16 @@ struct TFtpTransfer::Impl {
 
   std::string ErrorText(CURLcode rc) const {
     if (rc == CURLE_ABORTED_BY_CALLBACK) return "Transfer aborted.";
+    if (rc == CURLE_USE_SSL_FAILED)
+      return "The server " + s.Host + " does not offer FTP over TLS" +
+             (errorReplyCode ? " (" + errorReplyText + ")" : std::string()) + "; the password was not sent.";
     if (errorReplyCode) return errorReplyText;
     if (rc == CURLE_OPERATION_TIMEDOUT)
       return "No answer from " + s.Host + ":" + std::to_string(s.Port) + " within " + std::to_string(s.Timeout) +
              " seconds.";
-    if (errbuf[0]) return errbuf;
-    return curl_easy_strerror(rc);
+    std::string text = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    if (rc == CURLE_SSL_CONNECT_ERROR) return "The secure connection to " + s.Host + " failed: " + text;
+    return text;
   }
 
   void EndOfRequest() {
@@ -391,6 +441,34 @@ struct TFtpTransfer::Impl {
     }
   }
 
+  // TLS for FTPS, the login and host-key check for SFTP.
+  void SetSecurity() {
+    if (IsTlsProtocol(s.Protocol)) {
+      // Explicit: AUTH TLS, then PBSZ/PROT P; the login is not sent when the
+      // server refuses. Implicit (ftps://) is protected from the start.
+      curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+      curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+      tls.Install(curl, s.CaFile);
+    } else if (Sftp()) {
+      curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD |
+                                                                         CURLSSH_AUTH_KEYBOARD | CURLSSH_AUTH_AGENT));
+      std::string key = s.KeyFile.empty() ? DefaultKeyFile() : s.KeyFile;
+      if (!key.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
+        // Empty: libssh2 derives the public key from the private one.
+        curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, "");
+        curl_easy_setopt(curl, CURLOPT_KEYPASSWD, s.Password.c_str());
+      }
+      hostKey.Install(curl);
+    }
+  }
+
+  TServerIdentity Identity() const {
+    if (IsTlsProtocol(s.Protocol)) return tls.Result();
+    if (Sftp()) return hostKey.Result();
+    return {};
+  }
+
   // --- operations --------------------------------------------------------
 
   std::string DoConnect(const Command& c) {
@@ -398,6 +476,8 @@ struct TFtpTransfer::Impl {
     s = c.Settings;
     path = "/";
     mlsdUnsupported = false;
+    tls.Reset(s.Host, s.TrustedFingerprint);
+    hostKey.Reset(s.Host, s.Port, s.KnownHostsFile, s.TrustedFingerprint);
     SetState(fsConnecting);
     Event done;
     done.Kind = Event::Connected;
@@ -407,19 +487,25 @@ struct TFtpTransfer::Impl {
     } else if (s.Port < 1 || s.Port > 65535) {
       done.Code = CURLE_URL_MALFORMAT;
       done.Text = "Port " + std::to_string(s.Port) + " is not a port number (1 to 65535).";
+    } else if (!IsKnownProtocol(s.Protocol)) {
+      done.Code = CURLE_UNSUPPORTED_PROTOCOL;
+      done.Text = "Unknown transfer protocol " + std::to_string(s.Protocol) + ".";
     } else {
       curl = curl_easy_init();
-      Prepare(BaseUrl() + "/");
+      // SFTP: "/~/" is the login (home) folder.
+      Prepare(BaseUrl() + (Sftp() ? "/~/" : "/"));
       curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
       CURLcode rc = Perform();
+      done.Identity = Identity();
       if (rc == CURLE_OK) {
         char* entry = nullptr;
         curl_easy_getinfo(curl, CURLINFO_FTP_ENTRY_PATH, &entry);
         path = ResolveRemotePath("/", entry ? entry : "/");
         connected = true;
+        if (Sftp()) Note("Logged in to " + s.Host + ":" + std::to_string(s.Port) + " over SFTP; folder " + path);
       } else {
         done.Code = rc;
-        done.Text = ErrorText(rc);
+        done.Text = done.Identity.Refused() ? RefusalText(done.Identity) : ErrorText(rc);
       }
     }
     if (connected) {
@@ -454,8 +540,13 @@ struct TFtpTransfer::Impl {
     std::string error;
     if (!RequireConnection(&error)) return error;
     if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
+    // SFTP lists in the "ls -l" form; FTP tries MLSD first.
+    if (Sftp()) {
+      mlsdUnsupported = true;
+      SetState(fsListing);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
-      Prepare(BaseUrl() + UrlPath(folder) + "/");
+      Prepare(Url(folder) + "/");
       if (!mlsdUnsupported) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MLSD");
       CURLcode rc = Perform();
       if (rc == CURLE_OK) {
@@ -464,6 +555,7 @@ struct TFtpTransfer::Impl {
         e.Path = folder;
         e.Items = mlsdUnsupported ? ParseListListing(body) : ParseMlsdListing(body);
         path = folder;
+        if (Sftp()) Note("Listed " + folder + " (" + std::to_string(e.Items.size()) + " entries)");
         Push(std::move(e));
         EndOfRequest();
         return {};
@@ -477,16 +569,32 @@ struct TFtpTransfer::Impl {
       }
       mlsdUnsupported = true;
     }
+    if (Sftp()) Note("Cannot list " + folder + ": " + error);
     EndOfRequest();
     return error;
   }
 
+  // The raw commands of one step, in the protocol's words.
+  std::vector<std::string> MakeFolderCommands(const std::string& folder) const {
+    if (Sftp()) return {"mkdir " + SftpArgument(folder)};
+    return {"MKD " + folder};
+  }
+  std::vector<std::string> RenameCommands(const std::string& from, const std::string& to) const {
+    if (Sftp()) return {"rename " + SftpArgument(from) + " " + SftpArgument(to)};
+    return {"RNFR " + from, "RNTO " + to};
+  }
+  // With `mayFail`, a refusal does not fail the request.
+  std::string DeleteCommand(const std::string& file, bool mayFail) const {
+    return std::string(mayFail ? "*" : "") + (Sftp() ? "rm " + SftpArgument(file) : "DELE " + file);
+  }
+
   // Sends raw commands (after the CWD to the current folder). A command
   // starting with "*" may fail without failing the request.
-  CURLcode Quote(const std::vector<std::string>& commands) {
+  CURLcode Quote(const std::vector<std::string>& commands, int sftpState = fsExecuting) {
     curl_slist* list = nullptr;
     for (const auto& c : commands) list = curl_slist_append(list, c.c_str());
-    Prepare(BaseUrl() + UrlPath(path) + "/");
+    if (Sftp()) SetState(sftpState);
+    Prepare(Url(path) + "/");
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_QUOTE, list);
     CURLcode rc = Perform();
@@ -498,9 +606,26 @@ struct TFtpTransfer::Impl {
     std::string error;
     if (!RequireConnection(&error)) return error;
     if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
-    CURLcode rc = Quote({"MKD " + folder});
+    CURLcode rc = Quote(MakeFolderCommands(folder), fsCreatingFolder);
     if (rc != CURLE_OK) error = ErrorText(rc);
+    if (Sftp()) Note(error.empty() ? "Created folder " + folder : "Cannot create folder " + folder + ": " + error);
     EndOfRequest();
+    return error;
+  }
+
+  // After a failed upload: the temporary file goes; when only the rename
+  // over the old file was refused (some servers, and SFTP's protocol, do not
+  // rename onto an existing name), the old file is replaced instead.
+  std::string CleanUpAfterUpload(CURLcode rc, const std::string& temp, const std::string& target) {
+    std::string error = ErrorText(rc);
+    inCleanup = true;
+    if (rc == CURLE_QUOTE_ERROR) {
+      std::vector<std::string> replace = {DeleteCommand(target, false)};
+      for (auto& c : RenameCommands(temp, target)) replace.push_back(c);
+      if (Quote(replace, fsRenaming) == CURLE_OK) error.clear();
+    }
+    if (!error.empty()) Quote({DeleteCommand(temp, true)}, fsRemoving);
+    inCleanup = false;
     return error;
   }
 
@@ -516,16 +641,17 @@ struct TFtpTransfer::Impl {
     fileSize = std::ftell(upload);
     std::fseek(upload, 0, SEEK_SET);
     fileRead = 0;
-    ascii = c.Mode == ftmAscii;
+    // SFTP has no text mode: files go as they are.
+    ascii = c.Mode == ftmAscii && !Sftp();
     lastProgress = Clock::now() - std::chrono::seconds(1);
 
     std::string folder = path;
     std::string target = JoinRemotePath(folder, name);
     std::string temp = JoinRemotePath(folder, "." + name + ".part");
     curl_slist* rename = nullptr;
-    rename = curl_slist_append(rename, ("RNFR " + temp).c_str());
-    rename = curl_slist_append(rename, ("RNTO " + target).c_str());
-    Prepare(BaseUrl() + UrlPath(temp));
+    for (const auto& command : RenameCommands(temp, target)) rename = curl_slist_append(rename, command.c_str());
+    if (Sftp()) SetState(fsSending);
+    Prepare(Url(temp));
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Impl::OnRead);
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
@@ -536,20 +662,11 @@ struct TFtpTransfer::Impl {
     curl_slist_free_all(rename);
     std::fclose(upload);
     upload = nullptr;
-    if (rc == CURLE_OK) {
-      ReportProgress(true);
-    } else {
-      error = ErrorText(rc);
-      inCleanup = true;
-      if (rc == CURLE_QUOTE_ERROR) {
-        // The file arrived but the rename over the old one was refused:
-        // some servers do not rename onto an existing name.
-        rc = Quote({"DELE " + target, "RNFR " + temp, "RNTO " + target});
-        if (rc == CURLE_OK) error.clear();
-      }
-      if (!error.empty()) Quote({"*DELE " + temp});
-      inCleanup = false;
-    }
+    if (rc == CURLE_OK) ReportProgress(true);
+    else error = CleanUpAfterUpload(rc, temp, target);
+    if (Sftp())
+      Note(error.empty() ? "Stored " + target + " (" + std::to_string(fileSize) + " bytes)"
+                         : "Cannot store " + target + ": " + error);
     EndOfRequest();
     return error;
   }
@@ -639,8 +756,10 @@ void TFtpTransfer::Enqueue(Command command) {
 void TFtpTransfer::ConnectServer() {
   Command c;
   c.Kind = Command::Connect;
-  c.Settings = TSettings{Hostname, Login, Password, Port, static_cast<long>(Timeout), Passive,
-                         ProxyType, ProxyHostname, ProxyLogin, ProxyPassword, ProxyPort};
+  c.Settings = TSettings{Hostname,      Login,         Password,       Port,          static_cast<long>(Timeout),
+                         Passive,       ProxyType,     ProxyHostname,  ProxyLogin,    ProxyPassword,
+                         ProxyPort,     Protocol,      TrustedFingerprint, KnownHostsFile, KeyFile,
+                         CaFile};
   Enqueue(std::move(c));
 }
 
@@ -701,6 +820,7 @@ void TFtpTransfer::Deliver(Event& e) {
   switch (e.Kind) {
     case Event::Connected:
       if (e.Code == 0) remotePath_ = e.Path;
+      identity_ = std::move(e.Identity);
       if (OnConnected) OnConnected(e.Code, e.Text);
       break;
     case Event::Disconnected:

@@ -10,6 +10,17 @@
 // State, RemotePath and Items change as their events are delivered, so the
 // caller always sees them in step with the events it has handled.
 //
+// Protocols (`Protocol`, TFtpProtocol): plain FTP, FTPS with explicit TLS
+// (AUTH TLS, then protected data connections; the password is never sent
+// when the server does not agree), FTPS with implicit TLS, and SFTP. Every
+// operation means the same over each of them; SFTP has no ASCII mode, so
+// text files go unchanged there. FTPS certificates must verify against the
+// system's certificate authorities and be issued for the host, unless the
+// certificate is the one whose fingerprint is `TrustedFingerprint`. SFTP host
+// keys must be in `KnownHostsFile`; an unknown key whose fingerprint is
+// `TrustedFingerprint` is added to it. A refused server ends ConnectServer
+// with OnConnected's error, and ServerIdentity tells what was refused.
+//
 // Passwords never leave the control: the FTP dialogue it reports shows the
 // PASS command as "PASS ********", and proxy credentials are not reported.
 #include <atomic>
@@ -21,6 +32,8 @@
 #include <vector>
 
 #include "core/publish/ftp_listing.h"
+#include "core/publish/protocol.h"
+#include "core/publish/server_identity.h"
 
 namespace pictaro {
 
@@ -65,7 +78,18 @@ class TFtpTransfer {
   int Port = 21;
   std::uint16_t Timeout = 60;  // seconds for connecting, each reply and a stalled transfer; 0: no limit
   bool Passive = true;
-  int Protocol = 0;  // 0: plain FTP
+  int Protocol = fpFtp;  // TFtpProtocol
+  // FTPS: the SHA-256 fingerprint ("AB:CD:...") of a certificate trusted
+  // although it does not verify. SFTP: the fingerprint ("SHA256:...") of a
+  // host key to accept, and add to the known hosts, when it is not known.
+  std::string TrustedFingerprint;
+  // SFTP: the known-hosts file (OpenSSH format).
+  std::string KnownHostsFile;
+  // SFTP: the private key to log in with (the password also unlocks it);
+  // empty: ~/.ssh/id_ed25519, id_ecdsa or id_rsa, whichever exists first.
+  std::string KeyFile;
+  // FTPS: certificate authorities (PEM) to use instead of the system's.
+  std::string CaFile;
   int ProxyType = fptNone;
   std::string ProxyHostname;
   std::string ProxyLogin;
@@ -79,6 +103,9 @@ class TFtpTransfer {
   int State() const { return state_; }
   const std::string& RemotePath() const { return remotePath_; }
   const std::vector<TRemoteItem>& Items() const { return items_; }
+  // How the server was identified by the last connection (in step with
+  // OnConnected).
+  const TServerIdentity& ServerIdentity() const { return identity_; }
   // The error of the last finished operation ("" when it succeeded).
   const std::string& LastError() const { return lastError_; }
   // Operations requested whose end has not been delivered yet.
@@ -108,6 +135,8 @@ class TFtpTransfer {
   std::function<void(std::int64_t Position, std::int64_t Total)> OnProgress;
   std::function<void(int ErrorCode, const std::string& ErrorText)> OnDone;
   std::function<void()> OnAfterViewChange;
+  // The server's replies; SFTP has none, so there the control reports what
+  // each operation did, with ReplyCode 0.
   std::function<void(const std::string& Command, int ReplyCode, const std::string& ReplyText)> OnFTPReply;
 
   // Delivers the queued events; waits up to `wait` for the first one when
@@ -129,6 +158,7 @@ class TFtpTransfer {
   std::string remotePath_;
   std::vector<TRemoteItem> items_;
   std::string lastError_;
+  TServerIdentity identity_;
   int pending_ = 0;
 };
 

@@ -43,6 +43,9 @@ void TProfile::Read(const std::string& name) {
   Comment = store.ReadText(name, "Comment", "");
   Firewall = store.ReadText(name, "Firewall", "");
   Timeout = store.ReadNumber(name, "Timeout", 60);
+  Protocol = store.ReadNumber(name, "Protocol", 0);
+  TrustedFingerprint = store.ReadText(name, "TrustedFingerprint", "");
+  KeyFile = store.ReadText(name, "KeyFile", "");
 }
 
 void TProfile::Save(const std::string& name, const std::string& replaces) {
@@ -66,6 +69,9 @@ void TProfile::Save(const std::string& name, const std::string& replaces) {
   store.WriteText(name, "Comment", Comment);
   store.WriteText(name, "Firewall", Firewall);
   store.WriteNumber(name, "Timeout", Timeout);
+  store.WriteNumber(name, "Protocol", Protocol);
+  store.WriteText(name, "TrustedFingerprint", TrustedFingerprint);
+  store.WriteText(name, "KeyFile", KeyFile);
   store.Flush();
   PasswordUnavailable = false;
 }
@@ -76,6 +82,13 @@ void TProfile::Delete(const std::string& name) {
   store.EraseSection(name);
   store.Flush();
   Reset();
+}
+
+void StoreTrustedFingerprint(const std::string& name, const std::string& fingerprint) {
+  TRegStore store(ProfilesKey);
+  if (!store.SectionExists(name)) return;
+  store.WriteText(name, "TrustedFingerprint", fingerprint);
+  store.Flush();
 }
 
 int LoadProfilesIntoStringList(std::vector<std::string>& list) {

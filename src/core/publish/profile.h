@@ -1,5 +1,5 @@
 #pragma once
-// A stored FTP server profile: everything needed to reach one web server.
+// A stored server profile: everything needed to reach one web server.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,16 @@ class TProfile {
   std::string Firewall;
   bool PassiveMode = true;
   int Timeout = 60;
+  // TFtpProtocol: 0 FTP, 1 FTPS explicit, 2 FTPS implicit, 3 SFTP. A stored
+  // profile without the value is plain FTP.
+  int Protocol = 0;
+  // FTPS: the SHA-256 fingerprint ("AB:CD:...") of a certificate the user
+  // trusts although it does not verify. SFTP: the fingerprint ("SHA256:...")
+  // of the host key to accept on the first connection (known keys live in
+  // the known-hosts file). Empty: none.
+  std::string TrustedFingerprint;
+  // SFTP: the private key file to log in with; empty: the usual key in ~/.ssh.
+  std::string KeyFile;
   // Set by Load when the password lies in a keyring that could not give it;
   // the upload then asks for it.
   bool PasswordUnavailable = false;
@@ -35,6 +45,11 @@ class TProfile {
   // Removes the record and resets the fields. Throws FileError.
   void Delete(const std::string& name);
 };
+
+// Writes only the trusted fingerprint of the stored profile `name` (other
+// fields, the password above all, stay as stored); nothing when there is no
+// such profile. Throws FileError.
+void StoreTrustedFingerprint(const std::string& name, const std::string& fingerprint);
 
 // Fills `list` with the stored profile names and returns the index of the
 // current server in it (ASCII case ignored), or -1.

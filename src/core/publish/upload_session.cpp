@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/publish/binary_extensions.h"
+#include "base/file_error.h"
 #include "core/publish/firewall.h"
+#include "core/publish/known_hosts.h"
 #include "core/publish/remote_path.h"
 #include "core/settings/ini_file.h"
 
@@ -47,6 +49,8 @@ void TUploadSession::WireEvents() {
       return;
     }
     observer_.LogLine("Connected: ");
+    std::string identity = IdentitySummary(ftp_.ServerIdentity());
+    if (!identity.empty()) observer_.LogLine(identity);
     // The view shows the login folder when the profile names none.
     if (!initialFolder_.empty()) ftp_.OpenFolder(initialFolder_);
     else ftp_.RefreshView();
@@ -82,6 +86,19 @@ bool TUploadSession::Prepare(const TProfile& profile, const std::vector<std::str
     ask_.ShowMessage(kCaption, "'" + profile.Port + "' is not a valid integer value", PromptIcon::Error);
     return false;
   }
+  if (!IsKnownProtocol(profile.Protocol)) {
+    // Never fall back to plain FTP: the profile asked for something else.
+    ask_.ShowMessage(kCaption,
+                     "The server profile \"" + profile.ProfileName + "\" uses the transfer protocol " +
+                         std::to_string(profile.Protocol) + ", which this version of the program does not know.",
+                     PromptIcon::Error);
+    return false;
+  }
+  profileName_ = profile.ProfileName;
+  protocol_ = profile.Protocol;
+  ftp_.TrustedFingerprint = profile.TrustedFingerprint;
+  ftp_.KeyFile = profile.KeyFile;
+  if (protocol_ == fpSftp) ftp_.KnownHostsFile = KnownHostsPath();
   ftp_.Login = profile.Username;
   ftp_.Hostname = profile.HostName;
   ftp_.Password = profile.Password;
@@ -150,15 +167,43 @@ bool TUploadSession::SetProxy(const TProfile& profile) {
 std::string TUploadSession::Caption() const { return "Remote Server - [ " + ftp_.Hostname + " ]"; }
 
 bool TUploadSession::Connect(const std::atomic<bool>* stop) {
-  if (!activated_) {
+  bool first = !activated_;
+  if (first) {
     activated_ = true;
-    ftp_.Protocol = 0;
+    ftp_.Protocol = protocol_;
     ftp_.ConnectServer();
   }
   ftp_.Enabled = false;
   ftp_.Enabled = true;
   ftp_.WaitUntilIdle(stop);
+  // One question per connection: a server refused again after the user
+  // trusted it (it changed in between) stays refused.
+  if (first && ftp_.State() == fsDisconnected && ftp_.ServerIdentity().NeedsDecision() &&
+      !(stop && stop->load()) && AskToTrust(ftp_.ServerIdentity())) {
+    ftp_.ConnectServer();
+    ftp_.WaitUntilIdle(stop);
+  }
   return ftp_.State() != fsDisconnected;
+}
+
+bool TUploadSession::AskToTrust(const TServerIdentity& identity) {
+  if (!ask_.AskYesNo(TrustQuestionCaption(identity), TrustQuestion(identity, profileName_), PromptIcon::Warning))
+    return false;
+  // The control takes the fingerprint for the next connection; an SFTP key
+  // goes into the known hosts when that connection sees it again.
+  ftp_.TrustedFingerprint = identity.Fingerprint;
+  if (identity.Kind == TServerIdentity::Certificate) {
+    try {
+      StoreTrustedFingerprint(profileName_, identity.Fingerprint);
+    } catch (const FileError& e) {
+      ask_.ShowMessage(kCaption,
+                       "The certificate is trusted for this upload only: it could not be stored in " + e.Path() +
+                           ": " + e.Reason(),
+                       PromptIcon::Warning);
+    }
+  }
+  observer_.LogLine("Trusted by the user: " + identity.Fingerprint);
+  return true;
 }
 
 bool TUploadSession::NextFile(std::string* path, bool* text) {

@@ -60,6 +60,13 @@ class TUploadSession {
 
   // Connects and opens the initial folder; returns when that is done. True
   // when connected. `stop` ends the wait early.
+  //
+  // A server that cannot be identified (an FTPS certificate that does not
+  // verify, an unknown SFTP host key) is refused, with the reason in the
+  // log; the user is then asked whether to trust it, with its fingerprint
+  // shown. On Yes the certificate's fingerprint is stored in the profile,
+  // or the host key in the known hosts, and the connection is made again.
+  // A changed host key is refused without a question.
   bool Connect(const std::atomic<bool>* stop = nullptr);
   // "&Upload Files Here": sends every file into the folder shown. Nothing
   // happens unless the connection is idle. Setting `cancel` aborts the
@@ -85,6 +92,7 @@ class TUploadSession {
 
  private:
   void WireEvents();
+  bool AskToTrust(const TServerIdentity& identity);
   bool SetProxy(const TProfile& profile);
   bool NextFile(std::string* path, bool* text);
   std::string SendOne(const std::string& path, bool text, std::atomic<bool>& cancel, bool* aborted);
@@ -95,6 +103,8 @@ class TUploadSession {
   TFtpTransfer ftp_;
   std::vector<std::string> textFiles_, binaryFiles_;
   std::string initialFolder_;
+  std::string profileName_;
+  int protocol_ = 0;
   int textIndex_ = -1, binaryIndex_ = -1;
   bool inTextPhase_ = true;
   bool uploading_ = false;

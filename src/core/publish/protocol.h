@@ -1,0 +1,35 @@
+#pragma once
+// The transfer protocols of a server profile: plain FTP, FTP over TLS
+// (explicit, after AUTH TLS on the usual port, or implicit, TLS from the
+// first byte) and SFTP (the file transfer of SSH). The numbers are the
+// stored values of the profile's `Protocol` field.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictaro {
+
+enum TFtpProtocol : int { fpFtp = 0, fpFtpsExplicit = 1, fpFtpsImplicit = 2, fpSftp = 3 };
+
+bool IsKnownProtocol(int protocol);
+// FTPS, explicit or implicit: a TLS certificate identifies the server.
+bool IsTlsProtocol(int protocol);
+// The word of the command line: "ftp", "ftps", "ftps-implicit", "sftp"; an
+// unknown number as it is.
+std::string ProtocolName(int protocol);
+// The protocol of a command-line word (letter case ignored) or of its stored
+// number; nothing for anything else.
+std::optional<int> ParseProtocolName(std::string_view text);
+// The text of a protocol in the profile editor's drop-down.
+std::string ProtocolCaption(int protocol);
+// The drop-down's entries, in the order of their numbers.
+std::vector<std::string> ProtocolCaptions();
+// 21 for FTP and explicit FTPS, 990 for implicit FTPS, 22 for SFTP.
+int DefaultPort(int protocol);
+// The port text after the user picked `newProtocol` instead of
+// `oldProtocol`: a port left at the old protocol's default (or empty) moves
+// to the new default; a port the user chose stays.
+std::string PortAfterProtocolChange(int oldProtocol, int newProtocol, const std::string& port);
+
+}  // namespace pictaro
