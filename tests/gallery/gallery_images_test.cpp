@@ -1,5 +1,6 @@
 // Pictures made by the image engine: sizes, formats, and that nothing one
 // file's reader found leaks into the pictures of the next.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include "gallery_fixture.h"
@@ -80,9 +81,16 @@ TEST_F(EngineImages, ABrokenFileIsLeftOutAndNamed) {
   const std::string missing = src + "/gone.jpg";
   TGalleryResult r = Run({src + "/good.png", broken, missing});
   ASSERT_EQ(r.Failures.size(), 2u);
-  // In path order: the temporary folder comes before the corpus.
-  EXPECT_EQ(r.Failures[0].rfind(missing + ": ", 0), 0u) << r.Failures[0];
-  EXPECT_EQ(r.Failures[1].rfind(broken + ": ", 0), 0u) << r.Failures[1];
+  // Reported in path order (ignoring case), wherever the corpus and the temporary folder live.
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const bool missingFirst = lower(missing) < lower(broken);
+  const std::string& first = missingFirst ? missing : broken;
+  const std::string& second = missingFirst ? broken : missing;
+  EXPECT_EQ(r.Failures[0].rfind(first + ": ", 0), 0u) << r.Failures[0];
+  EXPECT_EQ(r.Failures[1].rfind(second + ": ", 0), 0u) << r.Failures[1];
   HtmlElement page = Page("pictures.html");
   EXPECT_EQ(TableCells(page)[0].size(), 1u);
   EXPECT_EQ(r.ProducedGalleryFiles.size(), 4u);
