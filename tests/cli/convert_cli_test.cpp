@@ -70,5 +70,25 @@ TEST_F(ConvertCli, JsonDryRunAndUsage) {
   EXPECT_NE(r.Out.find("Example"), std::string::npos);
 }
 
+TEST_F(ConvertCli, FastIsFastResizeForThisRunOnly) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  fs::create_directories(home / "photos");
+  fs::copy_file(test::CorpusDir() + "/photos/Kleiber_by_Lukas_Baubkus.jpg", home / "photos/k.jpg");
+  const auto convert = [&](const std::string& out, std::vector<std::string> options) {
+    std::vector<std::string> args{"convert", "--preset", "website", "--out", home / out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(home / "photos");
+    RunResult r = Pictaro(args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return test::ReadFile(home / (out + "/filename_01.jpg"));
+  };
+  const std::string fast = convert("fast", {"--fast", "--save"});
+  ASSERT_FALSE(fast.empty());
+  EXPECT_EQ(convert("set", {"--set", "FastResize=1"}), fast);
+  // The photo is large enough for a reduced decode, so the default differs,
+  // and --save did not store the option.
+  EXPECT_NE(convert("full", {}), fast);
+}
+
 }  // namespace
 }  // namespace pictaro

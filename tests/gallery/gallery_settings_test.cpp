@@ -38,6 +38,8 @@ TEST_F(SettingsFixture, MissingFilesGiveTheFirstUseValues) {
   EXPECT_EQ(s.OrgWidth, 640);
   EXPECT_EQ(s.Homepage, "http://www.");
   EXPECT_EQ(ThumbnailExtension(s), ".gif");
+  EXPECT_TRUE(s.ImgAutoRotate);  // camera photos come out upright
+  EXPECT_FALSE(s.FastResize);    // full decode, then Bell
   EXPECT_EQ(s.PageTitle, "My Pictures");
   EXPECT_EQ(s.OutputFolder, "/home/me/Pictures/trip");
   EXPECT_EQ(s.PageBackground, 16777215);
@@ -73,7 +75,9 @@ GallerySettings EveryKeyChanged() {
   s.SmallerOrg = false;
   s.OrgWidth = 800;
   s.Homepage = "https://example.org/~me/";
-  s.Format = gfJpeg;
+  s.Format = gfWebp;  // the value after the first two, so both older ones keep their meaning
+  s.ImgAutoRotate = false;
+  s.FastResize = true;
   s.PageTitle = "Trip <b>2024</b>";
   s.OutputFolder = "/srv/www/trip";
   s.Launch = false;
