@@ -43,13 +43,14 @@ bench_set() {
   local out="$work/out"
   local conv="PICTARO_CONFIG_DIR=$work/cfg $pictaro convert --quiet --preset website --set ImgFormat=1 --set ImgResize=0 --set ImgQuality=75 --set OutOverwrite=1 --set OutRename=0 --out $out"
   local fit="-filter Quadratic -resize 640x480 -quality 75"  # Quadratic is our Bell filter
+  # (gm puts the whole input path under -output-directory: it gets relative names.)
   echo
   echo "== $name: $(ls "$src" | wc -l) files; $runs runs each"
   /usr/bin/hyperfine --warmup 1 --runs "$runs" --export-json "$work/$name.json" \
     --prepare "rm -rf $out; mkdir -p $out" \
     -n "magick-1thread" "MAGICK_THREAD_LIMIT=1 /usr/bin/mogrify -path $out $fit $src/*.jpg" \
     -n "magick-default" "/usr/bin/mogrify -path $out $fit $src/*.jpg" \
-    -n "graphicsmagick" "/usr/bin/gm mogrify -output-directory $out $fit $src/*.jpg" \
+    -n "graphicsmagick" "cd $src && /usr/bin/gm mogrify -output-directory $out $fit *.jpg" \
     -n "vips-1thread" "VIPS_CONCURRENCY=1 /usr/bin/vipsthumbnail $src/*.jpg -s 640x480 -o $out/%s.jpg[Q=75]" \
     -n "vips-default" "/usr/bin/vipsthumbnail $src/*.jpg -s 640x480 -o $out/%s.jpg[Q=75]" \
     -n "pictaro-1job" "$conv --jobs 1 $src" \
