@@ -107,6 +107,28 @@ TEST(SelectedImage, FilesOfSeveralPagesOrFramesAreRecognised) {
   }
 }
 
+TEST(SelectedImage, NothingOfAnEarlierFileCarriesOverToTheNextSave) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  TempDir tmp;
+  ASSERT_EQ(RunProgram({"/usr/bin/convert", "-size", "8x6", "xc:red", "-fill", "blue", "-draw", "point 1,1",
+                        "-transparent", "blue", tmp / "clear.gif"})
+                .ExitCode,
+            0);
+  ASSERT_EQ(RunProgram({"/usr/bin/convert", "-size", "8x6", "xc:green", "-fill", "white", "-draw", "point 2,2",
+                        tmp / "solid.gif"})
+                .ExitCode,
+            0);
+  TImageComponent c;  // one component for both, as the panel's would be
+  ASSERT_EQ(LoadSelectedImage(tmp / "clear.gif", c), "");
+  ASSERT_TRUE(c.FormatParams().GifTransparent);
+  ASSERT_EQ(LoadSelectedImage(tmp / "solid.gif", c), "");
+  c.Proc().Rotate(180, false, 0, 0xFFFFFF);
+  ASSERT_EQ(SaveSelectedImage(c, tmp / "solid.gif"), "");
+  TImageComponent back;
+  LoadImage(back, tmp / "solid.gif");
+  EXPECT_FALSE(back.FormatParams().GifTransparent) << "the earlier file's transparency was written into this one";
+}
+
 TEST(SelectedImage, AFailedWriteLeavesTheOriginalAsItWas) {
   TempDir tmp;
   SaveImage(GradientImage(300, 200), tmp / "big.bmp");

@@ -2,6 +2,7 @@
 // picture follows the selection, turns exactly, is written back over its file
 // without ever losing it, and failed reads can never be saved.
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
@@ -285,6 +286,24 @@ TEST_F(SelectedImage, PreviewFirstImageShowsTheActivePresetsResultUnsaved) {
   EXPECT_EQ(preview->windowTitle(), "Preview");
   EXPECT_EQ(preview->imgPreview->text().toStdString().rfind("Could not read " + (Tmp / "big.jpg"), 0), 0u)
       << preview->imgPreview->text().toStdString();
+  ClosePreviews(*w);
+}
+
+TEST_F(SelectedImage, PreviewFirstImageLogsAMissingWatermarkPicture) {
+  SaveImage(GradientImage(60, 40), Tmp / "first.png");
+  auto w = MakeWindow();
+  w->AddFile(Tmp / "first.png");
+  TImgSettings& s = w->Presets.Slots[psCustom - 1];
+  s.ImgResize = irNone;
+  s.UseImageWatermark = true;
+  s.WatermarkImage = Tmp / "gone.png";
+  w->SelectPreset(psCustom, 2);
+  w->btnPreviewFirstClick();
+  gui::TfrmPreview* preview = WaitForPreview(*w);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->windowTitle(), "60x40") << "the picture without the watermark";
+  EXPECT_EQ(Find<QPlainTextEdit>(*w, "memoOutput")->toPlainText().toStdString(),
+            "Watermark Image NOT FOUND:\n" + (Tmp / "gone.png"));
   ClosePreviews(*w);
 }
 
