@@ -294,6 +294,7 @@ void TfrmWatermark::chkImageWMClick() {
 
 void TfrmWatermark::editWatermarkTextChange() {
   editFont->setText(editWatermarkText->text());
+  editFont->setCursorPosition(0);  // a long sample shows its start
   DrawPreview();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
+#include <new>
 
 #include "core/batch/preview.h"
 #include "core/selected/selected_image.h"
@@ -28,11 +29,21 @@ class TMemoLog final : public TWorkObserver {
   QPlainTextEdit& memo_;
 };
 
+// The picture for the screen; one too large to copy is shown as a failed read.
+void ScreenCopy(TPictureJob& job, const std::string& path) {
+  try {
+    job.Picture = ToQImage(job.Context->Work.Bitmap(), &job.Context->Work.Alpha());
+  } catch (const std::bad_alloc&) {
+    job.Context->Work.Bitmap().Clear();
+    job.Error = QPath("Could not read " + path + ": not enough memory for this image");
+  }
+}
+
 TPictureJob ReadFile(const std::string& path) {
   TPictureJob job;
   job.Context = std::make_shared<TConvertContext>();
   const std::string error = LoadSelectedImage(path, job.Context->Work);
-  if (error.empty()) job.Picture = ToQImage(job.Context->Work.Bitmap(), &job.Context->Work.Alpha());
+  if (error.empty()) ScreenCopy(job, path);
   else job.Error = QPath(error);
   return job;
 }
@@ -42,7 +53,7 @@ TPictureJob ConvertFirst(const TImgSettings& s, const std::vector<std::string>& 
   job.Context = std::make_shared<TConvertContext>();
   job.Events = std::make_shared<TRecordedEvents>();
   const std::string error = pictaro::PreviewFirstImage(s, files, *job.Context, *job.Events);
-  if (error.empty()) job.Picture = ToQImage(job.Context->Work.Bitmap(), &job.Context->Work.Alpha());
+  if (error.empty()) ScreenCopy(job, files.front());
   else job.Error = QPath(error);
   return job;
 }

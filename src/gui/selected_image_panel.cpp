@@ -1,11 +1,16 @@
 #include "gui/selected_image_panel.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPolygonF>
 #include <QStyle>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtMath>
+#include <cmath>
+#include <new>
 
 #include "core/prompter.h"
 #include "core/selected/selected_image.h"
@@ -31,8 +36,29 @@ QToolButton* GlyphButton(QWidget* parent, const char* name, const QString& hint,
   return b;
 }
 
-QIcon Mirrored(const QIcon& icon) {
-  return QIcon(icon.pixmap(22, 22).transformed(QTransform().scale(-1, 1)));
+// A three-quarter circle with an arrow head: turning clockwise, or mirrored
+// counter-clockwise. Drawn here because icon themes are not always there.
+QIcon TurnGlyph(const QColor& colour, bool clockwise) {
+  QPixmap pm(44, 44);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!clockwise) p.setTransform(QTransform(-1, 0, 0, 1, 44, 0));
+  const QPointF centre(22, 22);
+  const double radius = 13;
+  const double start = 150, span = 270;  // degrees, counter-clockwise from three o'clock
+  p.setPen(QPen(colour, 5, Qt::SolidLine, Qt::FlatCap));
+  p.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), int(start * 16),
+            int(-span * 16));
+  const double end = qDegreesToRadians(start - span);
+  const QPointF at(centre.x() + radius * std::cos(end), centre.y() - radius * std::sin(end));
+  const QPointF ahead(std::sin(end), std::cos(end));  // the clockwise direction on screen
+  const QPointF across(-ahead.y(), ahead.x());
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(QPolygonF({at + ahead * 9, at + across * 8, at - across * 8}));
+  p.end();
+  return QIcon(pm);
 }
 
 }  // namespace
@@ -41,9 +67,15 @@ TDecodedImage DecodeForScreen(const QString& path, quint64 generation) {
   TDecodedImage out;
   out.Generation = generation;
   out.Image = std::make_shared<TImageComponent>();
-  const std::string error = LoadSelectedImage(SPath(path), *out.Image);
-  if (error.empty()) out.Picture = ToQImage(out.Image->Bitmap(), &out.Image->Alpha());
-  else out.Error = QPath(error);
+  try {
+    const std::string error = LoadSelectedImage(SPath(path), *out.Image);
+    if (error.empty()) out.Picture = ToQImage(out.Image->Bitmap(), &out.Image->Alpha());
+    else out.Error = QPath(error);
+  } catch (const std::bad_alloc&) {
+    // The screen copy of a very large picture did not fit: shown as a failed read.
+    out.Image->Bitmap().Clear();
+    out.Error = QStringLiteral("Could not read %1: not enough memory for this image").arg(path);
+  }
   return out;
 }
 
@@ -53,11 +85,11 @@ TSelectedImagePanel::TSelectedImagePanel(QWidget* host, Prompter& prompter, QWid
   imgSelected = new TImageView(this);
   imgSelected->setObjectName(QStringLiteral("imgSelected"));
   imgSelected->setVisible(false);
-  const QIcon turn = style()->standardIcon(QStyle::SP_BrowserReload);
+  const QColor glyph = palette().color(QPalette::Highlight);
   btnRotateCW = GlyphButton(this, "btnRotateCW", tr("Rotate Clockwise"),
-                            QIcon::fromTheme(QStringLiteral("object-rotate-right"), turn));
+                            QIcon::fromTheme(QStringLiteral("object-rotate-right"), TurnGlyph(glyph, true)));
   btnRotateCCW = GlyphButton(this, "btnRotateCCW", tr("Rotate Counter-Clockwise"),
-                             QIcon::fromTheme(QStringLiteral("object-rotate-left"), Mirrored(turn)));
+                             QIcon::fromTheme(QStringLiteral("object-rotate-left"), TurnGlyph(glyph, false)));
   btnSave = GlyphButton(this, "btnSave",
                         tr("Save Image (Overwrite Original File)\n"
                            "JPEG images are re-encoded: at the quality they were saved with where the file tells it, "
