@@ -77,6 +77,7 @@ TImageWindows::~TImageWindows() {
 
 void TImageWindows::Start(TJobKind kind, std::function<TPictureJob()> work) {
   kind_ = kind;
+  busy_ = true;
   watcher_.setFuture(QtConcurrent::run(std::move(work)));
 }
 
@@ -104,6 +105,7 @@ void TImageWindows::WatermarkProperties() {
 
 void TImageWindows::JobFinished() {
   const TPictureJob job = watcher_.result();
+  busy_ = false;
   if (job.Events) {
     TMemoLog log(*window_.pnlProcess->memoOutput);
     job.Events->ReplayTo(log);

@@ -36,7 +36,7 @@ class TImageWindows final : public QObject {
 
   TSelectedImagePanel* Panel() const { return panel_; }
   // A picture is being prepared for a window; further requests wait for it.
-  bool Busy() const { return watcher_.isRunning(); }
+  bool Busy() const { return busy_; }
 
  public slots:
   void ShowFullSize(const QString& path);
@@ -58,6 +58,7 @@ class TImageWindows final : public QObject {
   QFutureWatcher<TPictureJob> watcher_;
   TJobKind kind_ = TJobKind::FullSize;
   int watermarkSlot_ = 0;  // the preset the open dialog edits
+  bool busy_ = false;      // from a job's start until its result is handled
 };
 
 // Builds the panel into page 1 and connects the windows to the main window.

@@ -134,17 +134,19 @@ void TSelectedImagePanel::ShowFile(const QString& path) {
     return;
   }
   imgSelected->setVisible(true);
-  if (watcher_.isRunning()) pending_ = true;  // read when the worker is free
+  if (loading_) pending_ = true;  // read when the worker is free
   else StartDecode();
 }
 
 void TSelectedImagePanel::StartDecode() {
   pending_ = false;
+  loading_ = true;
   watcher_.setFuture(QtConcurrent::run(&DecodeForScreen, path_, generation_));
 }
 
 void TSelectedImagePanel::DecodeFinished() {
   TDecodedImage result = watcher_.result();
+  loading_ = false;
   if (pending_) {
     StartDecode();
     return;

@@ -42,7 +42,8 @@ class TSelectedImagePanel final : public QWidget {
 
   // The list's selection changed: `path` is the one selected entry, or empty.
   void ShowFile(const QString& path);
-  bool Loading() const { return watcher_.isRunning(); }
+  // A read is in work or its result not yet shown.
+  bool Loading() const { return loading_; }
   const QString& ShownPath() const { return path_; }
   // The picture as turned so far; null while nothing is shown.
   QImage CurrentPicture() const;
@@ -77,6 +78,7 @@ class TSelectedImagePanel final : public QWidget {
   QString path_;                            // SelectedImagePath as shown
   quint64 generation_ = 0;                  // of the selection being shown
   bool pending_ = false;                    // a newer selection waits for the worker
+  bool loading_ = false;                    // from a read's start until its result is handled
 };
 
 }  // namespace pictaro::gui
