@@ -81,6 +81,27 @@ class SelectedImage : public GuiTest {
   }
 };
 
+TEST_F(SelectedImage, TheButtonsCarryTheirHintsAndStartDisabled) {
+  auto w = MakeWindow();
+  auto* p = Panel(*w);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->parentWidget(), Find<QWidget>(*w, "pnlSelectedImage"));
+  const std::pair<const char*, const char*> hints[] = {
+      {"btnRotateCW", "Rotate Clockwise"},
+      {"btnRotateCCW", "Rotate Counter-Clockwise"},
+      {"btnSave", "Save Image (Overwrite Original File)"},
+      {"btnPreviewFullSize", "Preview Image Full Size"},
+  };
+  for (const auto& [name, hint] : hints) {
+    auto* b = Find<QToolButton>(*w, name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->toolTip().split(QLatin1Char('\n')).first().toStdString(), hint);
+    EXPECT_FALSE(b->isEnabled()) << name;
+  }
+  EXPECT_TRUE(Find<QToolButton>(*w, "btnSave")->toolTip().contains(QStringLiteral("re-encoded")));
+  EXPECT_FALSE(Find<QWidget>(*w, "imgSelected")->isVisible());
+}
+
 TEST_F(SelectedImage, FourTurnsAndASaveGiveBackTheSamePixelsInEveryLosslessFormat) {
   const TWorkBitmap original = FourColours(37, 22);
   std::vector<std::string> files;

@@ -62,6 +62,32 @@ class WatermarkDialog : public GuiTest {
   }
 };
 
+TEST_F(WatermarkDialog, ControlsCarryTheirCaptionsAndFollowTheirCheckBoxes) {
+  auto w = WindowWithPhoto();
+  gui::TfrmWatermark* d = Open(*w);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowTitle(), "Watermark Properties");
+  EXPECT_TRUE(d->isModal());
+  const std::pair<QAbstractButton*, const char*> captions[] = {
+      {d->chkTextWM, "Use Text Watermark"}, {d->chkImageWM, "Use Image Watermark"},
+      {d->btnPreviewFirst, "   Preview First Image..."}, {d->btnOk, "OK"}, {d->btnCancel, "Cancel"}};
+  for (const auto& [button, caption] : captions) EXPECT_EQ(button->text().toStdString(), caption);
+  for (QComboBox* box : {d->cboTextPosition, d->cboImagePosition}) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items.join(QLatin1Char(',')).toStdString(),
+              "Top Left,Top Center,Top Right,Center,Bottom Left,Bottom Center,Bottom Right");
+  }
+  d->chkTextWM->setChecked(false);
+  for (QWidget* c : std::initializer_list<QWidget*>{d->editWatermarkText, d->cboTextPosition, d->editFont, d->btnFont,
+                                                    d->spinTextOpacity})
+    EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+  d->chkTextWM->setChecked(true);
+  EXPECT_TRUE(d->spinTextOpacity->isEnabled());
+  EXPECT_FALSE(d->btnBrowseFolder->isEnabled()) << "the image watermark is off in this preset";
+  d->btnCancel->click();
+}
+
 TEST_F(WatermarkDialog, ThePreviewIsWhatTheBatchRunWrites) {
   SaveImage(GradientImage(30, 20, 9), Tmp / "mark.png");
   auto w = WindowWithPhoto();
