@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/screenshots/ (one PNG per wizard step), drawn on Qt's
+# Regenerates docs/screenshots/ (one PNG per wizard step, plus the selected-image
+# panel, the watermark dialog and the preview window), drawn on Qt's
 # offscreen platform, so no display is needed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -65,6 +65,8 @@ class TfrmBatch final : public QWidget {
   TBatchOptions BatchOptions;
 
   int ActiveSlot() const { return Presets.ActiveSlot; }
+  // Where the window's questions and messages go (the windows it opens use it too).
+  Prompter& UserPrompter() const { return *prompter_; }
   bool RunInProgress() const;
   bool FolderSearchInProgress() const { return !finderDialog_.isNull(); }
 
