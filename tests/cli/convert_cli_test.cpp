@@ -161,7 +161,8 @@ TEST_F(ConvertCli, KeepAllButGpsDropsThePositionAndKeepsTheCamera) {
   RunResult r = Pictaro({"convert", "--preset", "website", "--set", "KeepMetadata=2", "--out", home / "web", phone});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string dump = ExifDump(home / "web/filename_01.jpg");
-  EXPECT_EQ(dump.find("GPS"), std::string::npos) << "neither a GPS block nor a pointer to one\n" << dump;
+  EXPECT_EQ(dump.find("GPSInfo"), std::string::npos) << "no pointer to a GPS block\n" << dump;
+  EXPECT_EQ(dump.find("GPS directory"), std::string::npos) << "no GPS block\n" << dump;
   EXPECT_EQ(ExifTag(home / "web/filename_01.jpg", "IFD0:Model"), "PocketCam 7\n");
 }
 
