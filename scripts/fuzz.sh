@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a sanitizer build for a short time on seeds
 # from the image corpus. The readers most exposed to strangers' files (JPEG,
-# PNG) get longer.
+# PNG) get longer. As many targets run at once as there are cores
+# (PICTARO_FUZZ_JOBS).
 #   scripts/fuzz.sh [BUILD_DIR] [SECONDS]
 # Without a build folder, one is configured with clang in build-fuzz.
 set -euo pipefail
@@ -27,8 +28,29 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "No fuzz targets in $build/fuzz (configure with -DPICTARO_FUZZ=ON)" >&2
   exit 1
 fi
+parallel="${PICTARO_FUZZ_JOBS:-$(nproc)}"
 status=0
 failures=()
+declare -A running=()  # pid -> target name
+
+# Waits for one fuzz run to end and reports it.
+reap_one() {
+  local pid rc=0 name
+  wait -n -p pid "${!running[@]}" || rc=$?
+  name=${running[$pid]}
+  unset "running[$pid]"
+  if [ "$rc" -ne 0 ]; then
+    echo "==> Fuzzing $name FAILED:"
+    tail -n 40 "$build/fuzz-$name.log"
+    status=1
+    local inputs=("$build/fuzz-seeds/$name"-*)
+    failures+=("$name: $build/fuzz-$name.log; input: ${inputs[*]:-none saved}")
+  else
+    echo "==> Fuzzing $name: $(grep -E "^Done" "$build/fuzz-$name.log" | tail -n 1)"
+  fi
+}
+
+# One run per core at a time: each target still gets its full time.
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer" _fuzz)
   seeds="$build/fuzz-seeds/$name"
@@ -42,16 +64,13 @@ for fuzzer in "${fuzzers[@]}"; do
   fi
   time_for=$seconds
   case "$name" in jpeg|png) time_for=$((seconds * 2)) ;; esac
+  [ ${#running[@]} -ge "$parallel" ] && reap_one
   echo "==> Fuzzing $name for $time_for s"
-  if ! "$fuzzer" -max_total_time="$time_for" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz-seeds/$name-" "$seeds" > "$build/fuzz-$name.log" 2>&1; then
-    tail -n 40 "$build/fuzz-$name.log"
-    status=1
-    failures+=("$name: $build/fuzz-$name.log; input: $(ls "$build/fuzz-seeds/$name"-* 2>/dev/null | tr '\n' ' ')")
-  else
-    grep -E "stat::number_of_executed_units|Done" "$build/fuzz-$name.log" | tail -n 2
-  fi
+  "$fuzzer" -max_total_time="$time_for" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-seeds/$name-" "$seeds" > "$build/fuzz-$name.log" 2>&1 &
+  running[$!]=$name
 done
+while [ ${#running[@]} -gt 0 ]; do reap_one; done
 if [ "$status" -ne 0 ]; then
   echo "Fuzz targets that failed (rerun one with: FUZZER INPUT):"
   printf '  %s\n' "${failures[@]}"

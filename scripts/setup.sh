@@ -47,6 +47,10 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   echo "==> Configuring in $build"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+elif [ $# -gt 0 ]; then
+  # A folder first configured by ./run.sh still gets the options asked for
+  # here (./test.sh: warnings are errors); unchanged options rebuild nothing.
+  cmake -S "$here" -B "$build" "$@" >/dev/null
 fi
 echo "==> Building"
 cmake --build "$build" -j "$(nproc)"
