@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/frm_batch.h"
+#include "gui/ks_ftp_upload.h"
 #include "gui/resources.h"
 
 namespace pictaro::gui {
@@ -25,6 +26,9 @@ int RunGui(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("kestrelle-pictaro"));
   QApplication::setWindowIcon(ProgramIcon());
   TfrmBatch window;
+  // "Upload Files..." publishes the files of the last run.
+  QObject::connect(&window, &TfrmBatch::UploadRequested, &window,
+                   [&window](const QStringList& files) { PublishFiles(&window, files); });
   window.show();
   return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 #include "gui/dialogs.h"
 #include "gui/frm_batch.h"
 #include "gui/size_page.h"
+#include "publishing_shots.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   w.btnFinishClick();
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");
+  ok &= SavePublishingWindows(out, home.path(), w.ProducedFiles, prompter);
   home.removeRecursively();
   return ok ? 0 : 1;
 }
