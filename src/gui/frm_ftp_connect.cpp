@@ -1,13 +1,16 @@
 #include "gui/frm_ftp_connect.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +23,19 @@ namespace pictaro::gui {
 namespace {
 
 constexpr int kIsFolderRole = Qt::UserRole + 1;
+
+// MLSD gives times as "YYYYMMDDHHMMSS[.sss]" in UTC; they are shown in local
+// time. Dates of other listings are shown as the server wrote them.
+QString DisplayDate(const std::string& modified) {
+  QString text = Q(modified);
+  static const QRegularExpression mlsd(QStringLiteral("^(\\d{14})(\\.\\d+)?$"));
+  QRegularExpressionMatch m = mlsd.match(text);
+  if (!m.hasMatch()) return text;
+  QDateTime read = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+  if (!read.isValid()) return text;
+  QDateTime utc(read.date(), read.time(), QTimeZone::utc());
+  return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 }  // namespace
 
@@ -162,7 +178,7 @@ void TfrmFTPConnect::ShowItems(const std::vector<TRemoteItem>& items) {
     row->setData(0, kIsFolderRole, i->IsFolder);
     if (!i->IsFolder && i->Size >= 0) row->setText(1, QString::number(i->Size));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setText(2, Q(i->Modified));
+    row->setText(2, DisplayDate(i->Modified));
   }
   lvRemote->resizeColumnToContents(1);
   lvRemote->resizeColumnToContents(2);

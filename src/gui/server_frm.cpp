@@ -85,6 +85,7 @@ void TServerFrm::BuildWindow() {
   new TRecordNameField(txtProfileName, [this] { CheckName(); });
 
   auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   auto label = [this](const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text, this);
     l->setBuddy(buddy);
@@ -116,7 +117,7 @@ void TServerFrm::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);
-  setMinimumWidth(460);
+  setMinimumWidth(620);
 
   connect(txtProfileName, &QLineEdit::textChanged, this, &TServerFrm::txtProfileNameChange);
   connect(cboProtocol, &QComboBox::currentIndexChanged, this, &TServerFrm::cboProtocolChange);

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -173,7 +174,11 @@ TEST_F(PublishWindowTest, FolderCommandsAbortAndStartingAgain) {
   EXPECT_EQ(c.lvRemote->headerItem()->text(1), "Size");
   EXPECT_EQ(c.lvRemote->headerItem()->text(2), "Date");
   EXPECT_EQ(Row(*c.lvRemote, "old.txt")->text(1), "5");
-  EXPECT_FALSE(Row(*c.lvRemote, "old.txt")->text(2).isEmpty());
+  // MLSD's UTC time, shown in local time.
+  EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$")
+                  .match(Row(*c.lvRemote, "old.txt")->text(2))
+                  .hasMatch())
+      << Row(*c.lvRemote, "old.txt")->text(2).toStdString();
   EXPECT_TRUE(c.memoLog->toPlainText().contains("Changing to folder: /site"));
 
   // New Folder asks for the name and shows the folder; a double click opens it.

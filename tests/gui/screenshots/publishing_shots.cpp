@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -51,16 +52,15 @@ int StartFtpServer(QProcess& server, const QString& root) {
   return line.startsWith("READY ") ? line.mid(6).toInt() : 0;
 }
 
-// Keeps events flowing until `done` holds or 30 s have passed.
+// Keeps events flowing until `done` holds or 30 s have passed. (The
+// application's own loop has ended by now, so no nested loop is used.)
 bool WaitFor(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  tick.start(20);
-  loop.exec();
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
   return done();
 }
 
@@ -114,6 +114,7 @@ bool SavePublishingWindows(const QString& out, const QString& scratch, const std
     TProfile shown = profile;
     shown.HostName = "ftp.example.com";
     shown.Port = "21";
+    shown.Firewall = "Office";
     d.LoadFrom(shown);
     ok &= Grab(d, out, "profile-editor.png");
   }
@@ -126,7 +127,8 @@ bool SavePublishingWindows(const QString& out, const QString& scratch, const std
     if (!c.Prepare(profile, publish, {".JPG", ".GIF", ".PNG"})) return false;
     c.show();
     if (!WaitFor([&] { return c.State() == 4 && !c.Busy() && c.lvRemote->topLevelItemCount() > 0; })) {
-      std::printf("FAILED to connect to the FTP test server:\n%s\n", c.memoLog->toPlainText().toLocal8Bit().constData());
+      std::printf("FAILED to connect to the FTP test server (state %d, busy %d):\n%s\n", c.State(), c.Busy() ? 1 : 0,
+                  c.memoLog->toPlainText().toLocal8Bit().constData());
       ok = false;
     }
     ok &= Grab(c, out, "remote-server.png");
