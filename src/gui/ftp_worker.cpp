@@ -203,6 +203,8 @@ void TFtpWorker::Shutdown() {
   QEventLoop loop;
   while (!finished_) loop.processEvents(QEventLoop::WaitForMoreEvents);
   thread_.join();
+  // Nothing runs or waits any more; the reports that would say so were dropped.
+  pending_ = 0;
 }
 
 }  // namespace pictaro::gui

@@ -3,6 +3,7 @@
 // connection, folder view, folder commands, upload, abort and final report.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -16,6 +17,8 @@
 #include "core/publish/firewall.h"
 #include "gui/frm_ftp_connect.h"
 #include "gui/frm_ftp_upload.h"
+#include "gui/ks_ftp_upload.h"
+#include "gui/server_frm.h"
 #include "publish_fixture.h"
 
 namespace pictaro::test {
@@ -229,6 +232,25 @@ TEST_F(PublishWindowTest, FolderCommandsAbortAndStartingAgain) {
   EXPECT_EQ(c.result(), QDialog::Accepted);
 }
 
+TEST_F(PublishWindowTest, ClosingDuringAnUploadEndsItAndLeavesNoPartialFile) {
+  PICTARO_START_FTP({"--throttle", "400000"});
+  WriteFile(Remote("big.jpg"), "the good old file");
+  TProfile profile = SaveProfile("Slow");
+  std::vector<std::string> files = {Local("big.jpg", std::string(16'000'000, 'b'))};
+  TfrmFTPConnect c(Prompts);
+  ASSERT_TRUE(c.Prepare(profile, files, BuiltInBinaryExtensions()));
+  c.show();
+  ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
+  c.btnPublishNow->click();
+  ASSERT_TRUE(WaitFor([&] { return c.pbProgress->value() > 0; })) << "the file is on its way";
+  c.btnClose->click();
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_EQ(c.result(), QDialog::Rejected);
+  EXPECT_FALSE(c.Busy());
+  EXPECT_EQ(ReadFile(Remote("big.jpg")), "the good old file");
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(Remote(".big.jpg.part")); }, 20000));
+}
+
 TEST_F(PublishWindowTest, FailedConnectionIsReportedAndOpensNoFolder) {
   TProfile p;
   p.HostName = "127.0.0.1";
@@ -296,6 +318,38 @@ TEST_F(PublishWindowTest, UnsavedSocksPasswordIsAskedWithoutEchoAndNeverLogged) 
   ASSERT_FALSE(logins.empty());
   EXPECT_EQ(logins.back(), std::string("writer ") + SocksTestProxy::kOutgoingAddress) << "came through the proxy";
   EXPECT_EQ(ReadFile(Config + "/Firewalls.ini").find("sock-Secret4"), std::string::npos);
+}
+
+TEST_F(PublishWindowTest, ComponentShowsTheFilesAndOffersTheProfileCommands) {
+  std::vector<std::string> files = {Local("a.html", "a"), Local("b.jpg", "b")};
+  gui::TKSFTPUpload upload(nullptr, &Prompts, &Dialogs);
+  upload.Files = files;
+  bool shown = false;
+  OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
+    shown = true;
+    EXPECT_EQ(w.PublishList(), files);
+    w.btnClose->click();
+  });
+  upload.Execute();
+  EXPECT_TRUE(shown);
+
+  OnNextModal<gui::TServerFrm>([](gui::TServerFrm& d) {
+    d.txtProfileName->setText("Made");
+    d.txtHostName->setText("made.example.com");
+    d.btnOk->click();
+  });
+  EXPECT_EQ(upload.AddProfile(), "Made");
+  std::vector<std::string> names;
+  EXPECT_EQ(upload.LoadProfilesIntoStringList(names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"Made"});
+  OnNextModal<gui::TServerFrm>([](gui::TServerFrm& d) {
+    EXPECT_EQ(d.txtHostName->text(), "made.example.com");
+    d.btnCancel->click();
+  });
+  EXPECT_EQ(upload.EditProfile("Made"), "");
+  EXPECT_TRUE(upload.DeleteProfile("Made"));
+  EXPECT_FALSE(ProfileExists("Made"));
+  EXPECT_TRUE(Prompts.All.empty()) << "the component's remove does not ask";
 }
 
 }  // namespace
