@@ -34,6 +34,16 @@ QStringList TQtDialogs::ChooseImageFiles(QWidget* parent, const QString& startFo
   return dlg.selectedFiles();
 }
 
+QStringList TQtDialogs::ChooseAnyFiles(QWidget* parent, const QString& startFolder) {
+  QFileDialog dlg(parent, QObject::tr("Add File(s)"), startFolder);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setNameFilter(QObject::tr("All Files (*)"));
+  dlg.setSizeGripEnabled(true);
+  if (dlg.exec() != QDialog::Accepted) return {};
+  return dlg.selectedFiles();
+}
+
 std::optional<QString> TQtDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder,
                                                 const QString& checkCaption, bool* checked) {
   QFileDialog dlg(parent, title, startFolder);

@@ -21,6 +21,9 @@ class TDialogs {
   // dialog shows a check box whose state goes in and out through `checked`.
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder,
                                               const QString& checkCaption, bool* checked) = 0;
+  // Several existing files of any kind (the publish list's "Add File(s)");
+  // empty when cancelled. Choosers without it answer as if cancelled.
+  virtual QStringList ChooseAnyFiles(QWidget* /*parent*/, const QString& /*startFolder*/) { return {}; }
 };
 
 class TQtDialogs final : public TDialogs {
@@ -28,6 +31,7 @@ class TQtDialogs final : public TDialogs {
   QStringList ChooseImageFiles(QWidget* parent, const QString& startFolder) override;
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder,
                                       const QString& checkCaption, bool* checked) override;
+  QStringList ChooseAnyFiles(QWidget* parent, const QString& startFolder) override;
 };
 
 // "All graphics|*.jpg;*.jpeg|..." as Qt name filters; every mask is offered

@@ -8,6 +8,7 @@
 
 #include "gui/frm_batch.h"
 #include "gui/instance_channel.h"
+#include "gui/ks_ftp_upload.h"
 #include "gui/resources.h"
 
 namespace pictaro::gui {
@@ -53,6 +54,9 @@ int RunGui(int argc, char** argv, const std::vector<std::string>& givenPaths) {
   if (listening == TInstanceServer::TListen::OtherInstance && !paths.empty() && HandOverFiles(socketPath, paths))
     return 0;
   TfrmBatch window;
+  // "Upload Files..." publishes the files of the last run.
+  QObject::connect(&window, &TfrmBatch::UploadRequested, &window,
+                   [&window](const QStringList& files) { PublishFiles(&window, files); });
   window.show();
   instance.OnFiles = [&window](const std::vector<std::string>& handed) {
     window.OpenPaths(handed);

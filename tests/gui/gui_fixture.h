@@ -41,6 +41,7 @@ struct Shown {
   std::string Text;
   PromptIcon Icon = PromptIcon::None;
   std::string Initial;  // for "text": the text the box started with
+  bool Secret = false;  // for "text": typed without echo
 };
 
 // Answers from a script; records every text shown. Unanswered questions get
@@ -62,8 +63,8 @@ class TestPrompter final : public Prompter {
     return a;
   }
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt, const std::string& initial,
-                                     bool) override {
-    All.push_back({"text", caption, prompt, PromptIcon::None, initial});
+                                     bool secret) override {
+    All.push_back({"text", caption, prompt, PromptIcon::None, initial, secret});
     if (Texts.empty()) return std::nullopt;
     auto a = Texts.front();
     Texts.pop_front();
@@ -85,6 +86,7 @@ class TestDialogs final : public gui::TDialogs {
  public:
   std::deque<QStringList> Files;
   std::deque<FolderAnswer> Folders;
+  std::deque<QStringList> AnyFiles;                     // answers of the any-files dialog
   std::vector<QString> FileStarts;                      // start folder of each add-images dialog
   std::vector<std::pair<QString, QString>> FolderAsks;  // (title, start folder)
   std::vector<QString> FolderChecks;                    // check-box caption of each folder dialog
@@ -94,6 +96,12 @@ class TestDialogs final : public gui::TDialogs {
     if (Files.empty()) return {};
     QStringList f = Files.front();
     Files.pop_front();
+    return f;
+  }
+  QStringList ChooseAnyFiles(QWidget*, const QString&) override {
+    if (AnyFiles.empty()) return {};
+    QStringList f = AnyFiles.front();
+    AnyFiles.pop_front();
     return f;
   }
   std::optional<QString> ChooseFolder(QWidget*, const QString& title, const QString& startFolder,

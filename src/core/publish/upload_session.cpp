@@ -299,6 +299,10 @@ void TUploadSession::Finish(TUploadReport& report) {
   std::string text = "Upload finished: " + std::to_string(report.Failed.size()) + " of " +
                      std::to_string(report.Total) + " files failed";
   observer_.LogLine(text);
+  if (listFailed_) {
+    text += ":\r\n";
+    for (const auto& [path, reason] : report.Failed) text += "\r\n" + path + ": " + reason;
+  }
   ask_.ShowMessage(kCaption, text, PromptIcon::Warning);
 }
 

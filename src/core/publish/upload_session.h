@@ -74,6 +74,10 @@ class TUploadSession {
   // every file arrived: "Upload Completed!" and the connection is closed;
   // otherwise "Upload finished: N of M files failed" and it stays open.
   TUploadReport UploadFilesHere(std::atomic<bool>& cancel);
+  // With `on`, the message at the end of an upload with failures also names
+  // each failed file with the reason (a window's final report; the command
+  // line names them as they fail).
+  void SetListFailedFiles(bool on) { listFailed_ = on; }
   // "Up One Folder" and "New Folder" (asks for the name); only when idle.
   void UpOneFolder();
   void NewFolder();
@@ -110,6 +114,7 @@ class TUploadSession {
   bool uploading_ = false;
   bool abortPending_ = false;
   bool activated_ = false;
+  bool listFailed_ = false;
   // The end of the running file, as OnDone reported it.
   bool fileDone_ = false;
   int fileError_ = 0;

@@ -23,6 +23,7 @@
 #include "gui/select_files_page.h"
 #include "gui/selected_image_panel.h"
 #include "gui/size_page.h"
+#include "publishing_shots.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");
   ok &= SaveImageWindows(w, out);
+  ok &= SavePublishingWindows(out, home.path(), w.ProducedFiles, prompter);
   home.removeRecursively();
   return ok ? 0 : 1;
 }

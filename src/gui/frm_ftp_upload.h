@@ -1,0 +1,74 @@
+#pragma once
+// "FTP Upload", the publishing window: the server profile to publish to
+// (with its add, edit and remove commands), the list of files to publish
+// (text and binary files told apart by their icons), and "&Upload Now...",
+// which opens the remote server window for the selected profile.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "core/publish/profile.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+namespace pictaro {
+class Prompter;
+}
+
+namespace pictaro::gui {
+
+class TDialogs;
+
+class TfrmFTPUpload final : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmFTPUpload(Prompter& ask, TDialogs& dialogs, QWidget* parent = nullptr);
+
+  // The profile selected in cbProfiles, as loaded or last saved.
+  TProfile CurrentProfile;
+
+  void SetPublishList(const std::vector<std::string>& paths);
+  const std::vector<std::string>& PublishList() const { return publish_; }
+  // The extensions sent in binary mode; read on first use.
+  const std::vector<std::string>& BinaryExtensions();
+  // Entries of cbProfiles, in order.
+  std::vector<std::string> ProfileNames() const;
+
+  QComboBox* cbProfiles;
+  QPushButton* btnProfileAdd;
+  QPushButton* btnRemoveProfile;
+  QPushButton* btnEditProfile;
+  QListWidget* lbPublish;
+  QPushButton* btnUploadAdd;
+  QPushButton* btnUploadRemove;
+  QPushButton* btnPublishNow;
+  QPushButton* btnClose;
+
+ public slots:
+  void cbProfilesChange();
+  void btnProfileAddClick();
+  void btnEditProfileClick();
+  void btnRemoveProfileClick();
+  void btnUploadAddClick();
+  void btnUploadRemoveClick();
+  void lbPublishChange();
+  void btnPublishNowClick();
+
+ private:
+  void BuildWindow();
+  void FillProfiles();
+  void SelectProfile(int index);
+  void ShowPublishList(int select);
+  void UpdateControls();
+
+  Prompter& ask_;
+  TDialogs& dialogs_;
+  std::vector<std::string> publish_;
+  std::vector<std::string> binaryExtensions_;
+  bool binaryLoaded_ = false;
+};
+
+}  // namespace pictaro::gui
