@@ -25,15 +25,10 @@
 #include "gui/image_view.h"
 #include "gui/qt_image.h"
 #include "gui/qt_text.h"
+#include "gui/widget_name.h"
 
 namespace pictaro::gui {
 namespace {
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QComboBox* PositionBox(QWidget* parent, const char* name) {
   auto* box = Named(new QComboBox(parent), name);

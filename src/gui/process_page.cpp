@@ -7,16 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/widget_name.h"
+
 namespace pictaro::gui {
-namespace {
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
 
 TProcessPage::TProcessPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlProcess"));

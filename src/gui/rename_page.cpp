@@ -15,18 +15,9 @@
 
 #include "core/batch/summary.h"
 #include "gui/qt_text.h"
+#include "gui/widget_name.h"
 
 namespace pictaro::gui {
-namespace {
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
-
 TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlRename"));
   tabRename = Named(new QTabWidget(this), "tabRename");

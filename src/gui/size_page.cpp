@@ -13,15 +13,10 @@
 #include <QVBoxLayout>
 
 #include "gui/qt_text.h"
+#include "gui/widget_name.h"
 
 namespace pictaro::gui {
 namespace {
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QButtonGroup* group, int id) {
   auto* r = Named(new QRadioButton(text, parent), name);
