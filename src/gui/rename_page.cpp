@@ -18,6 +18,7 @@
 #include "gui/widget_name.h"
 
 namespace pictaro::gui {
+
 TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlRename"));
   tabRename = Named(new QTabWidget(this), "tabRename");
