@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates docs/screenshots/ (one PNG per wizard step), drawn on Qt's
-# offscreen platform, so no display is needed.
+# Regenerates docs/screenshots/ (one PNG per step of the main wizard and of
+# the gallery wizard), drawn on Qt's offscreen platform, so no display is
+# needed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PICTARO_BUILD:-$here/build}"

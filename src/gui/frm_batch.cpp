@@ -70,6 +70,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   BuildWindow();
   ConnectControls();
   ConnectRun();
+  connect(this, &TfrmBatch::ThumbnailWizardRequested, this, &TfrmBatch::ShowThumbnailWizard);
 
   setWindowTitle(QStringLiteral("Kestrelle Pictaro - Version 3.5"));
   setMinimumSize(550, 490);

@@ -1,8 +1,10 @@
-// Draws the main window at each wizard step on the offscreen platform and
-// saves the pictures as PNG files: scripts/screenshots.sh runs it.
+// Draws the main window at each wizard step, then the gallery wizard at each
+// of its steps, on the offscreen platform and saves the pictures as PNG
+// files: scripts/screenshots.sh runs it.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +18,7 @@
 #include "core/prompter.h"
 #include "gui/dialogs.h"
 #include "gui/frm_batch.h"
+#include "gui/frm_web_thumbnail_wizard.h"
 #include "gui/size_page.h"
 
 namespace {
@@ -110,6 +113,23 @@ int main(int argc, char** argv) {
   w.btnFinishClick();
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");
+
+  // The gallery wizard's three steps, with a real generation on step 3.
+  const QString site = home.path() + QStringLiteral("/Pictures/Holiday/web");
+  QDir().mkpath(site);
+  gui::TfrmWebThumbnailWizard wizard((home.path() + "/Pictures/Holiday").toStdString(),
+                                     gui::TGalleryWizardServices{&prompter, &dialogs, &opener, {}});
+  wizard.InputFiles = files;
+  wizard.txtOutputFolder->setText(site);
+  wizard.show();
+  ok &= Save(wizard, out, "gallery-step1-pages.png");
+  wizard.btnNextClick();
+  ok &= Save(wizard, out, "gallery-step2-output.png");
+  QObject::connect(&wizard, &gui::TfrmWebThumbnailWizard::GenerationFinished, &app,
+                   [&] { QTimer::singleShot(50, &app, &QApplication::quit); });
+  wizard.btnFinishClick();
+  QApplication::exec();
+  ok &= Save(wizard, out, "gallery-step3-processing.png");
   home.removeRecursively();
   return ok ? 0 : 1;
 }
