@@ -15,5 +15,5 @@ set -e
 echo
 echo "==> Summary"
 grep -E "tests passed|tests failed|Total Test time" "$build/ctest.log" || true
-grep -E "^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted|Not Run)\)" "$build/ctest.log" || true
+sed -n '/The following tests FAILED/,$p' "$build/ctest.log"
 exit "$status"

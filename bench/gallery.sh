@@ -3,7 +3,9 @@
 # 100-pixel box, smaller copies in a 640-pixel box, both JPEG quality 80)
 # against the same two pictures per photo made by ImageMagick
 # (convert -thumbnail / -resize) and by vipsthumbnail, in one run on the
-# same files, with one thread and with one thread per core.
+# same files, with one thread and with one thread per core. pictaro runs with
+# --fast (JPEGs decoded at a reduced DCT scale, as vipsthumbnail does) and,
+# once, with its default full decode.
 # Prints median wall seconds, CPU seconds (user + system) and ratios.
 #   bench/gallery.sh [PHOTO_DIR] [RUNS]
 set -euo pipefail
@@ -47,8 +49,9 @@ echo "== $(ls "$work/photos" | wc -l) photos from $photos; $cores cores; $runs r
   -n "magick-default" "sh -c 'for f in $work/photos/*.jpg; do $work/magick-one.sh \$f $out; done'" \
   -n "vips-1thread" "$(vips 1)" \
   -n "vips-default" "$(vips "$cores")" \
-  -n "pictaro-1job" "sh -c '$gallery --jobs 1 $work/photos'" \
-  -n "pictaro-${cores}jobs" "sh -c '$gallery --jobs $cores $work/photos'" >/dev/null
+  -n "pictaro-1job" "sh -c '$gallery --fast --jobs 1 $work/photos'" \
+  -n "pictaro-${cores}jobs" "sh -c '$gallery --fast --jobs $cores $work/photos'" \
+  -n "pictaro-1job-full" "sh -c '$gallery --jobs 1 $work/photos'" >/dev/null
 /usr/bin/python3 - "$work/result.json" "$cores" <<'PY'
 import json, statistics, sys
 res = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
@@ -62,7 +65,8 @@ print()
 print("pictaro / peer with the same number of threads (wall, cpu):")
 pairs = [("pictaro-1job", "magick-1thread"), (f"pictaro-{cores}jobs", f"magick-{cores}procs"),
          (f"pictaro-{cores}jobs", "magick-default"), ("pictaro-1job", "vips-1thread"),
-         (f"pictaro-{cores}jobs", "vips-default")]
+         (f"pictaro-{cores}jobs", "vips-default"), ("pictaro-1job-full", "magick-1thread"),
+         ("pictaro-1job-full", "vips-1thread")]
 for a, b in pairs:
     print(f"  {a:16} / {b:16} {res[a]['median'] / res[b]['median']:6.2f} {cpu[a] / cpu[b]:6.2f}")
 PY

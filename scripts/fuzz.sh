@@ -20,9 +20,16 @@ fi
 corpus="${PICTARO_CORPUS_DIR:-$here/../shared/corpus}"
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1
 shopt -s nullglob
+fuzzers=("$build"/fuzz/*_fuzz)
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  echo "No fuzz targets in $build/fuzz (configure with -DPICTARO_FUZZ=ON)" >&2
+  exit 1
+fi
 status=0
-for fuzzer in "$build"/fuzz/*_fuzz; do
+failures=()
+for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer" _fuzz)
   seeds="$build/fuzz-seeds/$name"
   mkdir -p "$seeds"
@@ -40,8 +47,13 @@ for fuzzer in "$build"/fuzz/*_fuzz; do
       -artifact_prefix="$build/fuzz-seeds/$name-" "$seeds" > "$build/fuzz-$name.log" 2>&1; then
     tail -n 40 "$build/fuzz-$name.log"
     status=1
+    failures+=("$name: $build/fuzz-$name.log; input: $(ls "$build/fuzz-seeds/$name"-* 2>/dev/null | tr '\n' ' ')")
   else
     grep -E "stat::number_of_executed_units|Done" "$build/fuzz-$name.log" | tail -n 2
   fi
 done
+if [ "$status" -ne 0 ]; then
+  echo "Fuzz targets that failed (rerun one with: FUZZER INPUT):"
+  printf '  %s\n' "${failures[@]}"
+fi
 exit $status

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
+<<<<<<< HEAD
 # Regenerates docs/screenshots/ (one PNG per step of the main wizard and of
 # the gallery wizard), drawn on Qt's offscreen platform, so no display is
 # needed.
+=======
+# Regenerates docs/screenshots/ (one PNG per wizard step, plus the selected-image
+# panel, the watermark dialog and the preview window), drawn on Qt's
+# offscreen platform, so no display is needed.
+>>>>>>> main
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PICTARO_BUILD:-$here/build}"

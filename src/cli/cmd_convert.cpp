@@ -32,6 +32,9 @@ Options:
   --recurse          also take the images of subfolders
   --jobs N           files converted in parallel (default: number of cores);
                      names, log and results are the same for any N
+  --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
+                     is still at least twice the box, then resample (as
+                     --set FastResize=1, for this run only)
   --dry-run          print each source -> target and what would happen
   --save             also store the changed preset (--set) in the settings
   --quiet            print nothing but failures
@@ -95,7 +98,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
                             {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}},
+                            {"json", 0, false}, {"fast", 0, false}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -117,6 +120,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
               << "\n";
   }
   TImgSettings settings = presets.ActiveSettings();
+  if (a.Has("fast")) settings.FastResize = true;
   if (auto out = a.Value("out")) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;

@@ -38,6 +38,9 @@ Options:
   --jobs N           pictures made in parallel (default: number of cores);
                      the gallery is the same for any N
   --recurse          also take the images of subfolders
+  --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
+                     still covers the box, then resample (as --set
+                     FastResize=1, for this run only)
   --save             also store the changed settings (not --out or --open)
   --quiet            print nothing but failures
   -h, --help         show this help
@@ -53,6 +56,7 @@ not be written (each named on stderr), or the run was stopped with Ctrl-C,
 Example:
   pictaro gallery --set TableCols=4 --set Format=1 --heading "Summer 2024" \
       --out ~/public_html/summer ~/Pictures/summer
+  pictaro gallery --set Format=2 --fast --out ~/public_html/trip ~/Pictures/trip
 )";
 
 // The gallery's gauge runs to count - 1; the progress bar counts images.
@@ -164,7 +168,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a = ParseArgs(args,
                            {{"set", 0, true}, {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
                             {"open", 0, false}, {"jobs", 'j', true}, {"recurse", 'r', false}, {"save", 0, false},
-                            {"quiet", 'q', false}},
+                            {"quiet", 'q', false}, {"fast", 0, false}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "gallery", error);
   if (a.Has("help")) {
@@ -181,6 +185,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.Err << "pictaro gallery: warning: could not store the settings: " << error << "\n";
   s.OutputFolder = *a.Value("out");
   s.Launch = a.Has("open");
+  if (a.Has("fast")) s.FastResize = true;
   if (!EnsureFolder(s.OutputFolder, false, &ctx.Ask)) return kExitFailed;
 
   bool argumentErrors = false;

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <array>
+#include <filesystem>
 #include <ostream>
 
 namespace pictaro::cli {
@@ -19,10 +20,13 @@ constexpr std::array kCommands{
 };
 
 void PrintHelp(std::ostream& out) {
-  out << "Usage: pictaro [COMMAND [OPTIONS] [ARGS...]]\n\n"
+  out << "Usage: pictaro [COMMAND [OPTIONS] [ARGS...]]\n"
+         "       pictaro [FILE|DIR...]\n\n"
          "Kestrelle Pictaro converts batches of photos with presets: it fits them into\n"
          "a box, changes colours and format, renames and watermarks them. Without a\n"
-         "command it opens its window; with one it works on the command line.\n\n"
+         "command it opens its window, with the files and folders given in its list\n"
+         "(handed to the open window when there is one); with a command it works on\n"
+         "the command line.\n\n"
          "Commands:\n";
   for (const auto& c : kCommands) {
     std::string name = c.Name;
@@ -50,6 +54,19 @@ int UsageError(CliContext& ctx, const std::string& command, const std::string& m
   return kExitUsage;
 }
 
+bool OpensWindow(const std::vector<std::string>& args) {
+  if (args.empty()) return true;
+  const std::string& first = args[0];
+  if (first.empty() || first[0] == '-' || first == "help") return false;
+  for (const auto& c : kCommands)
+    if (first == c.Name) return false;
+  for (const std::string& a : args) {
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec)) return true;
+  }
+  return false;
+}
+
 int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(ctx.Out);
@@ -61,7 +78,7 @@ int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
   }
   for (const auto& c : kCommands)
     if (args[0] == c.Name) return c.Run(std::vector<std::string>(args.begin() + 1, args.end()), ctx);
-  return UsageError(ctx, "", "unknown command \"" + args[0] + "\"");
+  return UsageError(ctx, "", "unknown command \"" + args[0] + "\" (and no file or folder of that name)");
 }
 
 }  // namespace pictaro::cli

@@ -22,6 +22,11 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx);
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();
 
+// True when the arguments ask for the window: none at all, or files and
+// folders to open in it (the first is no command, no option and not "help",
+// and at least one of them exists). Anything else is for the command line.
+bool OpensWindow(const std::vector<std::string>& args);
+
 // Runs the command line (arguments after the program name).
 int RunCli(const std::vector<std::string>& args, CliContext& ctx);
 

@@ -1,5 +1,5 @@
-// The one executable: without arguments it opens the window, with a
-// subcommand it works headless.
+// The one executable: without arguments, or with files and folders, it
+// opens the window; with a subcommand it works headless.
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 #endif
   }
 #ifdef PICTARO_HAVE_GUI
-  if (pictaro::gui::WantsWindow(args)) return pictaro::gui::RunGui(argc, argv);
+  if (pictaro::cli::OpensWindow(args)) return pictaro::gui::RunGui(argc, argv, args);
 #endif
   pictaro::cli::ConsolePrompter prompter(std::cin, std::cerr, ::isatty(STDIN_FILENO) != 0);
   pictaro::cli::CliContext ctx{std::cout, std::cerr, std::cin, prompter, ::isatty(STDERR_FILENO) != 0};

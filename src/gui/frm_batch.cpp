@@ -27,6 +27,7 @@
 #include "gui/dialogs.h"
 #include "gui/file_finder_dialog.h"
 #include "gui/file_list_view.h"
+#include "gui/image_windows.h"
 #include "gui/process_page.h"
 #include "gui/qt_document_opener.h"
 #include "gui/qt_prompter.h"
@@ -70,6 +71,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   BuildWindow();
   ConnectControls();
   ConnectRun();
+  AttachImageWindows(*this);
   connect(this, &TfrmBatch::ThumbnailWizardRequested, this, &TfrmBatch::ShowThumbnailWizard);
 
   setWindowTitle(QStringLiteral("Kestrelle Pictaro - Version 3.5"));

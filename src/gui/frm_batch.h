@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class TfrmBatch final : public QWidget {
   TBatchOptions BatchOptions;
 
   int ActiveSlot() const { return Presets.ActiveSlot; }
+  // Where the window's questions and messages go (the windows it opens use it too).
+  Prompter& UserPrompter() const { return *prompter_; }
   bool RunInProgress() const;
   bool FolderSearchInProgress() const { return !finderDialog_.isNull(); }
 
@@ -84,6 +87,11 @@ class TfrmBatch final : public QWidget {
   // file, or listed already.
   void AddFile(const std::string& path);
   void AddFiles(const std::vector<std::string>& paths);
+  // Files and folders handed to the window (command line, a later start,
+  // the file manager): files are listed, folders searched one after the
+  // other as "Add Folder" does for a folder without its subfolders. During
+  // a run they wait until it has ended.
+  void OpenPaths(const std::vector<std::string>& paths);
   void UpdateSelectionControls();
   void MoveEntryUp();
   void MoveEntryDown();
@@ -168,6 +176,8 @@ class TfrmBatch final : public QWidget {
   void StartRun();
   void RunFinished(const TBatchResult& result);
   void FolderSearchDone(int dialogResult);
+  void StartFolderSearch(const std::string& folder, bool recurse);
+  void SearchNextFolder();
   void OpenWithProgram(std::size_t index);
   TImgSettings* Active();
 
@@ -182,6 +192,8 @@ class TfrmBatch final : public QWidget {
   TOpenWithList openWith_;
   bool shown_ = false;
   bool closeAfterRun_ = false;
+  std::deque<std::string> pendingFolders_;  // handed folders not yet searched
+  std::vector<std::string> heldPaths_;      // handed during a run
 };
 
 }  // namespace pictaro::gui

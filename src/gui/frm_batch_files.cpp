@@ -137,12 +137,16 @@ void TfrmBatch::btnAddFolderClick() {
                                        tr("Add Images from sub folders also (recurse)"), &recurse);
   if (!folder) return;
   IniWriteString(Presets.IniPath, "General", "LastBrowseForFolder", SPath(*folder));
+  StartFolderSearch(SPath(*folder), recurse);
+}
+
+void TfrmBatch::StartFolderSearch(const std::string& folder, bool recurse) {
   FilesAddedCount = 0;
   FileFinderDialogForm* dialog = nullptr;
   try {
     // Special files (fifos, devices) are never listed: reading one could
     // block a run for ever.
-    dialog = new FileFinderDialogForm(this, SPath(*folder), "*.*", recurse, ffNormal | ffArchive | ffReadonly);
+    dialog = new FileFinderDialogForm(this, folder, "*.*", recurse, ffNormal | ffArchive | ffReadonly);
   } catch (const EFindFileError& e) {
     prompter_->ShowMessage("", e.what(), PromptIcon::Warning);
     emit FolderSearchFinished(true);
@@ -161,6 +165,9 @@ void TfrmBatch::FolderSearchDone(int dialogResult) {
   if (FilesAddedCount == 0 && isVisible())
     prompter_->ShowMessage("No Files to add", "No image files were found in the folder.", PromptIcon::Information);
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
+  // Folders handed to the window wait for the search before them; "Cancel" drops them too.
+  if (dialogResult != QDialog::Accepted) pendingFolders_.clear();
+  SearchNextFolder();
 }
 
 void TfrmBatch::lvFilesDblClick() {

@@ -110,6 +110,21 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   colors->setRowStretch(row + 1, 1);
   tabSize->addTab(colorTab, tr("Output Image Color"));
 
+  auto* photoTab = new QWidget;
+  auto* photo = new QVBoxLayout(photoTab);
+  chkAutoRotate = Named(new QCheckBox(tr("Rotate photos upright (camera orientation)"), photoTab), "chkAutoRotate");
+  chkKeepMetadata = Named(new QCheckBox(tr("Keep photo information (Exif)"), photoTab), "chkKeepMetadata");
+  chkRemoveGps = Named(new QCheckBox(tr("Remove GPS position"), photoTab), "chkRemoveGps");
+  photo->addWidget(chkAutoRotate);
+  photo->addSpacing(8);
+  photo->addWidget(chkKeepMetadata);
+  auto* gps = new QHBoxLayout;
+  gps->addSpacing(20);
+  gps->addWidget(chkRemoveGps);
+  photo->addLayout(gps);
+  photo->addStretch();
+  tabSize->addTab(photoTab, tr("Camera Photos"));
+
   cboFilter = Named(new QComboBox(this), "cboFilter");
   cboFilter->addItems({tr("None"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("BSpline"), tr("Lanczos3"),
                        tr("Mitchell")});
@@ -126,11 +141,15 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   });
   connect(chkColorDepth, &QCheckBox::toggled, this, &TSizePage::UpdateColorDepthControls);
   connect(grpColor, &QButtonGroup::idToggled, this, [this](int, bool) { optColorCustomClick(); });
+  connect(chkKeepMetadata, &QCheckBox::toggled, this, &TSizePage::UpdateMetadataControls);
   rbDoNotResize->setChecked(true);
   optColor24bit->setChecked(true);
   tbQualityChange();
   UpdateSizeControls();
   UpdateColorDepthControls();
+  chkAutoRotate->setChecked(true);
+  chkKeepMetadata->setChecked(true);
+  UpdateMetadataControls();
 }
 
 void TSizePage::Load(const TImgSettings& s) {
@@ -149,6 +168,10 @@ void TSizePage::Load(const TImgSettings& s) {
   UpdateColorDepthControls();
   spinColor->setValue(s.ImgCustomColors);
   UpdateSizeControls();
+  chkAutoRotate->setChecked(s.ImgAutoRotate);
+  chkKeepMetadata->setChecked(s.KeepMetadata != 0);
+  chkRemoveGps->setChecked(s.KeepMetadata == 2);
+  UpdateMetadataControls();
 }
 
 void TSizePage::Save(TImgSettings& s) {
@@ -163,6 +186,8 @@ void TSizePage::Save(TImgSettings& s) {
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
   s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
+  s.ImgAutoRotate = chkAutoRotate->isChecked();
+  s.KeepMetadata = !chkKeepMetadata->isChecked() ? 0 : chkRemoveGps->isChecked() ? 2 : 1;
   UpdateColorDepthControls();
 }
 
@@ -179,6 +204,8 @@ void TSizePage::UpdateColorDepthControls() {
   spinColor->setEnabled(custom);
   lblColors->setEnabled(custom);
 }
+
+void TSizePage::UpdateMetadataControls() { chkRemoveGps->setEnabled(chkKeepMetadata->isChecked()); }
 
 void TSizePage::UpdateQualityControls() {
   const int format = cboOutputFormat->currentIndex();

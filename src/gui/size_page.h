@@ -32,6 +32,8 @@ class TSizePage final : public QWidget {
 
   void UpdateSizeControls();
   void UpdateColorDepthControls();
+  // "Remove GPS position" is usable only while photo information is kept.
+  void UpdateMetadataControls();
   // The quality controls are usable only for the lossy formats (JPEG, WebP).
   void UpdateQualityControls();
   void tbQualityChange();
@@ -63,6 +65,11 @@ class TSizePage final : public QWidget {
   QRadioButton* optColorCustom;
   QSpinBox* spinColor;
   QLabel* lblColors;
+  // Tab "Camera Photos": ImgAutoRotate and KeepMetadata (0 strip all, 1
+  // keep all, 2 keep all but the GPS position).
+  QCheckBox* chkAutoRotate;
+  QCheckBox* chkKeepMetadata;
+  QCheckBox* chkRemoveGps;
   QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
   QButtonGroup* grpSize;
   QButtonGroup* grpColor;

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/image_fixtures.h"
 #include "support/test_env.h"
 
@@ -68,6 +70,120 @@ TEST_F(ConvertCli, JsonDryRunAndUsage) {
   EXPECT_EQ(Pictaro({"convert", "--preset", "nope", "x"}).ExitCode, 2);
   r = Pictaro({"convert", "--help"});
   EXPECT_NE(r.Out.find("Example"), std::string::npos);
+}
+
+TEST_F(ConvertCli, FastIsFastResizeForThisRunOnly) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  fs::create_directories(home / "photos");
+  fs::copy_file(test::CorpusDir() + "/photos/Kleiber_by_Lukas_Baubkus.jpg", home / "photos/k.jpg");
+  const auto convert = [&](const std::string& out, std::vector<std::string> options) {
+    std::vector<std::string> args{"convert", "--preset", "website", "--out", home / out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(home / "photos");
+    RunResult r = Pictaro(args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return test::ReadFile(home / (out + "/filename_01.jpg"));
+  };
+  const std::string fast = convert("fast", {"--fast", "--save"});
+  ASSERT_FALSE(fast.empty());
+  EXPECT_EQ(convert("set", {"--set", "FastResize=1"}), fast);
+  // The photo is large enough for a reduced decode, so the default differs,
+  // and --save did not store the option.
+  EXPECT_NE(convert("full", {}), fast);
+}
+
+// A phone photo: stored 600 x 400 with Exif orientation 6 ("turn 90 degrees
+// clockwise to view"), a camera model and a GPS position, written by exiftool.
+// Its quadrants are red, green (top), blue, yellow (bottom).
+const TRGB kRed = MakeRGB(220, 30, 30), kGreen = MakeRGB(30, 200, 30), kBlue = MakeRGB(30, 30, 220),
+           kYellow = MakeRGB(230, 220, 30);
+
+std::string PhonePhoto(const std::string& path) {
+  TWorkBitmap b;
+  b.Allocate(600, 400, pf24Bit);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) b.SetPixel(x, y, y < 200 ? (x < 300 ? kRed : kGreen) : (x < 300 ? kBlue : kYellow));
+  test::SaveImage(b, path);
+  RunResult r = RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Model=PocketCam 7", "-Orientation#=6",
+                            "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945",
+                            "-GPSLongitudeRef=E", path});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return path;
+}
+
+bool Near(TRGB a, TRGB b) { return std::abs(a.r - b.r) <= 48 && std::abs(a.g - b.g) <= 48 && std::abs(a.b - b.b) <= 48; }
+
+// The colours at the centres of the four quadrants: top left, top right,
+// bottom right, bottom left.
+std::vector<TRGB> Quadrants(const TWorkBitmap& b) {
+  const int w = b.Width(), h = b.Height();
+  return {b.PixelAt(w / 4, h / 4), b.PixelAt(3 * w / 4, h / 4), b.PixelAt(3 * w / 4, 3 * h / 4),
+          b.PixelAt(w / 4, 3 * h / 4)};
+}
+
+void ExpectQuadrants(const std::string& path, int w, int h, const std::vector<TRGB>& expected) {
+  SCOPED_TRACE(path);
+  TImageComponent c;
+  test::LoadImage(c, path);
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  EXPECT_EQ(c.Bitmap().Width(), w);
+  EXPECT_EQ(c.Bitmap().Height(), h);
+  const std::vector<TRGB> got = Quadrants(c.Bitmap());
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(Near(got[i], expected[i])) << "quadrant " << i << ": " << int(got[i].r) << "," << int(got[i].g)
+                                           << "," << int(got[i].b);
+}
+
+// exiftool's verbose listing of the Exif block: every tag and every pointer
+// to a sub-directory (a GPS block shows as "GPSInfo (SubDirectory)").
+std::string ExifDump(const std::string& path) {
+  RunResult r = RunProgram({"/usr/bin/exiftool", "-v", "-n", path});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return r.Out;
+}
+
+std::string ExifTag(const std::string& path, const std::string& tag) {
+  RunResult r = RunProgram({"/usr/bin/exiftool", "-s3", "-n", "-" + tag, path});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return r.Out;
+}
+
+TEST_F(ConvertCli, PhonePhotosComeOutUprightWithTheWebsitePreset) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/exiftool");
+  const std::string phone = PhonePhoto(home / "phone.jpg");
+  ASSERT_NE(ExifDump(phone).find("GPSInfo"), std::string::npos);
+  // Turned clockwise: the stored left edge (red over blue) becomes the top.
+  const std::vector<TRGB> upright{kBlue, kRed, kGreen, kYellow};
+  const struct {
+    const char* Format;
+    const char* Ext;
+  } formats[] = {{"1", "jpg"}, {"4", "png"}, {"2", "gif"}};
+  for (const auto& f : formats) {
+    const std::string out = home / (std::string("up_") + f.Ext);
+    RunResult r = Pictaro({"convert", "--preset", "website", "--set", std::string("ImgFormat=") + f.Format, "--out",
+                           out, phone});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    ExpectQuadrants(out + "/filename_01." + f.Ext, 225, 338, upright);
+  }
+  // The kept Exif block says the pixels are upright now; the rest stays.
+  EXPECT_EQ(ExifTag(home / "up_jpg/filename_01.jpg", "IFD0:Orientation"), "1\n");
+  EXPECT_NE(ExifDump(home / "up_jpg/filename_01.jpg").find("GPSLatitude = 48 51 30.24"), std::string::npos);
+
+  RunResult r = Pictaro({"convert", "--preset", "website", "--set", "ImgAutoRotate=0", "--out", home / "stored", phone});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  ExpectQuadrants(home / "stored/filename_01.jpg", 450, 300, {kRed, kGreen, kYellow, kBlue});
+  EXPECT_EQ(ExifTag(home / "stored/filename_01.jpg", "IFD0:Orientation"), "6\n");
+}
+
+TEST_F(ConvertCli, KeepAllButGpsDropsThePositionAndKeepsTheCamera) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/exiftool");
+  const std::string phone = PhonePhoto(home / "phone.jpg");
+  RunResult r = Pictaro({"convert", "--preset", "website", "--set", "KeepMetadata=2", "--out", home / "web", phone});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string dump = ExifDump(home / "web/filename_01.jpg");
+  EXPECT_EQ(dump.find("GPSInfo"), std::string::npos) << "no pointer to a GPS block\n" << dump;
+  EXPECT_EQ(dump.find("GPS directory"), std::string::npos) << "no GPS block\n" << dump;
+  EXPECT_EQ(ExifTag(home / "web/filename_01.jpg", "IFD0:Model"), "PocketCam 7\n");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST_F(PresetsFixture, FirstStartGivesTheFactoryPresets) {
 TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   WriteFile(ini,
             "[Email]\nImgQuality=55\nImgOnlySmaller=2\nImgAspect=3\nOutFileName=\nOutFolderName=\n"
-            "WatermarkText=\nImgFormat=9\nOutSuffix=-1\nTextPosition=7\nImgWidth=0\nImgCustomColors=abc\n");
+            "WatermarkText=\nImgFormat=9\nOutSuffix=-1\nTextPosition=7\nImgWidth=0\nImgCustomColors=abc\n"
+            "ImgResize=6\nImgColors=7\nOutCase=3\nOutOverwrite=-1\nImagePosition=99\nKeepMetadata=3\n");
   TPresets p(ini);
   p.LoadAllSettings();
   const TImgSettings& e = p.Slot(psEmail);
@@ -63,6 +64,12 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.ImgFormat, 1);       // list indexes out of range take the factory value
   EXPECT_EQ(e.OutSuffix, 1);
   EXPECT_EQ(e.TextPosition, 4);
+  EXPECT_EQ(e.ImgResize, irCustom);
+  EXPECT_EQ(e.ImgColors, 1);
+  EXPECT_EQ(e.OutCase, 0);
+  EXPECT_EQ(e.OutOverwrite, 0);
+  EXPECT_EQ(e.ImagePosition, 6);
+  EXPECT_EQ(e.KeepMetadata, 1);
   EXPECT_EQ(e.ImgWidth, 0);        // kept as stored; the run clamps it where used
   EXPECT_EQ(TargetBox(e).Width, 1);
   EXPECT_EQ(e.ImgCustomColors, 16000);

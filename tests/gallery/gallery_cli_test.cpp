@@ -126,13 +126,30 @@ TEST_F(GalleryCli, SettingsAreUsedAndStoredOnlyWithSave) {
   EXPECT_TRUE(FileExists(dir / "out2/tn_a.jpg"));
 }
 
+TEST_F(GalleryCli, FastDecodesJpegsScaledOnlyWhenAsked) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  fs::copy_file(CorpusDir() + "/photos/Kleiber_by_Lukas_Baubkus.jpg", src + "/k.jpg");
+  const auto thumbnail = [&](const std::string& name, std::vector<std::string> options) {
+    const std::string o = dir / name;
+    options.insert(options.end(), {"--set", "Format=2", "--quiet", "--out", o, src});
+    RunResult r = Gallery(options);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return ReadFile(o + "/tn_k.webp");
+  };
+  const std::string full = thumbnail("full", {});
+  const std::string fast = thumbnail("fast", {"--fast"});
+  ASSERT_FALSE(full.empty());
+  EXPECT_NE(full, fast);  // the default decodes in full: a different (better) picture
+  EXPECT_EQ(thumbnail("set", {"--set", "FastResize=1"}), fast);
+}
+
 // Chromium follows the gallery's links: every page is reached and every
 // picture on it is shown.
 TEST_F(GalleryCli, ABrowserShowsEveryPictureOnEveryPage) {
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
   MakeImages({"my photo.png", "a#1.png", "100%.png", "Ärger über.png", "say \"cheese\".png", "q?&x.png",
               "plain.png"});
-  for (const char* format : {"0", "1"}) {
+  for (const char* format : {"0", "1", "2"}) {
     fs::remove_all(out);
     RunResult r = Gallery({"--set", "TableCols=2", "--set", "TableRows=2", "--set", std::string("Format=") + format,
                            "--set", "FileName=1", "--quiet", "--out", out, src});

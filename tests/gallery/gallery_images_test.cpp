@@ -32,23 +32,97 @@ TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
   MakeImage({"-size", "3000x2000", "gradient:red-blue", src + "/big_png.png"});
   MakeImage({"-size", "50x40", "xc:orange", src + "/small.png"});
   s.FileDim = true;
-  for (int format : {gfGif, gfJpeg}) {
-    s.Format = format;
-    const std::string ext = format == gfGif ? ".gif" : ".jpg";
+  struct Case {
+    int Format;
+    bool Fast;
+    const char* Ext;
+    const char* Magick;
+  };
+  for (const Case c : {Case{gfGif, false, ".gif", "GIF"}, Case{gfJpeg, true, ".jpg", "JPEG"},
+                       Case{gfWebp, false, ".webp", "WEBP"}}) {
+    SCOPED_TRACE(c.Ext);
+    s.Format = c.Format;
+    s.FastResize = c.Fast;
+    const std::string ext = c.Ext;
     TGalleryResult r = Run({src + "/big.jpg", src + "/big_png.png", src + "/small.png"});
     ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
-    // The JPEG is decoded at a reduced scale, the PNG at full size: same sizes.
+    // Decoded in full or (fast) at a reduced DCT scale, the JPEG gives the
+    // sizes the PNG gives.
     for (const char* stem : {"tn_big", "tn_big_png"}) {
-      EXPECT_EQ(Identify("%w %h %m", OutFile(stem + ext)), std::string("100 66 ") + (format ? "JPEG" : "GIF"));
+      EXPECT_EQ(Identify("%w %h %m", OutFile(stem + ext)), std::string("100 66 ") + c.Magick);
       EXPECT_EQ(Identify("%w %h", OutFile(stem + std::string("_sm") + ext)), "639 426");
     }
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small" + ext)), "100 80");      // enlarged
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small_sm" + ext)), "640 512");
-    if (format == gfJpeg) {
+    if (c.Format == gfJpeg) {
       EXPECT_EQ(Identify("%Q", OutFile("tn_big.jpg")), "80");
     }
     HtmlElement page = Page("pictures.html");
     EXPECT_NE(TableCells(page)[0][0]->InnerText().find("639 x 426"), std::string::npos);
+  }
+}
+
+// A phone photo as stored: 400 x 200, left half red, right half blue, with
+// Exif orientation 6 (shown turned a quarter clockwise: 200 x 400, red on top).
+void MakeOrientation6Photo(const std::string& path) {
+  RunResult r = RunProgram({"/usr/bin/python3", "-c",
+                            "import sys\n"
+                            "from PIL import Image\n"
+                            "im = Image.new('RGB', (400, 200), (0, 0, 255))\n"
+                            "im.paste((255, 0, 0), (0, 0, 200, 200))\n"
+                            "exif = Image.Exif()\n"
+                            "exif[274] = 6\n"
+                            "exif[272] = 'Phone X'\n"
+                            "im.save(sys.argv[1], quality=95, exif=exif.tobytes())\n",
+                            path});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+}
+
+// "1" when the pixel at (x, y) is mainly red, "0" when mainly blue.
+std::string RedAt(const std::string& path, int x, int y) {
+  const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+  return Identify("%[fx:" + p + ".r > 0.5 && " + p + ".b < 0.5 ? 1 : 0]", path);
+}
+
+TEST_F(EngineImages, CameraOrientationTurnsThumbnailsAndSmallerCopiesUpright) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  MakeOrientation6Photo(src + "/phone.jpg");
+  s.FileDim = true;
+  struct Case {
+    bool Rotate;
+    bool Fast;  // the reduced decode reports the stored size: it must be turned too
+    int Format;
+    const char* Thumb;
+    const char* Smaller;
+    const char* Dim;
+  };
+  for (const Case c : {Case{true, false, gfJpeg, "50 100", "320 640", "320 x 640"},
+                       Case{true, true, gfWebp, "50 100", "320 640", "320 x 640"},
+                       Case{true, true, gfGif, "50 100", "320 640", "320 x 640"},
+                       Case{false, true, gfJpeg, "100 50", "640 320", "640 x 320"}}) {
+    SCOPED_TRACE(std::to_string(c.Rotate) + std::to_string(c.Fast) + std::to_string(c.Format));
+    s.ImgAutoRotate = c.Rotate;
+    s.FastResize = c.Fast;
+    s.Format = c.Format;
+    TGalleryResult r = Run({src + "/phone.jpg"});
+    ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
+    const std::string ext = ThumbnailExtension(s);
+    const std::string thumb = OutFile("tn_phone" + ext), smaller = OutFile("tn_phone_sm" + ext);
+    EXPECT_EQ(Identify("%w %h", thumb), c.Thumb);
+    EXPECT_EQ(Identify("%w %h", smaller), c.Smaller);
+    EXPECT_NE(TableCells(Page("pictures.html"))[0][0]->InnerText().find(c.Dim), std::string::npos);
+    if (c.Rotate) {  // red on top, blue below
+      EXPECT_EQ(RedAt(thumb, 25, 10), "1");
+      EXPECT_EQ(RedAt(thumb, 25, 90), "0");
+      EXPECT_EQ(RedAt(smaller, 160, 20), "1");
+      EXPECT_EQ(RedAt(smaller, 160, 620), "0");
+    } else {  // as stored: red left, blue right
+      EXPECT_EQ(RedAt(thumb, 10, 25), "1");
+      EXPECT_EQ(RedAt(thumb, 90, 25), "0");
+    }
+    if (c.Format == gfJpeg) {  // a viewer must not turn the upright thumbnail again
+      EXPECT_EQ(Identify("%[EXIF:Orientation]", thumb), c.Rotate ? "1" : "6");
+    }
   }
 }
 

@@ -25,6 +25,12 @@ TEST(GalleryFileNames, HolidayExample) {
   EXPECT_EQ(n.Smaller, "tn_Holiday_3_sm.jpg");
   EXPECT_EQ(n.PlainCopy, "Holiday_3.JPG");
   EXPECT_EQ(n.LinkPage, "Holiday_3.htm");
+  s.Format = gfWebp;
+  s.SmallerOrg = true;
+  n = GalleryFileNames("/photos/Holiday.JPG", s);
+  EXPECT_EQ(n.Thumbnail, "tn_Holiday.webp");
+  EXPECT_EQ(n.Smaller, "tn_Holiday_sm.webp");
+  EXPECT_EQ(n.LinkPage, "tn_Holiday_sm.htm");
 }
 
 TEST(PageFileName, NumberedOnlyWithSeveralPages) {

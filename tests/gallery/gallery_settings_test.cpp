@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "core/settings/ini_access.h"
 #include "core/settings/ini_file.h"
@@ -38,6 +41,8 @@ TEST_F(SettingsFixture, MissingFilesGiveTheFirstUseValues) {
   EXPECT_EQ(s.OrgWidth, 640);
   EXPECT_EQ(s.Homepage, "http://www.");
   EXPECT_EQ(ThumbnailExtension(s), ".gif");
+  EXPECT_TRUE(s.ImgAutoRotate);  // camera photos come out upright
+  EXPECT_FALSE(s.FastResize);    // full decode, then Bell
   EXPECT_EQ(s.PageTitle, "My Pictures");
   EXPECT_EQ(s.OutputFolder, "/home/me/Pictures/trip");
   EXPECT_EQ(s.PageBackground, 16777215);
@@ -73,7 +78,9 @@ GallerySettings EveryKeyChanged() {
   s.SmallerOrg = false;
   s.OrgWidth = 800;
   s.Homepage = "https://example.org/~me/";
-  s.Format = gfJpeg;
+  s.Format = gfWebp;  // the value after the first two, so both older ones keep their meaning
+  s.ImgAutoRotate = false;
+  s.FastResize = true;
   s.PageTitle = "Trip <b>2024</b>";
   s.OutputFolder = "/srv/www/trip";
   s.Launch = false;
@@ -191,6 +198,32 @@ TEST_F(SettingsFixture, AFailedWriteIsReportedAndChangesNothing) {
   TGalleryFiles bad{dir / "plain/thumbnail.dat", dir / "plain/heading.dat", dir / "plain/comment.dat"};
   EXPECT_FALSE(SaveGallerySettings(bad, s, &error));
   EXPECT_EQ(ReadFile(dir / "plain"), "x");
+}
+
+TEST_F(SettingsFixture, AWriteCutShortLeavesTheTextFilesAsTheyWere) {
+  GallerySettings s;
+  s.Heading = std::string(3000, 'h');
+  s.Comment = std::string(3000, 'c');
+  ASSERT_TRUE(SaveGallerySettings(files, s));
+  const std::string heading = ReadFile(files.Heading), comment = ReadFile(files.Comment);
+  s.Heading = std::string(3000, 'H');
+  s.Comment = std::string(3000, 'C');
+  // A file-size limit stops each rewrite part-way, like a full disk.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = SaveGallerySettings(files, s);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile(files.Heading), heading);
+  EXPECT_EQ(ReadFile(files.Comment), comment);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 3) << "no temporary file is left behind";
 }
 
 TEST(GalleryFieldText, SetFromTextChecksEachKind) {

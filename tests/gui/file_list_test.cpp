@@ -68,6 +68,7 @@ TEST_F(FileList, OnlyImageFilesAreAddedAndEachFileOnce) {
   for (const char* extra : {"/folder.jpg", "/pipe.png", "/link.jpg", "/./A.JPG", "//a.jpg", "/missing.jpg"})
     all.push_back(d + extra);
   all.push_back(d + "/sub/../b.JPEG");
+  w->AddFile(files[0]);  // A.JPG is listed before a.jpg is offered
   w->AddFiles(all);
   // A.JPG and a.jpg are two files on Linux; the link, the "./" and "//"
   // spellings and "sub/.." name files that are listed already.

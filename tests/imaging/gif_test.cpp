@@ -110,15 +110,40 @@ TEST(GifRead, PaletteOfAPreviousFileIsNotUsed) {
   EXPECT_EQ(c.FormatParams().ColorMapCount, 16);
 }
 
-// A frame without any colour table is drawn in grays.
-TEST(GifRead, FrameWithoutATableGetsGrays) {
+// Two table entries, red and blue; index 1 then index 3, which the 2-bit
+// codes allow but the table lacks.
+const std::uint8_t kRedBlueGif[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,
+                                    255, 0, 0, 0, 0, 255,
+                                    0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0x00,
+                                    2, 2, 0xCC, 0x0A, 0, 0x3B};  // Clear 4, 1, 3, End 5 (3-bit codes)
+// No colour table at all: indices 0 and 3.
+const std::uint8_t kTablelessGif[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x00, 0, 0,
+                                      0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0x00,
+                                      2, 2, 0xC4, 0x0A, 0, 0x3B};  // Clear 4, 0, 3, End 5 (3-bit codes)
+
+template <std::size_t N>
+void LoadBytes(TImageComponent& c, const std::uint8_t (&file)[N]) {
   test::TempDir dir;
-  const std::uint8_t file[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x00, 0, 0,
-                               0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0x00,
-                               2, 2, 0xC4, 0x0A, 0, 0x3B};  // Clear 4, 0, 3, End 5 (3-bit codes)
-  test::WriteFile(dir / "t.gif", std::string(reinterpret_cast<const char*>(file), sizeof file));
-  TImageComponent c;
+  test::WriteFile(dir / "t.gif", std::string(reinterpret_cast<const char*>(file), N));
   c.LoadFromFile(dir / "t.gif");
+}
+
+TEST(GifRead, IndexOutsideTheTableTakesEntryZero) {
+  TImageComponent c;
+  LoadBytes(c, kRedBlueGif);
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  EXPECT_EQ(c.Bitmap().PixelAt(0, 0), MakeRGB(0, 0, 255));
+  EXPECT_EQ(c.Bitmap().PixelAt(1, 0), MakeRGB(255, 0, 0));
+  EXPECT_EQ(c.FormatParams().ColorMapCount, 2);
+}
+
+// A frame without any colour table is drawn in grays, never in the colours
+// of the file read before it.
+TEST(GifRead, FrameWithoutATableGetsGrays) {
+  TImageComponent c;
+  LoadBytes(c, kRedBlueGif);
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  LoadBytes(c, kTablelessGif);
   ASSERT_FALSE(c.Aborting()) << c.LastError();
   EXPECT_EQ(c.Bitmap().PixelAt(0, 0), MakeRGB(0, 0, 0));
   EXPECT_EQ(c.Bitmap().PixelAt(1, 0), MakeRGB(255, 255, 255));

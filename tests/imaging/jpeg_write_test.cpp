@@ -110,6 +110,74 @@ TEST(JpegWrite, KeepsApplicationMarkersWithoutDoublingJfif) {
   }
 }
 
+// An Exif APP1 block with IFD0 XResolution and YResolution num/den (inches).
+std::vector<std::uint8_t> ExifResolution(std::uint32_t num, std::uint32_t den) {
+  std::vector<std::uint8_t> b{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  u16(2);
+  for (std::uint32_t tag : {0x011Au, 0x011Bu}) {
+    u16(tag);
+    u16(5);  // RATIONAL
+    u32(1);
+    u32(tag == 0x011A ? 38 : 46);
+  }
+  u32(0);
+  for (int i = 0; i < 2; ++i) {
+    u32(num);
+    u32(den);
+  }
+  return b;
+}
+
+// Whatever a file claims, the resolution read is 1 ... 65535 dpi (0 means
+// none given: the screen's), and a PNG saved from it carries that value.
+TEST(JpegRead, ResolutionIsKeptWithin1To65535) {
+  TempDir tmp;
+  struct Case {
+    const char* Name;
+    std::uint32_t Num, Den;  // Exif resolution; 0/0: none, the JFIF density is patched instead
+    int Dpi;
+  } cases[] = {
+      {"Exif 100000000 dpi", 100000000, 1, 65535},
+      {"Exif a third of a dot per inch", 1, 3, kScreenDpi},
+      {"Exif 300 dpi", 300, 1, 300},
+      {"JFIF 65535 dots per centimetre", 0, 0, 65535},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TImageComponent c;
+    c.Bitmap() = Smooth(8, 8);
+    c.FormatParams().DpiX = c.FormatParams().DpiY = 1;  // JFIF 1 x 1: the Exif values count
+    if (t.Den != 0) c.FormatParams().JpegMarkers.push_back(TJpegMarker{0xE1, ExifResolution(t.Num, t.Den)});
+    c.SaveToFileJpeg(tmp / "in.jpg");
+    ASSERT_FALSE(c.Aborting()) << c.LastError();
+    if (t.Den == 0) {
+      std::string file = ReadFile(tmp / "in.jpg");
+      ASSERT_EQ(file.substr(6, 5), std::string("JFIF\0", 5));
+      file[13] = 2;  // dots per centimetre
+      for (int i = 14; i < 18; ++i) file[static_cast<std::size_t>(i)] = '\xFF';
+      WriteFile(tmp / "in.jpg", file);
+    }
+    TImageComponent back;
+    back.LoadFromFile(tmp / "in.jpg");
+    ASSERT_FALSE(back.Aborting()) << back.LastError();
+    EXPECT_EQ(back.FormatParams().DpiX, t.Dpi);
+    EXPECT_EQ(back.FormatParams().DpiY, t.Dpi);
+    back.SaveToFilePNG(tmp / "out.png");
+    ASSERT_FALSE(back.Aborting()) << back.LastError();
+    TImageComponent png;
+    png.LoadFromFile(tmp / "out.png");
+    EXPECT_EQ(png.FormatParams().DpiX, t.Dpi);
+  }
+}
+
 TEST(JpegWrite, RecordOptionsReachTheFile) {
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/djpeg");
   TempDir tmp;

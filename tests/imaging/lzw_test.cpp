@@ -221,6 +221,16 @@ TEST(LzwGif, BadStreamsFailAndKeepThePosition) {
   }
 }
 
+// Codes that would decode cleanly with 9-bit roots: the size itself is refused.
+TEST(LzwGif, MinimumCodeSizeAboveEightIsRefusedEvenForWellFormedCodes) {
+  TCodeWriter codes(false);
+  codes.Put(512, 10);  // Clear
+  for (int i = 0; i < 4; ++i) codes.Put(7, 10);
+  codes.Put(513, 10);  // End
+  Bytes back;
+  EXPECT_EQ(DecodeGif(GifBlock(9, codes.Data()), 2, 2, false, back), "GIF LZW minimum code size 9 is outside 2 to 8");
+}
+
 TEST(LzwGif, PixelsBeforeTheEndOfTheDataStay) {
   Bytes block;
   const Bytes src = RandomBytes(400, 15, 3);

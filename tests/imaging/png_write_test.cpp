@@ -62,6 +62,21 @@ TEST(PngWrite, PhysicalSizeRoundTrips) {
   EXPECT_EQ(back.FormatParams().DpiY, 72);
 }
 
+TEST(PngRead, PhysicalSizeAboveTheLimitReadsAs65535) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  TempDir tmp;
+  // ImageMagick writes 39370079 pixels per metre: a million dots per inch.
+  ASSERT_EQ(RunProgram({"/usr/bin/convert", "-size", "2x2", "xc:red", "-units", "PixelsPerInch", "-density", "1000000",
+                        tmp / "dense.png"})
+                .ExitCode,
+            0);
+  TImageComponent c;
+  c.LoadFromFile(tmp / "dense.png");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  EXPECT_EQ(c.FormatParams().DpiX, 65535);
+  EXPECT_EQ(c.FormatParams().DpiY, 65535);
+}
+
 TEST(PngWrite, AlphaPlaneGivesRgba) {
   TempDir tmp;
   TImageComponent c, back;

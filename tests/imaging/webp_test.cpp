@@ -73,12 +73,32 @@ TEST(Webp, FilesMadeByCwebpReadLikeDwebpDecodesThem) {
   EXPECT_LE(worst, 2);  // the same decoder, different colour conversion rounding at most
 }
 
-TEST(Webp, LossySizesFollowCwebpAtTheSameQuality) {
+// Peak signal-to-noise ratio of `b` against `a` over the three channels, in dB.
+double Psnr(const TWorkBitmap& a, const TWorkBitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TRGB p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+      for (int d : {p.r - q.r, p.g - q.g, p.b - q.b}) sum += double(d) * d;
+    }
+  const double mse = sum / (3.0 * a.Width() * a.Height());
+  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Size and quality (PSNR of the dwebp decode) at one quality setting stay
+// within 10% of what cwebp makes of the same picture.
+TEST(Webp, LossySizeAndQualityFollowCwebpAtTheSameQuality) {
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/cwebp");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/dwebp");
   TempDir dir;
   TWorkBitmap img = Detailed(320, 240);
   test::SaveImage(img, dir / "in.png");
+  auto decoded = [&](const std::string& webp) {
+    EXPECT_EQ(RunProgram({"/usr/bin/dwebp", webp, "-ppm", "-o", dir / "d.ppm"}).ExitCode, 0) << webp;
+    return ReadPpm(dir / "d.ppm");
+  };
   for (int q : {40, 75, 90}) {
+    SCOPED_TRACE("quality " + std::to_string(q));
     TImageComponent c;
     c.Bitmap() = img;
     c.FormatParams().WebpQuality = q;
@@ -89,7 +109,12 @@ TEST(Webp, LossySizesFollowCwebpAtTheSameQuality) {
               0);
     double ours = static_cast<double>(test::ReadFile(dir / "ours.webp").size());
     double ref = static_cast<double>(test::ReadFile(dir / "ref.webp").size());
-    EXPECT_NEAR(ours / ref, 1.0, 0.10) << "quality " << q << ": " << ours << " vs " << ref << " bytes";
+    EXPECT_NEAR(ours / ref, 1.0, 0.10) << ours << " vs " << ref << " bytes";
+    TWorkBitmap ourPixels = decoded(dir / "ours.webp"), refPixels = decoded(dir / "ref.webp");
+    ASSERT_EQ(ourPixels.Width(), 320);
+    ASSERT_EQ(refPixels.Width(), 320);
+    const double ourPsnr = Psnr(img, ourPixels), refPsnr = Psnr(img, refPixels);
+    EXPECT_NEAR(ourPsnr / refPsnr, 1.0, 0.10) << ourPsnr << " vs " << refPsnr << " dB";
   }
 }
 

@@ -1,22 +1,37 @@
 #include "core/gallery/gallery_images.h"
 
 #include <exception>
+#include <utility>
 
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
+#include "imaging/exif.h"
+#include "imaging/orient.h"
 
 namespace pictaro {
 namespace {
 
 constexpr int kThumbnailQuality = 80;
 
-// Loads `source` for a picture that fits into `box`; returns "" or the reason.
-std::string LoadForBox(TImageComponent& work, const std::string& source, int box, TSize* fullSize) {
+// The Exif orientation of the loaded JPEG (1 when it has none).
+int LoadedOrientation(TImageComponent& work) {
+  const TJpegMarker* exif = FindExifMarker(work.FormatParams().JpegMarkers);
+  return exif ? ExifOrientation(exif->Data).value_or(1) : 1;
+}
+
+// Loads `source` for a picture that fits into `box`, upright when the
+// settings ask for it; returns "" or the reason. `fullSize` is the size of
+// the whole picture as it is shown (after turning), even when libjpeg
+// decoded it at a reduced scale.
+std::string LoadForBox(TImageComponent& work, const std::string& source, const GallerySettings& s, int box,
+                       TSize* fullSize) {
   work.ResetFormatParams();
   TFormatParams& p = work.FormatParams();
-  p.JpegScale = 0;  // automatic: the smallest DCT scale still at least Width x Height
-  p.Width = box;
-  p.Height = box;
+  if (s.FastResize) {
+    p.JpegScale = 0;  // automatic: the smallest DCT scale still at least Width x Height
+    p.Width = box;
+    p.Height = box;
+  }
   try {
     work.LoadFromFile(source);
   } catch (const FileError& e) {
@@ -24,10 +39,15 @@ std::string LoadForBox(TImageComponent& work, const std::string& source, int box
   }
   if (work.Aborting()) return work.LastError().empty() ? "cannot be read" : work.LastError();
   const TFormatParams& read = work.FormatParams();
-  if (read.FileType == ftJPEG && read.JpegScaleUsed > 1 && read.JpegFullWidth > 0 && read.JpegFullHeight > 0)
-    *fullSize = {read.JpegFullWidth, read.JpegFullHeight};
-  else
-    *fullSize = {work.Bitmap().Width(), work.Bitmap().Height()};
+  const bool scaled = read.FileType == ftJPEG && read.JpegScaleUsed > 1 && read.JpegFullWidth > 0 &&
+                      read.JpegFullHeight > 0;
+  *fullSize = scaled ? TSize{read.JpegFullWidth, read.JpegFullHeight}
+                     : TSize{work.Bitmap().Width(), work.Bitmap().Height()};
+  if (s.ImgAutoRotate) {
+    // Orientations 5 to 8 turn the picture a quarter: width and height trade places.
+    const bool quarterTurn = LoadedOrientation(work) >= 5;
+    if (ApplyExifOrientation(work) && quarterTurn) std::swap(fullSize->Width, fullSize->Height);
+  }
   return {};
 }
 
@@ -38,11 +58,16 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
   if (fit.Width > 0 && fit.Height > 0) work.Proc().Resample(fit.Width, fit.Height, rfBell);
   *made = {work.Bitmap().Width(), work.Bitmap().Height()};
   try {
-    if (s.Format == gfJpeg) {
-      work.FormatParams().JpegQuality = kThumbnailQuality;
-      work.SaveToFileJpeg(path);
-    } else {
-      work.SaveToFileGIF(path);
+    switch (s.Format) {
+      case gfJpeg:
+        work.FormatParams().JpegQuality = kThumbnailQuality;
+        work.SaveToFileJpeg(path);
+        break;
+      case gfWebp:
+        work.FormatParams().WebpQuality = kThumbnailQuality;
+        work.SaveToFileWebp(path);
+        break;
+      default: work.SaveToFileGIF(path); break;
     }
   } catch (const FileError& e) {
     return e.what();
@@ -56,7 +81,7 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
   TGalleryImageResult r;
   TSize full, made;
-  if (std::string e = LoadForBox(work, job.Source, s.Width, &full); !e.empty()) {
+  if (std::string e = LoadForBox(work, job.Source, s, s.Width, &full); !e.empty()) {
     r.Error = job.Source + ": " + e;
     return r;
   }
@@ -64,7 +89,7 @@ TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const Gallery
   r.Height = full.Height;
   if (r.Error = FitAndSave(work, s, full, s.Width, job.ThumbnailPath, &made); !r.Error.empty()) return r;
   if (job.SmallerPath.empty()) return r;
-  if (std::string e = LoadForBox(work, job.Source, s.OrgWidth, &full); !e.empty()) {
+  if (std::string e = LoadForBox(work, job.Source, s, s.OrgWidth, &full); !e.empty()) {
     r.Error = job.Source + ": " + e;
     return r;
   }

@@ -29,10 +29,11 @@ struct TGalleryImageResult {
 using TGalleryImageMaker =
     std::function<TGalleryImageResult(const TGalleryImageJob&, const GallerySettings&, TImageComponent&)>;
 
-// The engine's way: each picture is the source loaded anew, fitted into its
-// box (FitInBox, enlarging small pictures), resampled with the Bell filter
-// and saved as GIF or as JPEG with quality 80. A JPEG is decoded at the
-// smallest DCT scale (1/2, 1/4, 1/8) that still covers the box, which
+// The engine's way: each picture is the source loaded anew, turned upright
+// by its camera orientation (ImgAutoRotate), fitted into its box (FitInBox,
+// enlarging small pictures), resampled with the Bell filter and saved as
+// GIF, or as JPEG or WebP with quality 80. With FastResize a JPEG is decoded
+// at the smallest DCT scale (1/2, 1/4, 1/8) that still covers the box, which
 // changes nothing in the sizes: they are computed from the full picture size.
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work);
 

@@ -17,7 +17,7 @@ namespace {
 using G = GallerySettings;
 using F = TGalleryField;
 
-const std::array<TGalleryField, 33> kFields{{
+const std::array<TGalleryField, 35> kFields{{
     {"STEP1", "PageNamePrefix", &G::PageNamePrefix, F::kText, 0, kGalleryTextMaxLength},
     {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1},
     {"STEP1", "TableCols", &G::TableCols, F::kInt, 1, 200},
@@ -38,7 +38,9 @@ const std::array<TGalleryField, 33> kFields{{
     {"STEP1", "SmallerOrg", &G::SmallerOrg, F::kBool},
     {"STEP1", "OrgWidth", &G::OrgWidth, F::kInt, 10, 1000},
     {"STEP1", "Homepage", &G::Homepage, F::kText, 0, kGalleryTextMaxLength},
-    {"STEP1", "Format", &G::Format, F::kEnum, 0, 1},
+    {"STEP1", "Format", &G::Format, F::kEnum, 0, 2},
+    {"STEP1", "ImgAutoRotate", &G::ImgAutoRotate, F::kBool},
+    {"STEP1", "FastResize", &G::FastResize, F::kBool},
     {"STEP2", "PageTitle", &G::PageTitle, F::kText},
     {"STEP2", "OutputFolder", &G::OutputFolder, F::kText},
     {"STEP2", "Launch", &G::Launch, F::kBool},
@@ -57,7 +59,7 @@ constexpr std::array<const char*, 2> kExtensionItems{".html", ".htm"};
 constexpr std::array<const char*, 3> kAlignItems{"Default", "Center", "100%"};
 constexpr std::array<const char*, 10> kImageAlignItems{"Default", "left",     "right",   "top",      "bottom",
                                                        "middle",  "absmiddle", "texttop", "baseline", "absbottom"};
-constexpr std::array<const char*, 2> kFormatItems{".gif", ".jpg"};
+constexpr std::array<const char*, 3> kFormatItems{".gif", ".jpg", ".webp"};
 constexpr std::array<const char*, 4> kTargetItems{"_self", "_top", "_blank", "_parent"};
 
 constexpr std::size_t kMaxTextFileSize = 1u << 20;  // larger files are not a page heading
@@ -138,7 +140,13 @@ std::span<const char* const> GalleryFormatItems() { return kFormatItems; }
 std::span<const char* const> GalleryTargetItems() { return kTargetItems; }
 
 std::string PageExtension(const GallerySettings& s) { return s.Extension == geHtm ? ".htm" : ".html"; }
-std::string ThumbnailExtension(const GallerySettings& s) { return s.Format == gfJpeg ? ".jpg" : ".gif"; }
+std::string ThumbnailExtension(const GallerySettings& s) {
+  switch (s.Format) {
+    case gfJpeg: return ".jpg";
+    case gfWebp: return ".webp";
+    default: return ".gif";
+  }
+}
 
 std::span<const TGalleryField> GalleryFields() { return kFields; }
 

@@ -18,7 +18,8 @@ inline constexpr int kColorNone = -1;
 // List indexes of the enumerated settings.
 enum TGalleryExtension { geHtml = 0, geHtm = 1 };
 enum TGalleryAlign { gaDefault = 0, gaCenter = 1, gaFullWidth = 2 };
-enum TGalleryFormat { gfGif = 0, gfJpeg = 1 };
+// WebP comes after the two first formats so stored numbers keep their meaning.
+enum TGalleryFormat { gfGif = 0, gfJpeg = 1, gfWebp = 2 };
 
 struct GallerySettings {
   // STEP1
@@ -43,6 +44,12 @@ struct GallerySettings {
   int OrgWidth = 640;
   std::string Homepage = "http://www.";
   int Format = gfGif;
+  // Thumbnails and smaller copies of camera photos are turned upright by
+  // their Exif orientation.
+  bool ImgAutoRotate = true;
+  // JPEGs are decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
+  // covers the box instead of in full before the Bell resampling.
+  bool FastResize = false;
   // STEP2
   std::string PageTitle = "My Pictures";
   std::string OutputFolder;
@@ -70,10 +77,10 @@ inline constexpr int kGalleryTextMaxLength = 200;
 std::span<const char* const> GalleryExtensionItems();   // ".html", ".htm"
 std::span<const char* const> GalleryAlignItems();       // "Default", "Center", "100%"
 std::span<const char* const> GalleryImageAlignItems();  // "Default", "left", ... "absbottom"
-std::span<const char* const> GalleryFormatItems();      // ".gif", ".jpg"
+std::span<const char* const> GalleryFormatItems();      // ".gif", ".jpg", ".webp"
 std::span<const char* const> GalleryTargetItems();      // "_self", "_top", "_blank", "_parent"
 
-// The chosen page extension (".html" or ".htm") and thumbnail extension (".gif" or ".jpg").
+// The chosen page extension (".html" or ".htm") and thumbnail extension (".gif", ".jpg" or ".webp").
 std::string PageExtension(const GallerySettings& s);
 std::string ThumbnailExtension(const GallerySettings& s);
 

@@ -9,6 +9,7 @@
 
 #include "imaging/formats/exif_resolution.h"
 #include "imaging/formats/jpeg_error.h"
+#include "imaging/formats/resolution.h"
 
 namespace pictaro {
 namespace {
@@ -98,15 +99,17 @@ void TakeMarkers(const jpeg_decompress_struct& info, TFormatParams& params) {
   }
 }
 
+// Whatever the file claims, the record gets 1 ... 65535 dpi (0: the screen's),
+// so no later arithmetic on the resolution can overflow.
 void TakeResolution(const jpeg_decompress_struct& info, TFormatParams& params) {
-  params.DpiX = DpiFromDensity(info.density_unit, info.X_density);
-  params.DpiY = DpiFromDensity(info.density_unit, info.Y_density);
+  params.DpiX = ClampDpi(DpiFromDensity(info.density_unit, info.X_density));
+  params.DpiY = ClampDpi(DpiFromDensity(info.density_unit, info.Y_density));
   if (info.X_density != 1 || info.Y_density != 1) return;
   for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
     if (m->marker != JPEG_APP0 + 1) continue;
     if (auto exif = ReadExifResolution({m->data, m->data_length})) {
-      params.DpiX = exif->DpiX;
-      params.DpiY = exif->DpiY;
+      params.DpiX = ClampDpi(exif->DpiX);
+      params.DpiY = ClampDpi(exif->DpiY);
       return;
     }
   }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/formats/resolution.h"
+
 namespace pictaro {
 namespace {
 
@@ -72,8 +74,7 @@ int SamplesOf(int colorType) {
 }
 
 int DpiOf(png_uint_32 pixelsPerMetre) {
-  const int dpi = static_cast<int>(std::nearbyint(pixelsPerMetre * 2.54 / 100));
-  return dpi == 0 ? kScreenDpi : dpi;
+  return ClampDpi(static_cast<std::int64_t>(std::nearbyint(pixelsPerMetre * 2.54 / 100)));
 }
 
 void TakeHeader(TDecoder& d, TFormatParams& params) {

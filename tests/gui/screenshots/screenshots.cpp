@@ -1,8 +1,10 @@
-// Draws the main window at each wizard step, then the gallery wizard at each
-// of its steps, on the offscreen platform and saves the pictures as PNG
-// files: scripts/screenshots.sh runs it.
+// Draws the main window at each wizard step, its picture windows and the
+// gallery wizard at each of its steps, on the offscreen platform and saves
+// the pictures as PNG files: scripts/screenshots.sh runs it.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTabWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -18,7 +20,11 @@
 #include "core/prompter.h"
 #include "gui/dialogs.h"
 #include "gui/frm_batch.h"
+#include "gui/frm_preview.h"
+#include "gui/frm_watermark.h"
 #include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/select_files_page.h"
+#include "gui/selected_image_panel.h"
 #include "gui/size_page.h"
 
 namespace {
@@ -71,6 +77,44 @@ bool Save(QWidget& w, const QString& folder, const char* name) {
   return ok;
 }
 
+// Lets the window work (pictures are read on worker threads) until `done`.
+template <typename Pred>
+void WaitUntil(Pred done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::processEvents();
+}
+
+// The watermark dialog (text pane and preview pane) and the preview window
+// of the first image, with a text watermark on the Website preset.
+bool SaveImageWindows(gui::TfrmBatch& w, const QString& out) {
+  TImgSettings& s = w.Presets.ActiveSettings();
+  s.UseTextWatermark = true;
+  s.WatermarkText = "(c) Holiday 2026";
+  s.TextFontName = "DejaVu Sans";
+  s.TextFontSize = 20;
+  s.TextFontBold = true;
+  s.TextFontColor = 0xFFFFFF;
+  s.TextPosition = 6;
+  s.TextOpacity = 80;
+  w.btnWatermarkPropertiesClick();
+  gui::TfrmWatermark* d = nullptr;
+  WaitUntil([&] { return (d = w.findChild<gui::TfrmWatermark*>()) != nullptr; });
+  if (!d) return false;
+  bool ok = Save(*d, out, "watermark-dialog.png");
+  d->pcWatermark->setCurrentIndex(2);
+  ok &= Save(*d, out, "watermark-preview.png");
+  d->reject();
+  w.btnPreviewFirstClick();
+  gui::TfrmPreview* p = nullptr;
+  WaitUntil([&] { return (p = w.findChild<gui::TfrmPreview*>()) != nullptr; });
+  if (!p) return false;
+  ok &= Save(*p, out, "preview-first-image.png");
+  p->close();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +144,10 @@ int main(int argc, char** argv) {
   w.resize(680, 520);
   w.show();
   w.AddFiles(files);
+  auto* panel = w.findChild<gui::TSelectedImagePanel*>();
+  WaitUntil([&] { return !panel->Loading() && !panel->CurrentPicture().isNull(); });
   bool ok = Save(w, out, "step1-select-files.png");
+  ok &= Save(*w.pnlSelectFiles->tabSelectedImage, out, "selected-image-panel.png");
   w.SelectPreset(psWebsite, 2);
   ok &= Save(w, out, "step2-size.png");
   w.btnNextClick();
@@ -113,6 +160,7 @@ int main(int argc, char** argv) {
   w.btnFinishClick();
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");
+  ok &= SaveImageWindows(w, out);
 
   // The gallery wizard's three steps, with a real generation on step 3.
   const QString site = home.path() + QStringLiteral("/Pictures/Holiday/web");

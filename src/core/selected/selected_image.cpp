@@ -1,0 +1,69 @@
+#include "core/selected/selected_image.h"
+
+#include <new>
+
+#include "base/file_error.h"
+#include "base/mapped_file.h"
+#include "imaging/exif.h"
+#include "imaging/formats/jpeg_quality.h"
+
+namespace pictaro {
+namespace {
+
+int QualityOf(const std::string& path) {
+  try {
+    MappedFile file(path);
+    return JpegQualityOfFile(file.Bytes()).value_or(kRewriteJpegQuality);
+  } catch (const FileError&) {
+    // Read a moment ago: if it has gone since, the save will say so.
+    return kRewriteJpegQuality;
+  }
+}
+
+std::string LoadInto(const std::string& path, TImageComponent& image) {
+  image.ResetFormatParams();
+  try {
+    image.LoadFromFile(path);
+  } catch (const FileError& e) {
+    return e.Reason();
+  } catch (const std::bad_alloc&) {
+    return "not enough memory for this image";
+  }
+  if (image.Aborting()) return image.LastError().empty() ? "cannot read the image" : image.LastError();
+  if (image.Bitmap().Empty()) return "no image data";
+  return {};
+}
+
+}  // namespace
+
+std::string LoadSelectedImage(const std::string& path, TImageComponent& image) {
+  std::string reason = LoadInto(path, image);
+  if (!reason.empty()) {
+    // A half-read picture must never be shown as the file, nor saved over it.
+    image.Bitmap().Clear();
+    image.Alpha() = TAlphaMask{};
+    return "Could not read " + path + ": " + reason;
+  }
+  if (image.FormatParams().FileType == ftJPEG) image.FormatParams().JpegQuality = QualityOf(path);
+  return {};
+}
+
+bool KeepsOnlyFirstFrame(const TFormatParams& params) {
+  return params.GifImageCount > 1 || params.TiffImageCount > 1;
+}
+
+std::string SaveSelectedImage(TImageComponent& image, const std::string& path) {
+  if (TJpegMarker* exif = FindExifMarker(image.FormatParams().JpegMarkers)) SetExifOrientation(exif->Data, 1);
+  std::string reason;
+  try {
+    image.SaveToFile(path);
+    if (image.Aborting()) reason = image.LastError().empty() ? "cannot write the image" : image.LastError();
+  } catch (const FileError& e) {
+    reason = e.Reason();
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory to write this image";
+  }
+  return reason.empty() ? std::string() : "Could not save " + path + ": " + reason;
+}
+
+}  // namespace pictaro
