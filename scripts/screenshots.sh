@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Regenerates docs/screenshots/ (one PNG per wizard step, plus the selected-image
-# panel, the watermark dialog, the preview window and the publishing windows,
-# whose remote server window connects to the test FTP server:
-# python3-pyftpdlib), drawn on Qt's offscreen platform, so no display is needed.
+# Regenerates docs/screenshots/ (one PNG per step of the main wizard and of
+# the gallery wizard, plus the selected-image panel, the watermark dialog, the
+# preview window and the publishing windows, whose remote server window
+# connects to the test FTP server: python3-pyftpdlib), drawn on Qt's offscreen
+# platform, so no display is needed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PICTARO_BUILD:-$here/build}"

@@ -72,6 +72,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   ConnectControls();
   ConnectRun();
   AttachImageWindows(*this);
+  connect(this, &TfrmBatch::ThumbnailWizardRequested, this, &TfrmBatch::ShowThumbnailWizard);
 
   setWindowTitle(QStringLiteral("Kestrelle Pictaro - Version 3.5"));
   setMinimumSize(550, 490);

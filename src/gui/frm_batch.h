@@ -128,6 +128,8 @@ class TfrmBatch final : public QWidget {
   void btnMoveUpClick();
   void btnMoveDownClick();
   void btnThumbnailClick();
+  // Shows the gallery wizard for `files` (the ThumbnailWizardRequested hook).
+  void ShowThumbnailWizard(const QStringList& files);
   void btnRenameDestClick();
   void chkTextWMClick();
   void btnWatermarkPropertiesClick();

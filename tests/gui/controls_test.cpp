@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "gui_fixture.h"
@@ -127,6 +128,10 @@ TEST_F(Controls, HooksForTheWindowsBuiltOnThisOne) {
   auto w = MakeWindow();
   w->AddFiles(files);
   QSignalSpy gallery(w.get(), &gui::TfrmBatch::ThumbnailWizardRequested);
+  // The hook opens the gallery wizard modally: close it once it shows.
+  QTimer::singleShot(0, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
   Find<QAbstractButton>(*w, "btnThumbnail")->click();
   ASSERT_EQ(gallery.size(), 1);
   EXPECT_EQ(gallery.at(0).at(0).toStringList(),

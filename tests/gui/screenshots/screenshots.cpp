@@ -1,10 +1,12 @@
-// Draws the main window at each wizard step on the offscreen platform and
-// saves the pictures as PNG files: scripts/screenshots.sh runs it.
+// Draws the main window at each wizard step, its picture windows and the
+// gallery wizard at each of its steps, on the offscreen platform and saves
+// the pictures as PNG files: scripts/screenshots.sh runs it.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include "gui/frm_batch.h"
 #include "gui/frm_preview.h"
 #include "gui/frm_watermark.h"
+#include "gui/frm_web_thumbnail_wizard.h"
 #include "gui/select_files_page.h"
 #include "gui/selected_image_panel.h"
 #include "gui/size_page.h"
@@ -160,6 +163,23 @@ int main(int argc, char** argv) {
   ok &= Save(w, out, "step5-processing.png");
   ok &= SaveImageWindows(w, out);
   ok &= SavePublishingWindows(out, home.path(), w.ProducedFiles, prompter);
+
+  // The gallery wizard's three steps, with a real generation on step 3.
+  const QString site = home.path() + QStringLiteral("/Pictures/Holiday/web");
+  QDir().mkpath(site);
+  gui::TfrmWebThumbnailWizard wizard((home.path() + "/Pictures/Holiday").toStdString(),
+                                     gui::TGalleryWizardServices{&prompter, &dialogs, &opener, {}});
+  wizard.InputFiles = files;
+  wizard.txtOutputFolder->setText(site);
+  wizard.show();
+  ok &= Save(wizard, out, "gallery-step1-pages.png");
+  wizard.btnNextClick();
+  ok &= Save(wizard, out, "gallery-step2-output.png");
+  QObject::connect(&wizard, &gui::TfrmWebThumbnailWizard::GenerationFinished, &app,
+                   [&] { QTimer::singleShot(50, &app, &QApplication::quit); });
+  wizard.btnFinishClick();
+  QApplication::exec();
+  ok &= Save(wizard, out, "gallery-step3-processing.png");
   home.removeRecursively();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,187 @@
+// The gallery wizard's settings: controls to and from the stored settings,
+// the enabling rules, the colour pickers and the font.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <filesystem>
+
+#include "core/platform/folders.h"
+#include "core/prompter.h"
+#include "gui/color_picker_button.h"
+#include "gui/dialogs.h"
+#include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/qt_text.h"
+
+namespace pictaro::gui {
+namespace {
+
+// A stored list index that the list cannot show reads as the first entry.
+void SetIndex(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : 0); }
+
+const GallerySettings kFactory;
+
+}  // namespace
+
+void TfrmWebThumbnailWizard::LoadGallerySettings() {
+  LoadControls(pictaro::LoadGallerySettings(files_, defaultOutputFolder_));
+}
+
+void TfrmWebThumbnailWizard::SaveGallerySettings() {
+  std::string error;
+  if (!pictaro::SaveGallerySettings(files_, ControlSettings(), &error))
+    prompter_->ShowMessage("Error", "The gallery settings could not be saved:\r\n" + error, PromptIcon::Error);
+}
+
+void TfrmWebThumbnailWizard::LoadControls(const GallerySettings& s) {
+  editPagePrefix->setText(Q(s.PageNamePrefix));
+  SetIndex(cboExtension, s.Extension);
+  spinCols->setValue(s.TableCols);
+  spinRows->setValue(s.TableRows);
+  spinBorder->setValue(s.TableBorder);
+  SetTableColor(cpbBackGround, s.BackgroundColor);
+  SetTableColor(cpbBorderColor, s.BorderColor);
+  SetIndex(cboTblAlign, s.Align);
+  spinPadding->setValue(s.CellPadding);
+  spinWidth->setValue(s.Width);
+  SetIndex(cboImageAlignment, s.ImageAlign);
+  chkLowercase->setChecked(s.Lowercase);
+  chkImageName->setChecked(s.FileName);
+  chkImageSize->setChecked(s.FileSize);
+  chkImageDimensions->setChecked(s.FileDim);
+  cboTarget->setCurrentText(Q(s.Target));
+  chkLink->setChecked(s.Thumbnail);
+  chkUseSmallerOriginals->setChecked(s.SmallerOrg);
+  spinOrgWidth->setValue(s.OrgWidth);
+  editWebsite->setText(Q(s.Homepage));
+  SetIndex(cboImageFormat, s.Format);
+  editPageTitle->setText(Q(s.PageTitle));
+  txtOutputFolder->setText(QPath(s.OutputFolder));
+  chkLauchBrowser->setChecked(s.Launch);
+  chkDontUnderline->setChecked(s.DontUnderline);
+  chkHover->setChecked(s.Hover);
+  cpbPageBackground->SetColor(ColorFromRgbInt(s.PageBackground));
+  cpbText->SetColor(ColorFromRgbInt(s.PageText));
+  cpbLink->SetColor(ColorFromRgbInt(s.PageLink));
+  cpbVisited->SetColor(ColorFromRgbInt(s.PageVLink));
+  cpbActive->SetColor(ColorFromRgbInt(s.PageALink));
+  QFont font(Q(s.PageFontName));
+  font.setPointSize(s.PageFontSize);
+  SetPageFont(font);
+  memoHeading->setPlainText(Q(s.Heading));
+  memoComment->setPlainText(Q(s.Comment));
+  chkLinkClick();
+}
+
+GallerySettings TfrmWebThumbnailWizard::ControlSettings() const {
+  auto tableColor = [](const TColorPickerButton* p) {
+    return p->Caption() == p->DefaultCaption() ? kColorNone : p->ColorValue();
+  };
+  GallerySettings s;
+  s.PageNamePrefix = S(editPagePrefix->text());
+  s.Extension = cboExtension->currentIndex();
+  s.TableCols = spinCols->value();
+  s.TableRows = spinRows->value();
+  s.TableBorder = spinBorder->value();
+  s.BackgroundColor = tableColor(cpbBackGround);
+  s.BorderColor = tableColor(cpbBorderColor);
+  s.Align = cboTblAlign->currentIndex();
+  s.CellPadding = spinPadding->value();
+  s.Width = spinWidth->value();
+  s.ImageAlign = cboImageAlignment->currentIndex();
+  s.Lowercase = chkLowercase->isChecked();
+  s.FileName = chkImageName->isChecked();
+  s.FileSize = chkImageSize->isChecked();
+  s.FileDim = chkImageDimensions->isChecked();
+  s.Target = S(cboTarget->currentText());
+  s.Thumbnail = chkLink->isChecked();
+  s.SmallerOrg = chkUseSmallerOriginals->isChecked();
+  s.OrgWidth = spinOrgWidth->value();
+  s.Homepage = S(editWebsite->text());
+  s.Format = cboImageFormat->currentIndex();
+  s.PageTitle = S(editPageTitle->text());
+  s.OutputFolder = SPath(txtOutputFolder->text());
+  s.Launch = chkLauchBrowser->isChecked();
+  s.DontUnderline = chkDontUnderline->isChecked();
+  s.Hover = chkHover->isChecked();
+  s.PageBackground = cpbPageBackground->ColorValue();
+  s.PageText = cpbText->ColorValue();
+  s.PageLink = cpbLink->ColorValue();
+  s.PageVLink = cpbVisited->ColorValue();
+  s.PageALink = cpbActive->ColorValue();
+  s.PageFontName = S(pageFont_.family());
+  s.PageFontSize = pageFont_.pointSize() > 0 ? pageFont_.pointSize() : kFactory.PageFontSize;
+  s.Heading = S(memoHeading->toPlainText());
+  s.Comment = S(memoComment->toPlainText());
+  return s;
+}
+
+void TfrmWebThumbnailWizard::SetTableColor(TColorPickerButton* picker, int value) {
+  if (value == kColorNone) {
+    picker->SetColor(palette().color(QPalette::Button));
+    picker->SetCaption(picker->DefaultCaption());
+  } else {
+    picker->SetColor(ColorFromRgbInt(value));
+    picker->SetCaption({});
+  }
+}
+
+void TfrmWebThumbnailWizard::SetPageFont(const QFont& font) {
+  pageFont_ = font;
+  editPageFont->setFont(font);
+  editPageFont->setText(font.family());
+}
+
+void TfrmWebThumbnailWizard::UpdateLinkControls() {
+  const bool link = chkLink->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblTarget, cboTarget, chkUseSmallerOriginals}) w->setEnabled(link);
+  const bool smaller = chkUseSmallerOriginals->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblOrgWidth, spinOrgWidth, lblOrgPixels}) w->setEnabled(smaller);
+}
+
+void TfrmWebThumbnailWizard::chkLinkClick() { UpdateLinkControls(); }
+
+void TfrmWebThumbnailWizard::chkUseSmallerOriginalsClick() { UpdateLinkControls(); }
+
+void TfrmWebThumbnailWizard::cpbBorderColorChange() { cpbBorderColor->SetCaption({}); }
+
+void TfrmWebThumbnailWizard::cpbBackGroundChange() { cpbBackGround->SetCaption({}); }
+
+void TfrmWebThumbnailWizard::cpbBorderColorDefaultSelect() { SetTableColor(cpbBorderColor, kColorNone); }
+
+void TfrmWebThumbnailWizard::cpbBackGroundDefaultSelect() { SetTableColor(cpbBackGround, kColorNone); }
+
+void TfrmWebThumbnailWizard::btnRestoreDefaultColorsClick() {
+  cpbPageBackground->SetColor(ColorFromRgbInt(kFactory.PageBackground));
+  cpbText->SetColor(ColorFromRgbInt(kFactory.PageText));
+  cpbLink->SetColor(ColorFromRgbInt(kFactory.PageLink));
+  cpbVisited->SetColor(ColorFromRgbInt(kFactory.PageVLink));
+  cpbActive->SetColor(ColorFromRgbInt(kFactory.PageALink));
+}
+
+void TfrmWebThumbnailWizard::btnPageFontClick() {
+  std::optional<QFont> chosen;
+  if (chooseFont_) {
+    chosen = chooseFont_(this, pageFont_);
+  } else {
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, pageFont_, this);
+    if (ok) chosen = f;
+  }
+  if (chosen) SetPageFont(*chosen);
+}
+
+void TfrmWebThumbnailWizard::btnBrowseFolderClick() {
+  // The typed folder when it exists, else the user's pictures folder (the
+  // program's own folder is no place for a web site here).
+  std::error_code ec;
+  std::string start = SPath(txtOutputFolder->text());
+  if (start.empty() || !std::filesystem::is_directory(start, ec)) start = UserPicturesFolder();
+  if (auto folder = dialogs_->ChooseFolder(this, tr("Select Folder"), QPath(start), {}, nullptr))
+    txtOutputFolder->setText(*folder);
+}
+
+}  // namespace pictaro::gui

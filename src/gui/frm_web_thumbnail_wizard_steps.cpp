@@ -1,0 +1,141 @@
+// The gallery wizard's steps: navigation, the check of the output folder,
+// the generation on step 3 and what its buttons do with the result.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "core/gallery/output_folder_check.h"
+#include "core/platform/folders.h"
+#include "core/platform/shell.h"
+#include "core/prompter.h"
+#include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/gallery_worker.h"
+#include "gui/qt_text.h"
+
+namespace pictaro::gui {
+namespace {
+
+// At most this many failures are listed in the message after a generation.
+constexpr std::size_t kFailuresShown = 15;
+
+std::string FailureText(const std::vector<std::string>& failures) {
+  std::string text = "These files could not be made into the gallery:";
+  for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i) text += "\r\n" + failures[i];
+  if (failures.size() > kFailuresShown)
+    text += "\r\n... and " + std::to_string(failures.size() - kFailuresShown) + " more.";
+  return text;
+}
+
+}  // namespace
+
+bool TfrmWebThumbnailWizard::GenerationInProgress() const { return worker_->Running(); }
+
+void TfrmWebThumbnailWizard::ShowGalleryStep() {
+  pnlStepOne->setVisible(CurrentStep == 1);
+  pnlStepTwo->setVisible(CurrentStep == 2);
+  pnlProcessing->setVisible(CurrentStep == 3);
+  btnBack->setEnabled(CurrentStep > 1);
+  btnNext->setVisible(CurrentStep == 1);
+  btnNext->setEnabled(CurrentStep == 1);
+  btnFinish->setVisible(CurrentStep > 1);
+  btnFinish->setEnabled(CurrentStep == 2);
+  if (CurrentStep == 1) UpdateLinkControls();
+  if (CurrentStep != 3) return;
+  btnStop->setEnabled(true);
+  btnOpenPage->setEnabled(false);
+  GenerateGallery();
+}
+
+void TfrmWebThumbnailWizard::btnNextClick() {
+  if (CurrentStep != 1) return;
+  ++CurrentStep;
+  ShowGalleryStep();
+}
+
+void TfrmWebThumbnailWizard::btnBackClick() {
+  if (CurrentStep <= 1 || GenerationInProgress()) return;
+  --CurrentStep;
+  ShowGalleryStep();
+}
+
+void TfrmWebThumbnailWizard::btnCancelClick() { reject(); }
+
+void TfrmWebThumbnailWizard::btnFinishClick() {
+  if (CurrentStep != 2) return;
+  switch (CheckGalleryOutputFolder(SPath(txtOutputFolder->text()), *prompter_)) {
+    case TOutputFolderCheck::EmptyFolder: txtOutputFolder->setFocus(); return;
+    case TOutputFolderCheck::Stay: return;
+    case TOutputFolderCheck::Proceed: break;
+  }
+  CurrentStep = 3;
+  ShowGalleryStep();
+}
+
+void TfrmWebThumbnailWizard::GenerateGallery() {
+  const GallerySettings s = ControlSettings();
+  ProducedGalleryFiles.clear();
+  launchAfterRun_ = s.Launch;
+  uploadEnabledBefore_ = btnUploadFiles->isEnabled();
+  // The list of produced files is rebuilt by this run: neither it nor the
+  // way back is offered until the run has ended.
+  btnUploadFiles->setEnabled(false);
+  btnBack->setEnabled(false);
+  lblProcStatus->setText(tr("Processing..."));
+  pbStatus->setRange(0, 1);
+  pbStatus->setValue(0);
+  StopRequested = false;
+  worker_->Start(InputFiles, s, StopRequested, GalleryOptions);
+}
+
+void TfrmWebThumbnailWizard::GenerationDone(const TGalleryResult& result) {
+  ProducedGalleryFiles = result.ProducedGalleryFiles;
+  btnStop->setEnabled(false);
+  btnBack->setEnabled(true);
+  btnUploadFiles->setEnabled(uploadEnabledBefore_);
+  if (closeAfterRun_) {
+    const int code = *closeAfterRun_;
+    closeAfterRun_.reset();
+    emit GenerationFinished(result.Stopped);
+    done(code);
+    return;
+  }
+  // Nothing is left out silently: the status line alone would read
+  // "Processing Completed!" with pictures missing.
+  if (!result.Failures.empty())
+    prompter_->ShowMessage(S(windowTitle()), FailureText(result.Failures), PromptIcon::Warning);
+  if (launchAfterRun_ && !result.Stopped && !result.FirstPage.empty()) {
+    OpenDocument(result.FirstPage, *opener_, *prompter_);
+    editFirstPage->setText(QPath(result.FirstPage));
+    btnOpenPage->setEnabled(true);
+    btnUploadFiles->setEnabled(true);
+    lblFirstPage->setVisible(true);
+    editFirstPage->setVisible(true);
+  }
+  emit GenerationFinished(result.Stopped);
+}
+
+void TfrmWebThumbnailWizard::done(int result) {
+  if (GenerationInProgress()) {
+    // Closing stops the generation at its next check and closes when it has ended.
+    StopRequested = true;
+    closeAfterRun_ = result;
+    return;
+  }
+  SaveGallerySettings();
+  QDialog::done(result);
+}
+
+void TfrmWebThumbnailWizard::btnStopClick() { StopRequested = true; }
+
+void TfrmWebThumbnailWizard::btnOpenPageClick() { OpenDocument(SPath(editFirstPage->text()), *opener_, *prompter_); }
+
+void TfrmWebThumbnailWizard::btnUploadFilesClick() {
+  QStringList files;
+  for (const std::string& f : ProducedGalleryFiles) files << QPath(f);
+  emit UploadRequested(files);
+}
+
+void TfrmWebThumbnailWizard::btnHelpClick() { OpenDocument(DataFile("help/index.html"), *opener_, *prompter_); }
+
+}  // namespace pictaro::gui

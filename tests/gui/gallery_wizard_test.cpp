@@ -1,0 +1,446 @@
+// The gallery wizard walked through its three steps on real pictures: the
+// settings it shows, stores and shows again, the enabling rules, the check
+// of the output folder, the generation with its result buttons, "Stop",
+// closing during a generation, and the main window's hand-over.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <semaphore>
+
+#include "core/gallery/gallery_images.h"
+#include "gallery/gallery_fixture.h"
+#include "gui/color_picker_button.h"
+#include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/select_files_page.h"
+#include "gui_fixture.h"
+
+namespace pictaro::test {
+namespace {
+
+using gui::TfrmWebThumbnailWizard;
+
+// Opens the gate once, at the latest when the test ends, so that a failed
+// expectation never leaves the generation waiting for ever.
+class GateGuard {
+ public:
+  explicit GateGuard(std::binary_semaphore& gate) : gate_(gate) {}
+  ~GateGuard() { Open(); }
+  void Open() {
+    if (!open_) gate_.release();
+    open_ = true;
+  }
+
+ private:
+  std::binary_semaphore& gate_;
+  bool open_ = false;
+};
+
+class GalleryWizardTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Pictures = Home + "/Pictures/Trip";
+    Out = Tmp / "site";
+    std::filesystem::create_directories(Out);
+  }
+
+  // JPEG photos of different sizes, named trip01.jpg ...
+  std::vector<std::string> Photos(int count) {
+    std::filesystem::create_directories(Pictures);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      QImage img(300 + 20 * i, 200, QImage::Format_RGB32);
+      img.fill(QColor(40 * i % 255, 120, 200));
+      char name[32];
+      std::snprintf(name, sizeof name, "trip%02d.jpg", i + 1);
+      const std::string path = Pictures + "/" + name;
+      EXPECT_TRUE(img.save(QString::fromStdString(path), "JPEG"));
+      out.push_back(path);
+    }
+    return out;
+  }
+
+  std::unique_ptr<TfrmWebThumbnailWizard> MakeWizard(const std::vector<std::string>& files = {}) {
+    gui::TGalleryWizardServices services{&Prompts, &Dialogs, &Opener, [this](QWidget*, const QFont&) {
+                                           return ChosenFont;
+                                         }};
+    auto w = std::make_unique<TfrmWebThumbnailWizard>(Pictures, services);
+    w->InputFiles = files;
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+
+  // Finish on step 2 and wait for the generation to end; returns whether it was stopped.
+  static bool FinishAndWait(TfrmWebThumbnailWizard& w) {
+    QSignalSpy finished(&w, &TfrmWebThumbnailWizard::GenerationFinished);
+    w.btnFinish->click();
+    EXPECT_EQ(w.CurrentStep, 3);
+    if (!finished.wait(60000)) {
+      ADD_FAILURE() << "the generation did not end";
+      return false;
+    }
+    return finished.first().first().toBool();
+  }
+
+  std::string Pictures;
+  std::string Out;
+  std::optional<QFont> ChosenFont;
+};
+
+TEST_F(GalleryWizardTest, FirstUseShowsTheFactorySettingsOnStepOne) {
+  auto w = MakeWizard();
+  EXPECT_EQ(w->windowTitle(), "Create HTML Thumbnail Table");
+  EXPECT_EQ(w->CurrentStep, 1);
+  EXPECT_TRUE(w->pnlStepOne->isVisible());
+  EXPECT_FALSE(w->pnlStepTwo->isVisible());
+  EXPECT_FALSE(w->pnlProcessing->isVisible());
+  EXPECT_FALSE(w->btnBack->isEnabled());
+  EXPECT_TRUE(w->btnNext->isVisible());
+  EXPECT_FALSE(w->btnFinish->isVisible());
+  EXPECT_EQ(w->editPagePrefix->text(), "pictures");
+  EXPECT_EQ(w->spinCols->value(), 5);
+  EXPECT_EQ(w->spinRows->value(), 5);
+  EXPECT_EQ(w->spinWidth->value(), 100);
+  EXPECT_EQ(w->cboImageFormat->currentText(), ".gif");
+  EXPECT_EQ(w->cboTblAlign->currentText(), "Center");
+  EXPECT_EQ(w->cpbBorderColor->Caption(), "None");
+  EXPECT_EQ(w->cpbBackGround->Caption(), "None");
+  EXPECT_EQ(w->txtOutputFolder->text().toStdString(), Pictures);
+  EXPECT_EQ(w->lblProcStatus->text(), "Processing...");
+  EXPECT_FALSE(w->editFirstPage->isVisibleTo(w.get()));
+  // Only "Reset Colors to Default" has a hint.
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (c != w->btnRestoreDefaultColors) {
+      EXPECT_TRUE(c->toolTip().isEmpty()) << c->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(w->btnRestoreDefaultColors->toolTip(), "Reset Colors to Default");
+}
+
+TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
+  auto w = MakeWizard();
+  struct Case {
+    bool link, smaller;
+  };
+  for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.link) + std::to_string(c.smaller));
+    w->chkLink->setChecked(c.link);
+    w->chkUseSmallerOriginals->setChecked(c.smaller);
+    EXPECT_EQ(w->lblTarget->isEnabled(), c.link);
+    EXPECT_EQ(w->cboTarget->isEnabled(), c.link);
+    EXPECT_EQ(w->chkUseSmallerOriginals->isEnabled(), c.link);
+    EXPECT_EQ(w->spinOrgWidth->isEnabled(), c.smaller);
+    EXPECT_EQ(w->lblOrgWidth->isEnabled(), c.smaller);
+    EXPECT_EQ(w->lblOrgPixels->isEnabled(), c.smaller);
+  }
+}
+
+TEST_F(GalleryWizardTest, TableColorPickersTakeNoneAndColours) {
+  auto w = MakeWizard();
+  w->cpbBorderColor->PickColor(QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(w->cpbBorderColor->Caption(), "");
+  EXPECT_EQ(w->ControlSettings().BorderColor, 0x563412);
+  w->cpbBorderColor->PickDefault();
+  EXPECT_EQ(w->cpbBorderColor->Caption(), "None");
+  EXPECT_EQ(w->cpbBorderColor->Color(), w->palette().color(QPalette::Button));
+  EXPECT_EQ(w->ControlSettings().BorderColor, kColorNone);
+  // Page colours back to white, black, blue, fuchsia and red.
+  w->cpbLink->PickColor(Qt::green);
+  w->cpbPageBackground->PickColor(Qt::gray);
+  w->btnRestoreDefaultColors->click();
+  const GallerySettings s = w->ControlSettings();
+  EXPECT_EQ(s.PageBackground, 0xFFFFFF);
+  EXPECT_EQ(s.PageText, 0);
+  EXPECT_EQ(s.PageLink, 16711680);
+  EXPECT_EQ(s.PageVLink, 16711935);
+  EXPECT_EQ(s.PageALink, 255);
+}
+
+TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
+  const auto photos = Photos(3);
+  auto w = MakeWizard(photos);
+  // Step 1.
+  w->editPagePrefix->setText("Holiday");
+  w->cboExtension->setCurrentIndex(geHtm);
+  w->editWebsite->setText("https://example.org/");
+  w->spinWidth->setValue(80);
+  w->cboImageAlignment->setCurrentText("middle");
+  w->cboImageFormat->setCurrentIndex(gfJpeg);
+  w->chkImageName->setChecked(true);
+  w->chkImageDimensions->setChecked(true);
+  w->cboTarget->setCurrentText("_blank");
+  w->chkLowercase->setChecked(false);
+  w->spinOrgWidth->setValue(150);
+  w->cboTblAlign->setCurrentIndex(gaDefault);
+  w->spinCols->setValue(2);
+  w->spinRows->setValue(1);
+  w->spinPadding->setValue(4);
+  w->spinBorder->setValue(2);
+  w->cpbBorderColor->PickColor(QColor(0, 128, 0));
+  w->btnNext->click();
+  // Step 2.
+  ASSERT_EQ(w->CurrentStep, 2);
+  EXPECT_TRUE(w->pnlStepTwo->isVisible());
+  EXPECT_TRUE(w->btnBack->isEnabled());
+  EXPECT_FALSE(w->btnNext->isVisible());
+  EXPECT_TRUE(w->btnFinish->isVisible() && w->btnFinish->isEnabled());
+  Dialogs.Folders.push_back({QString::fromStdString(Out)});
+  w->btnBrowseFolder->click();
+  EXPECT_EQ(w->txtOutputFolder->text().toStdString(), Out);
+  EXPECT_EQ(Dialogs.FolderAsks.back().first, "Select Folder");
+  w->editPageTitle->setText("Our Trip");
+  w->memoHeading->setPlainText("Trip 2026\n<i>summer</i>");
+  w->memoComment->setPlainText("Three days by the sea.");
+  w->cpbText->PickColor(QColor(0x11, 0x22, 0x33));
+  ChosenFont = QFont("DejaVu Serif", 14);
+  w->btnPageFont->click();
+  EXPECT_EQ(w->editPageFont->text(), "DejaVu Serif");
+  w->chkDontUnderline->setChecked(true);
+  const GallerySettings chosen = w->ControlSettings();
+
+  // Step 3.
+  EXPECT_FALSE(FinishAndWait(*w));
+  EXPECT_EQ(w->lblProcStatus->text(), "Processing Completed!");
+  EXPECT_EQ(w->pbStatus->value(), w->pbStatus->maximum());
+  EXPECT_EQ(w->pbStatus->maximum(), 2);
+  EXPECT_FALSE(w->btnStop->isEnabled());
+  EXPECT_TRUE(w->btnBack->isEnabled());
+  EXPECT_FALSE(w->btnFinish->isEnabled());
+  const std::string first = Out + "/Holiday1.htm";
+  EXPECT_EQ(Opener.Opened, std::vector<std::string>{first});
+  EXPECT_TRUE(w->editFirstPage->isVisible());
+  EXPECT_TRUE(w->lblFirstPage->isVisible());
+  EXPECT_EQ(w->editFirstPage->text().toStdString(), first);
+  EXPECT_TRUE(w->btnOpenPage->isEnabled());
+  EXPECT_TRUE(w->btnUploadFiles->isEnabled());
+  EXPECT_TRUE(Prompts.All.empty());
+
+  // The pages as a browser reads them.
+  ASSERT_EQ(w->ProducedGalleryFiles.size(), 3u * 3 + 2);
+  EXPECT_TRUE(BrokenLinks(Out, w->ProducedGalleryFiles, "https://example.org/").empty());
+  const HtmlElement page1 = ParseHtml(ReadFile(first));
+  EXPECT_EQ(page1.All("title").at(0)->InnerText(), "Our Trip");
+  EXPECT_EQ(page1.All("body").at(0)->AttrOr("text"), "#112233");
+  auto rows = TableCells(page1);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 2u);
+  const HtmlElement* img = rows[0][0]->All("img").at(0);
+  EXPECT_EQ(img->AttrOr("src"), "tn_trip01.jpg");
+  EXPECT_EQ(img->AttrOr("align"), "middle");
+  EXPECT_FALSE(img->Has("border"));
+  EXPECT_EQ(rows[0][0]->All("a").at(0)->AttrOr("target"), "_blank");
+  EXPECT_EQ(rows[0][0]->All("a").at(0)->AttrOr("href"), "tn_trip01_sm.htm");
+  EXPECT_NE(rows[0][0]->InnerText().find("150 x 100"), std::string::npos);
+  const HtmlElement* table = page1.All("table").at(0);
+  EXPECT_EQ(table->AttrOr("bordercolor"), "#008000");
+  EXPECT_EQ(table->AttrOr("cellpadding"), "4");
+  EXPECT_EQ(page1.All("font").at(0)->AttrOr("face"), "DejaVu Serif");
+  EXPECT_EQ(QImage(QString::fromStdString(Out + "/tn_trip01.jpg")).size(), QSize(80, 53));
+  EXPECT_EQ(TableCells(ParseHtml(ReadFile(Out + "/Holiday2.htm")))[0].size(), 2u);
+
+  // "Open HTML Thumbnail Page" and "Upload Files...".
+  w->btnOpenPage->click();
+  EXPECT_EQ(Opener.Opened.back(), first);
+  QSignalSpy upload(w.get(), &TfrmWebThumbnailWizard::UploadRequested);
+  w->btnUploadFiles->click();
+  ASSERT_EQ(upload.size(), 1);
+  QStringList handed = upload.first().first().toStringList();
+  ASSERT_EQ(static_cast<std::size_t>(handed.size()), w->ProducedGalleryFiles.size());
+  for (const QString& f : handed) EXPECT_TRUE(std::filesystem::is_regular_file(f.toStdString())) << f.toStdString();
+
+  // Closing stores the settings; the next use shows them again.
+  w->btnCancel->click();
+  EXPECT_FALSE(w->isVisible());
+  const std::string dat = ReadFile(Config + "/thumbnail.dat");
+  EXPECT_NE(dat.find("BorderColor=32768"), std::string::npos);
+  EXPECT_NE(dat.find("BackgroundColor=-1"), std::string::npos);
+  EXPECT_NE(dat.find("PageFontSize=14"), std::string::npos);
+  EXPECT_EQ(ReadFile(Config + "/heading.dat"), "Trip 2026\n<i>summer</i>\n");
+  EXPECT_EQ(std::filesystem::status(Config + "/thumbnail.dat").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  w.reset();
+  auto again = MakeWizard();
+  EXPECT_EQ(again->ControlSettings(), chosen);
+  EXPECT_EQ(again->cpbBackGround->Caption(), "None");
+  EXPECT_EQ(again->cpbBorderColor->Caption(), "");
+  EXPECT_EQ(again->editPageFont->font().family(), "DejaVu Serif");
+}
+
+TEST_F(GalleryWizardTest, CancelOnStepOneStillWritesAllThreeFiles) {
+  auto w = MakeWizard();
+  w->cpbBorderColor->PickDefault();
+  w->memoComment->setPlainText("line one\nline two");
+  QTest::keyClick(w.get(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_NE(ReadFile(Config + "/thumbnail.dat").find("BorderColor=-1"), std::string::npos);
+  EXPECT_EQ(ReadFile(Config + "/heading.dat"), "My Pictures\n");
+  EXPECT_EQ(ReadFile(Config + "/comment.dat"), "line one\nline two\n");
+}
+
+TEST_F(GalleryWizardTest, FinishChecksTheOutputFolder) {
+  struct Case {
+    const char* name;
+    std::string folder;  // relative to the temporary folder; "   " as typed
+    std::deque<bool> answers;
+    bool asked;
+    int step;  // the step shown afterwards
+    bool created;
+  };
+  const Case cases[] = {
+      {"spaces", "   ", {}, false, 2, false},
+      {"no", "new/site", {false}, true, 2, false},
+      {"yes", "new/deeper/site", {true}, true, 3, true},
+      {"exists", "site", {}, false, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prompts.All.clear();
+    Prompts.YesNo = c.answers;
+    auto w = MakeWizard(Photos(1));
+    w->chkLauchBrowser->setChecked(false);
+    w->btnNext->click();
+    const std::string folder = c.folder == "   " ? c.folder : Tmp / c.folder;
+    w->txtOutputFolder->setText(QString::fromStdString(folder));
+    QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
+    w->btnFinish->click();
+    EXPECT_EQ(w->CurrentStep, c.step);
+    EXPECT_EQ(Prompts.Saw("Confirm", "The output folder does not exist, would you like to create it?"), c.asked);
+    if (c.folder == "   ") {
+      EXPECT_TRUE(Prompts.Saw("", "You must enter an output folder."));
+      EXPECT_EQ(w->focusWidget(), w->txtOutputFolder);
+    } else {
+      EXPECT_EQ(std::filesystem::is_directory(folder), c.created);
+    }
+    if (c.step == 3) {
+      ASSERT_TRUE(finished.wait(60000));
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/pictures.html"));
+      // Without "Launch Default Browser when Finished" the page is not
+      // opened and its buttons stay as they were.
+      EXPECT_TRUE(Opener.Opened.empty());
+      EXPECT_FALSE(w->btnOpenPage->isEnabled());
+      EXPECT_FALSE(w->btnUploadFiles->isEnabled());
+      EXPECT_FALSE(w->editFirstPage->isVisible());
+    }
+  }
+}
+
+TEST_F(GalleryWizardTest, StopEndsTheGenerationAfterTheImageInWork) {
+  auto w = MakeWizard(Photos(5));
+  std::binary_semaphore gate{0};
+  std::atomic<bool> started{false};
+  w->GalleryOptions.MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+    if (!started.exchange(true)) gate.acquire();
+    return MakeGalleryImages(job, s, work);
+  };
+  GateGuard guard(gate);
+  w->btnNext->click();
+  w->txtOutputFolder->setText(QString::fromStdString(Out));
+  QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
+  w->btnFinish->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
+  EXPECT_TRUE(w->btnStop->isEnabled());
+  EXPECT_FALSE(w->btnBack->isEnabled());
+  EXPECT_FALSE(w->btnOpenPage->isEnabled());
+  w->btnStop->click();
+  guard.Open();
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_TRUE(finished.first().first().toBool());
+  EXPECT_EQ(w->lblProcStatus->text(), "Processing ABORTED!");
+  EXPECT_FALSE(w->btnStop->isEnabled());
+  EXPECT_TRUE(w->btnBack->isEnabled());
+  EXPECT_FALSE(w->btnOpenPage->isEnabled());
+  EXPECT_FALSE(w->editFirstPage->isVisible());
+  EXPECT_TRUE(Opener.Opened.empty());  // the browser is not started
+  // The page in work is written with the one image made.
+  const HtmlElement page = ParseHtml(ReadFile(Out + "/pictures.html"));
+  EXPECT_EQ(page.All("img").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(Out + "/tn_trip01.gif"));
+  EXPECT_FALSE(std::filesystem::exists(Out + "/tn_trip02.gif"));
+  EXPECT_EQ(w->ProducedGalleryFiles.back(), Out + "/pictures.html");
+
+  // Back and Finish generate again, completely this time.
+  w->btnBack->click();
+  EXPECT_EQ(w->CurrentStep, 2);
+  EXPECT_FALSE(FinishAndWait(*w));
+  EXPECT_EQ(ParseHtml(ReadFile(Out + "/pictures.html")).All("img").size(), 5u);
+}
+
+TEST_F(GalleryWizardTest, ClosingDuringTheGenerationStopsItAndThenCloses) {
+  auto w = MakeWizard(Photos(4));
+  std::binary_semaphore gate{0};
+  std::atomic<bool> started{false};
+  w->GalleryOptions.MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+    if (!started.exchange(true)) gate.acquire();
+    return MakeGalleryImages(job, s, work);
+  };
+  GateGuard guard(gate);
+  w->btnNext->click();
+  w->txtOutputFolder->setText(QString::fromStdString(Out));
+  w->editPagePrefix->setText("kept");
+  QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
+  w->btnFinish->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
+  w->close();
+  EXPECT_TRUE(w->isVisible());  // still there while the image in work is made
+  EXPECT_TRUE(w->StopRequested.load());
+  guard.Open();
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_TRUE(finished.first().first().toBool());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->result(), QDialog::Rejected);
+  EXPECT_NE(ReadFile(Config + "/thumbnail.dat").find("PageNamePrefix=kept"), std::string::npos);
+  EXPECT_TRUE(Opener.Opened.empty());
+}
+
+TEST_F(GalleryWizardTest, AnImageThatCannotBeReadIsNamedAfterTheGeneration) {
+  auto photos = Photos(2);
+  const std::string broken = Pictures + "/broken.jpg";
+  WriteFile(broken, "not a picture");
+  photos.push_back(broken);
+  auto w = MakeWizard(photos);
+  w->btnNext->click();
+  w->txtOutputFolder->setText(QString::fromStdString(Out));
+  EXPECT_FALSE(FinishAndWait(*w));
+  ASSERT_EQ(Prompts.All.size(), 1u);
+  EXPECT_EQ(Prompts.All[0].Caption, "Create HTML Thumbnail Table");
+  EXPECT_NE(Prompts.All[0].Text.find(broken + ": "), std::string::npos) << Prompts.All[0].Text;
+  EXPECT_EQ(ParseHtml(ReadFile(Out + "/pictures.html")).All("img").size(), 2u);
+}
+
+TEST_F(GalleryWizardTest, MainWindowHandsItsListAndLastFolderToTheWizard) {
+  auto window = MakeWindow();
+  const auto photos = Photos(2);
+  AddThroughDialog(*window, Dialogs, photos);
+  window->Presets.LastDir = Pictures;
+  QSignalSpy upload(window.get(), &gui::TfrmBatch::UploadRequested);
+  std::vector<std::string> seenFiles;
+  QString seenFolder;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* wizard = qobject_cast<TfrmWebThumbnailWizard*>(QApplication::activeModalWidget());
+    if (!wizard) return;
+    seen = true;
+    seenFiles = wizard->InputFiles;
+    seenFolder = wizard->txtOutputFolder->text();
+    wizard->ProducedGalleryFiles = {Out + "/pictures.html"};
+    wizard->btnUploadFilesClick();
+    wizard->reject();
+  });
+  window->pnlSelectFiles->btnThumbnail->click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seenFiles, photos);
+  EXPECT_EQ(seenFolder.toStdString(), Pictures);
+  ASSERT_EQ(upload.size(), 1);
+  EXPECT_EQ(upload.first().first().toStringList(), QStringList{QString::fromStdString(Out + "/pictures.html")});
+}
+
+}  // namespace
+}  // namespace pictaro::test
