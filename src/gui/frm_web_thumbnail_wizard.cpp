@@ -24,15 +24,10 @@
 #include "gui/qt_document_opener.h"
 #include "gui/qt_prompter.h"
 #include "gui/window_placement.h"
+#include "gui/widget_name.h"
 
 namespace pictaro::gui {
 namespace {
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QSpinBox* Spin(QWidget* parent, const char* name, int min, int max) {
   auto* s = Named(new QSpinBox(parent), name);
