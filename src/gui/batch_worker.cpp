@@ -1,7 +1,6 @@
 #include "gui/batch_worker.h"
 
 #include <QEventLoop>
-#include <QThread>
 
 #include "core/prompter.h"
 #include "core/work_observer.h"
@@ -35,44 +34,10 @@ class TBatchWorker::Observer final : public TWorkObserver {
   TBatchWorker& w_;
 };
 
-// Asks on the UI thread and waits for the answer. After Shutdown() the run
-// gets the cautious answers (No, cancel) without anything being shown.
-class TBatchWorker::BlockingPrompter final : public Prompter {
- public:
-  explicit BlockingPrompter(TBatchWorker& w) : w_(w) {}
-  void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override {
-    Call([&] { w_.uiPrompter_.ShowMessage(caption, text, icon); });
-  }
-  bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override {
-    bool answer = false;
-    Call([&] { answer = w_.uiPrompter_.AskYesNo(caption, text, icon); });
-    return answer;
-  }
-  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
-                                     const std::string& initial, bool secret) override {
-    std::optional<std::string> answer;
-    Call([&] { answer = w_.uiPrompter_.AskText(caption, prompt, initial, secret); });
-    return answer;
-  }
-
- private:
-  template <typename F>
-  void Call(F&& fn) {
-    if (w_.quiet_) return;
-    auto guarded = [this, &fn] {
-      if (!w_.quiet_) fn();
-    };
-    if (QThread::currentThread() == w_.thread()) guarded();
-    else QMetaObject::invokeMethod(&w_, guarded, Qt::BlockingQueuedConnection);
-  }
-  TBatchWorker& w_;
-};
-
 TBatchWorker::TBatchWorker(Prompter& uiPrompter, QObject* parent)
     : QObject(parent),
-      uiPrompter_(uiPrompter),
       observer_(std::make_unique<Observer>(*this)),
-      prompter_(std::make_unique<BlockingPrompter>(*this)) {}
+      prompter_(std::make_unique<TUiThreadPrompter>(*this, uiPrompter, quiet_)) {}
 
 TBatchWorker::~TBatchWorker() { Shutdown(); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/batch/batch_run.h"
+#include "gui/ui_thread_prompter.h"
 
 namespace pictaro {
 class Prompter;
@@ -53,19 +54,16 @@ class TBatchWorker final : public QObject {
 
  private:
   class Observer;
-  class BlockingPrompter;
   friend class Observer;
-  friend class BlockingPrompter;
 
   void Post(std::function<void()> fn);
   void Done(TBatchResult result);
 
-  Prompter& uiPrompter_;
   std::thread thread_;
   bool running_ = false;
   std::atomic<bool> quiet_{false};
   std::unique_ptr<Observer> observer_;
-  std::unique_ptr<BlockingPrompter> prompter_;
+  std::unique_ptr<TUiThreadPrompter> prompter_;
 };
 
 }  // namespace pictaro::gui

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/publish/upload_session.h"
+#include "gui/ui_thread_prompter.h"
 
 namespace pictaro::gui {
 
@@ -67,9 +68,7 @@ class TFtpWorker final : public QObject {
 
  private:
   class Observer;
-  class BlockingPrompter;
   friend class Observer;
-  friend class BlockingPrompter;
 
   using Operation = std::function<void(TUploadSession&)>;
   void Run(Operation op);
@@ -77,9 +76,8 @@ class TFtpWorker final : public QObject {
   void RunOperations();
   void Post(std::function<void()> fn);
 
-  Prompter& uiPrompter_;
   std::unique_ptr<Observer> observer_;
-  std::unique_ptr<BlockingPrompter> prompter_;
+  std::unique_ptr<TUiThreadPrompter> prompter_;
   std::unique_ptr<TUploadSession> session_;
   std::thread thread_;
   std::mutex mutex_;
