@@ -92,6 +92,12 @@ def main():
     Handler.dtp_handler = DataHandler
     if args.tls:
         Handler.certfile = args.tls
+        # TLS 1.2 at most: with TLS 1.3 the server sends session tickets after
+        # the handshake of every data connection; an uploading client never
+        # reads them, so its close becomes a reset, and pyftpdlib takes a
+        # reset for the end of the file, keeping whatever had been read.
+        from OpenSSL import SSL
+        Handler.ssl_options = Handler.ssl_options | SSL.OP_NO_TLSv1_3
         Handler.tls_control_required = True
         Handler.tls_data_required = True
     server = FTPServer(("127.0.0.1", 0), Handler)
