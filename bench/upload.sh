@@ -40,25 +40,14 @@ curl_loop() {
   done
 }
 
-# Median wall time of a command over $runs runs (after one warm-up).
-median() {
-  local times=()
-  "$@" >/dev/null 2>&1
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    times+=("$(awk -v a="$s" -v b="$e" 'BEGIN {print b - a}')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=bench/median_time.sh
+. "$here/bench/median_time.sh"
 
 mkdir -p "$work/root/p" "$work/root/c"
-p_small=$(median "$pictaro" upload -q --remote p "$work/small")
-c_small=$(median curl_loop)
-p_big=$(median "$pictaro" upload -q --remote p "$work/big.zip")
-c_big=$(median curl -s -u writer:secret -T "$work/big.zip" "ftp://127.0.0.1:$port/c/big.zip")
+p_small=$(median_time "$pictaro" upload -q --remote p "$work/small")
+c_small=$(median_time curl_loop)
+p_big=$(median_time "$pictaro" upload -q --remote p "$work/big.zip")
+c_big=$(median_time curl -s -u writer:secret -T "$work/big.zip" "ftp://127.0.0.1:$port/c/big.zip")
 
 cmp -s "$work/big.zip" "$work/root/p/big.zip" || { echo "the uploaded large file differs" >&2; exit 1; }
 printf '%-28s %10s %10s %8s\n' "case" "pictaro s" "curl s" "ratio"

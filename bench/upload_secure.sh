@@ -84,27 +84,16 @@ curl_loop() {
   for f in "$work"/small/*; do "$1" "$f" || return 1; done
 }
 
-# Median wall time of a command over $runs runs (after one warm-up).
-median() {
-  local times=()
-  "$@" >/dev/null 2>&1
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    times+=("$(awk -v a="$s" -v b="$e" 'BEGIN {print b - a}')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=bench/median_time.sh
+. "$here/bench/median_time.sh"
 
 mkdir -p "$work/ftp/root/p" "$work/ftp/root/c" "$work/ssh/root/p" "$work/ssh/root/c"
 printf '%-32s %10s %10s %8s\n' "case" "pictaro s" "curl s" "ratio"
 for proto in ftps sftp; do
-  p_small=$(median "$pictaro" upload -q --profile "$proto" --remote p "$work/small")
-  c_small=$(median curl_loop "curl_$proto")
-  p_big=$(median "$pictaro" upload -q --profile "$proto" --remote p "$work/big.zip")
-  c_big=$(median "curl_$proto" "$work/big.zip")
+  p_small=$(median_time "$pictaro" upload -q --profile "$proto" --remote p "$work/small")
+  c_small=$(median_time curl_loop "curl_$proto")
+  p_big=$(median_time "$pictaro" upload -q --profile "$proto" --remote p "$work/big.zip")
+  c_big=$(median_time "curl_$proto" "$work/big.zip")
   root="$work/ftp/root"
   [ "$proto" = sftp ] && root="$work/ssh/root"
   cmp -s "$work/big.zip" "$root/p/big.zip" || { echo "$proto: the uploaded large file differs" >&2; exit 1; }
