@@ -26,22 +26,6 @@ namespace {
 
 using gui::TfrmWebThumbnailWizard;
 
-// Opens the gate once, at the latest when the test ends, so that a failed
-// expectation never leaves the generation waiting for ever.
-class GateGuard {
- public:
-  explicit GateGuard(std::binary_semaphore& gate) : gate_(gate) {}
-  ~GateGuard() { Open(); }
-  void Open() {
-    if (!open_) gate_.release();
-    open_ = true;
-  }
-
- private:
-  std::binary_semaphore& gate_;
-  bool open_ = false;
-};
-
 class GalleryWizardTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -340,7 +324,7 @@ TEST_F(GalleryWizardTest, StopEndsTheGenerationAfterTheImageInWork) {
     if (!started.exchange(true)) gate.acquire();
     return MakeGalleryImages(job, s, work);
   };
-  GateGuard guard(gate);
+  GateOpener guard(gate);
   w->btnNext->click();
   w->txtOutputFolder->setText(QString::fromStdString(Out));
   QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
@@ -381,7 +365,7 @@ TEST_F(GalleryWizardTest, ClosingDuringTheGenerationStopsItAndThenCloses) {
     if (!started.exchange(true)) gate.acquire();
     return MakeGalleryImages(job, s, work);
   };
-  GateGuard guard(gate);
+  GateOpener guard(gate);
   w->btnNext->click();
   w->txtOutputFolder->setText(QString::fromStdString(Out));
   w->editPagePrefix->setText("kept");

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,22 @@
 #include "support/test_env.h"
 
 namespace pictaro::test {
+
+// Opens a gate that holds a worker once, at the latest when the test ends,
+// so that a failed expectation never leaves the work waiting for ever.
+class GateOpener {
+ public:
+  explicit GateOpener(std::binary_semaphore& gate) : gate_(gate) {}
+  ~GateOpener() { Open(); }
+  void Open() {
+    if (!open_) gate_.release();
+    open_ = true;
+  }
+
+ private:
+  std::binary_semaphore& gate_;
+  bool open_ = false;
+};
 
 inline QApplication& App() {
   static QApplication* app = [] {

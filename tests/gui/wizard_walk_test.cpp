@@ -69,22 +69,6 @@ class GateObserver final : public TWorkObserver {
   std::binary_semaphore& gate_;
 };
 
-// Opens the gate once, at the latest when the test ends, so that a failed
-// expectation never leaves the run waiting for ever.
-class GateOpener {
- public:
-  explicit GateOpener(std::binary_semaphore& gate) : gate_(gate) {}
-  ~GateOpener() { Open(); }
-  void Open() {
-    if (!open_) gate_.release();
-    open_ = true;
-  }
-
- private:
-  std::binary_semaphore& gate_;
-  bool open_ = false;
-};
-
 gui::TBatchRunner GatedRun(std::binary_semaphore& gate) {
   return [&gate](const TImgSettings& s, const std::vector<std::string>& src, TWorkObserver& obs, Prompter& p,
                  const std::atomic<bool>& cancel, const TBatchOptions& o) {
