@@ -23,6 +23,17 @@ struct TJpegMarker {
   friend bool operator==(const TJpegMarker&, const TJpegMarker&) = default;
 };
 
+// The metadata blocks of a picture, kept format-neutral so that any reader can
+// fill them and any writer that can hold them can embed them. Empty means
+// absent.
+struct TPictureMetadata {
+  std::vector<std::uint8_t> Icc;   // ICC profile, the whole profile
+  std::vector<std::uint8_t> Exif;  // TIFF-structured Exif block, without the "Exif\0\0" prefix
+  std::vector<std::uint8_t> Xmp;   // XMP packet (UTF-8 XML)
+  std::vector<std::uint8_t> Iptc;  // IPTC-IIM records (the content of Photoshop resource 0x0404)
+  friend bool operator==(const TPictureMetadata&, const TPictureMetadata&) = default;
+};
+
 struct TFormatParams {
   int BitsPerSample = 8;
   int SamplesPerPixel = 3;
@@ -90,6 +101,8 @@ struct TFormatParams {
 
   int WebpQuality = 80;  // 1..100; 100 writes lossless
 
+  TPictureMetadata Metadata;  // what the last reader found; what the writers embed
+
   // Clears the information part before a load: texts, comment and marker lists.
   void ClearInformation() {
     TiffDocumentName.clear();
@@ -97,6 +110,7 @@ struct TFormatParams {
     TiffPageName.clear();
     GifComments.clear();
     JpegMarkers.clear();
+    Metadata = TPictureMetadata{};
   }
 };
 
