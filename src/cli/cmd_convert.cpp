@@ -127,6 +127,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   }
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro convert: " << e << "\n";
+  if (!a.Has("quiet"))
+    for (const auto& s : files.Skipped) ctx.Err << "pictaro convert: " << SkippedWarning(s) << "\n";
 
   auto mode = a.Has("quiet") || a.Has("json") ? TProgressPrinter::Mode::Quiet
               : options.DryRun               ? TProgressPrinter::Mode::Lines

@@ -145,6 +145,8 @@ void PrintHelp(CliContext& ctx) {
 std::vector<std::string> Sources(const ParsedArgs& a, CliContext& ctx, bool* argumentErrors) {
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro gallery: " << e << "\n";
+  if (!a.Has("quiet"))
+    for (const auto& s : files.Skipped) ctx.Err << "pictaro gallery: " << SkippedWarning(s) << "\n";
   *argumentErrors = !files.Errors.empty();
   std::set<std::string> seen;
   std::vector<std::string> unique;

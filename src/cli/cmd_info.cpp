@@ -29,6 +29,10 @@ const char* FormatName(int fileType) {
     case ftPCX: return "PCX";
     case ftBMP: return "BMP";
     case ftPNG: return "PNG";
+    case ftWEBP: return "WebP";
+    case ftHEIF: return "HEIF";
+    case ftAVIF: return "AVIF";
+    case ftJXL: return "JPEG XL";
     default: return "other";
   }
 }

@@ -149,7 +149,7 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
 
 void TSizePage::Load(const TImgSettings& s) {
   cboOutputFormat->setCurrentIndex(s.ImgFormat);
-  tbQuality->setValue(s.ImgFormat == ifWEBP ? s.WebpQuality : s.ImgQuality);
+  tbQuality->setValue(FormatQuality(s, s.ImgFormat));
   tbQualityChange();
   UpdateQualityControls();
   if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
@@ -171,9 +171,8 @@ void TSizePage::Load(const TImgSettings& s) {
 
 void TSizePage::Save(TImgSettings& s) {
   s.ImgFormat = cboOutputFormat->currentIndex();
-  // The slider sets the quality of the chosen format: WebP has its own.
-  if (s.ImgFormat == ifWEBP) s.WebpQuality = tbQuality->value();
-  else s.ImgQuality = tbQuality->value();
+  // The slider sets the quality of the chosen format: WebP and AVIF have their own.
+  SetFormatQuality(s, s.ImgFormat, tbQuality->value());
   s.ImgResize = grpSize->checkedId();
   s.ImgHeight = spinHeight->value();
   s.ImgWidth = spinWidth->value();
@@ -204,7 +203,7 @@ void TSizePage::UpdateMetadataControls() { chkRemoveGps->setEnabled(chkKeepMetad
 
 void TSizePage::UpdateQualityControls() {
   const int format = cboOutputFormat->currentIndex();
-  const bool lossy = format == ifJPEG || format == ifWEBP;
+  const bool lossy = IsLossyFormat(format);
   for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(lossy);
 }
 

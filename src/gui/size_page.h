@@ -26,7 +26,7 @@ class TSizePage final : public QWidget {
   // Loads every control from the record, the quality and the custom box
   // included whatever the format and size choice, so that storing the page
   // never carries another preset's values into this one. For WebP output
-  // the quality slider shows and sets WebpQuality.
+  // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
   void Save(TImgSettings& s);
 

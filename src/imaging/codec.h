@@ -66,5 +66,7 @@ const TCodec& GifCodec();
 const TCodec& PcxCodec();
 const TCodec& TiffCodec();
 const TCodec& WebpCodec();
+const TCodec& AvifCodec();
+const TCodec& HeicCodec();
 
 }  // namespace pictaro

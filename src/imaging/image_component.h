@@ -38,6 +38,7 @@ class TImageComponent {
   void SaveToFilePNG(const std::string& path) { io_.SaveWith(PngCodec(), path, image_, alpha_); }
   void SaveToFileTIFF(const std::string& path) { io_.SaveWith(TiffCodec(), path, image_, alpha_); }
   void SaveToFileWebp(const std::string& path) { io_.SaveWith(WebpCodec(), path, image_, alpha_); }
+  void SaveToFileAvif(const std::string& path) { io_.SaveWith(AvifCodec(), path, image_, alpha_); }
 
   // Starts over from a fresh parameter record (the creation defaults).
   void ResetFormatParams() { io_.FormatParams = TFormatParams{}; }

@@ -43,6 +43,7 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
   // seen, so every orientation the metadata gives becomes 1.
   FilterMetadata(work, s.KeepMetadata, s.ImgAutoRotate);
   work.FormatParams().WebpQuality = s.WebpQuality;
+  work.FormatParams().AvifQuality = s.AvifQuality;
   switch (s.ImgFormat) {
     case ifBMP: work.SaveToFileBMP(path); break;
     case ifJPEG:
@@ -54,6 +55,7 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
     case ifPNG: work.SaveToFilePNG(path); break;
     case ifTIFF: work.SaveToFileTIFF(path); break;
     case ifWEBP: work.SaveToFileWebp(path); break;
+    case ifAVIF: work.SaveToFileAvif(path); break;
     default: work.SaveToFile(path); break;
   }
 }

@@ -38,8 +38,10 @@ std::string SizeLine(const TImgSettings& s) {
 
 std::string QualityLine(const TImgSettings& s) {
   if (s.ImgFormat == ifJPEG) return "Quality: " + std::to_string(s.ImgQuality) + "%";
-  if (s.ImgFormat == ifWEBP)
-    return "Quality: " + std::to_string(s.WebpQuality) + (s.WebpQuality >= 100 ? "% (lossless)" : "%");
+  if (s.ImgFormat == ifWEBP || s.ImgFormat == ifAVIF) {
+    const int q = FormatQuality(s, s.ImgFormat);
+    return "Quality: " + std::to_string(q) + (q >= 100 ? "% (lossless)" : "%");
+  }
   return {};
 }
 

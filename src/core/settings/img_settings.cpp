@@ -11,8 +11,8 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 34> kFields{{
-    {"ImgFormat", &S::ImgFormat, 0, 7, true},
+const std::array<TSettingField, 35> kFields{{
+    {"ImgFormat", &S::ImgFormat, 0, 8, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
@@ -46,13 +46,15 @@ const std::array<TSettingField, 34> kFields{{
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
+    {"AvifQuality", &S::AvifQuality, 1, 100},
 }};
 
-constexpr std::array<const char*, 8> kFormatItems{
+constexpr std::array<const char*, 9> kFormatItems{
     "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
     "*.gif - Graphics Interchange Format", "*.pcx - PaintBrush",
     "*.png - Portable Network Graphics", "*.tif - Tagged Image File Format",
-    "*.* - Same as Original",           "*.webp - WebP Image"};
+    "*.* - Same as Original",           "*.webp - WebP Image",
+    "*.avif - AVIF Image"};
 
 constexpr std::array<const char*, 8> kSuffixItems{
     "1-Digit Numbers - (1,2,3,...)",       "2-Digit Numbers - (01,02,03,...) - Default",
@@ -96,6 +98,20 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 }
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
+
+int FormatQuality(const TImgSettings& s, int imgFormat) {
+  if (imgFormat == ifWEBP) return s.WebpQuality;
+  if (imgFormat == ifAVIF) return s.AvifQuality;
+  return s.ImgQuality;
+}
+
+void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
+  if (imgFormat == ifWEBP) s.WebpQuality = quality;
+  else if (imgFormat == ifAVIF) s.AvifQuality = quality;
+  else s.ImgQuality = quality;
+}
+
+bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
 
 TBox TargetBox(const TImgSettings& s) {

@@ -45,12 +45,21 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
 
 // Output format list indexes.
-enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7 };
+enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7,
+                  ifAVIF = 8 };
+
+// The quality the slider and the summary show for an output format: WebP and
+// AVIF have their own keys, every other format uses ImgQuality.
+int FormatQuality(const TImgSettings& s, int imgFormat);
+void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
+// True for the formats written lossy at a quality (JPEG, WebP, AVIF).
+bool IsLossyFormat(int imgFormat);
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
 
