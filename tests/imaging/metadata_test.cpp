@@ -151,6 +151,8 @@ TEST(MetadataContainers, PhotoshopResourcesAndRawProfilesRoundTrip) {
   EXPECT_EQ(text, "\nexif\n       9\n4d4d002a00000008ab\n");
   EXPECT_EQ(DecodeRawProfile(text, 100), exif);
   EXPECT_TRUE(DecodeRawProfile(text, 8).empty()) << "longer than allowed";
+  EXPECT_EQ(DecodeRawProfile("\nIPTC profile\n       2\n1c02", 100), (std::vector<std::uint8_t>{0x1C, 0x02}))
+      << "exiftool names it in two words";
   EXPECT_TRUE(DecodeRawProfile("\nexif\n       9\n4d4d002a00", 100).empty()) << "fewer bytes than announced";
   EXPECT_TRUE(DecodeRawProfile("\nexif\n       2\n4zzz", 100).empty());
   EXPECT_TRUE(DecodeRawProfile("", 100).empty());
