@@ -143,6 +143,27 @@ TEST_F(MetadataCli, TagsKeptRemovedOrWithoutPositionInEveryFormat) {
   }
 }
 
+// Same format, same size: the file is only copied when everything is kept,
+// and written again when the position must go.
+TEST_F(MetadataCli, RemovingThePositionIsAChangeEvenWithoutOtherChanges) {
+  PICTARO_SKIP_WITHOUT_TOOL(kExiftool);
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string camera = CameraJpeg();
+  for (int keep : {1, 2, 0}) {
+    SCOPED_TRACE(keep);
+    const std::string out = home / ("same" + std::to_string(keep));
+    RunResult r = Pictaro({"convert", "--set", "ImgFormat=6", "--set", "ImgResize=5", "--set", "ImgColors=0", "--set",
+                           "KeepMetadata=" + std::to_string(keep), "--out", out, camera});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string file = out + "/filename_01.jpg";
+    EXPECT_EQ(test::ReadFile(file) == test::ReadFile(camera), keep == 1);
+    const auto found = Tags(file);
+    EXPECT_EQ(found.count("GPS:GPSLatitude"), keep == 1 ? 1u : 0u);
+    EXPECT_EQ(found.count("IPTC:City"), keep == 1 ? 1u : 0u);
+    EXPECT_EQ(found.count("IFD0:Make"), keep == 0 ? 0u : 1u);
+  }
+}
+
 // The blocks are found in every format that holds them, as other programs
 // write them: ImageMagick's PNG (eXIf after the pixels, XMP and IPTC as raw
 // profile texts), exiftool's PNG (eXIf, iTXt XMP, IPTC raw profile), WebP
