@@ -111,12 +111,11 @@ bool TCcittDecoder::DecodeRow(std::uint8_t* row) {
 }
 
 void TCcittDecoder::Push(int position) {
-  // Two equal changes cancel: the run between them is empty.
-  if (!current_.empty() && current_.back() == position) {
-    current_.pop_back();
-  } else {
-    current_.push_back(position);
-  }
+  // An empty run still counts: two equal changes stay in the row, and the
+  // next row's b1 and b2 may fall on them. Encoders that code a zero-length
+  // run (horizontal mode with a run of 0 after the first) take their next
+  // reference row that way, and so does libtiff.
+  current_.push_back(position);
 }
 
 void TCcittDecoder::FinishRow() {
@@ -188,9 +187,9 @@ bool TCcittDecoder::Decode2D() {
   const std::size_t last = reference_.size() - 1;
   while (a0 < width_) {
     // b1: the first change right of a0 whose colour is the opposite of the
-    // current colour (even indices change to black). The reference row is
-    // strictly increasing, so b1 is never more than two entries left of the
-    // previous one.
+    // current colour (even indices change to black). The reference row never
+    // decreases and neither does a0, so b1 is never more than two entries
+    // left of the previous one.
     j = j >= 2 ? j - 2 : 0;
     std::size_t parity = white ? 0 : 1;
     while (j < last && (reference_[j] <= a0 || (j & 1) != parity)) ++j;
