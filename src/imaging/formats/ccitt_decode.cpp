@@ -75,6 +75,11 @@ const TTables& Tables() {
 // goes further than this many zero bits.
 constexpr int kMaxFillBits = 1 << 16;
 
+// Empty runs add changes without moving along the row; a row with more
+// changes than this (two per pixel and some) is taken as corrupt rather
+// than letting one row of a hostile strip grow without bound.
+std::size_t MaxChanges(int width) { return 2 * std::size_t(width) + 64; }
+
 }  // namespace
 
 TCcittDecoder::TCcittDecoder(std::span<const std::uint8_t> data, int width, TScheme scheme, bool twoDimensional)
@@ -174,6 +179,7 @@ bool TCcittDecoder::Decode1D() {
     // A run past the end of the row is clipped to it.
     a0 = std::min(a0 + run, width_);
     Push(a0);
+    if (current_.size() > MaxChanges(width_)) return false;
     white = !white;
   }
   return true;
@@ -227,7 +233,7 @@ bool TCcittDecoder::Decode2D() {
       default:
         return false;  // invalid code, uncompressed-mode extension or an end-of-line inside a row
     }
-    if (bits_.Overrun()) return false;
+    if (bits_.Overrun() || current_.size() > MaxChanges(width_)) return false;
   }
   return true;
 }
