@@ -9,6 +9,7 @@
 
 #include "imaging/formats/exif_resolution.h"
 #include "imaging/formats/jpeg_error.h"
+#include "imaging/formats/jpeg_metadata.h"
 #include "imaging/formats/resolution.h"
 
 namespace pictaro {
@@ -160,6 +161,7 @@ std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits
   params.Height = static_cast<int>(info.output_height);
   TakeResolution(info, params);
   TakeMarkers(info, params);
+  MetadataFromJpegMarkers(params.JpegMarkers, params.Metadata);
   return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "imaging/color_reduce.h"
 #include "imaging/formats/png.h"
+#include "imaging/metadata.h"
 #include "imaging/quantizer.h"
 
 namespace pictaro {
@@ -22,6 +23,10 @@ struct TEncoder {
   std::exception_ptr Failure;
   char Message[200] = {};
   std::vector<std::uint8_t> Row;
+  // Metadata chunks, prepared before libpng runs: the Exif block, and the
+  // keys and texts of the XMP packet and the IPTC records.
+  std::vector<std::uint8_t> Exif;
+  std::string XmpKey = "XML:com.adobe.xmp", Xmp, IptcKey = "Raw profile type iptc", Iptc;
 
   ~TEncoder() {
     if (Png) png_destroy_write_struct(&Png, Info ? &Info : nullptr);
@@ -103,6 +108,29 @@ void SetBackground(TEncoder& e, const TPlan& plan, const TFormatParams& params) 
   png_set_bKGD(e.Png, e.Info, &background);
 }
 
+// eXIf, an uncompressed iTXt for XMP (as the XMP specification asks) and
+// ImageMagick's zTXt for IPTC, which exiftool reads too.
+void SetMetadata(TEncoder& e) {
+  if (!e.Exif.empty()) png_set_eXIf_1(e.Png, e.Info, static_cast<png_uint_32>(e.Exif.size()), e.Exif.data());
+  png_text texts[2] = {};
+  int count = 0;
+  if (!e.Xmp.empty()) {
+    texts[count].compression = PNG_ITXT_COMPRESSION_NONE;
+    texts[count].key = e.XmpKey.data();
+    texts[count].text = e.Xmp.data();
+    texts[count].itxt_length = e.Xmp.size();
+    ++count;
+  }
+  if (!e.Iptc.empty()) {
+    texts[count].compression = PNG_TEXT_COMPRESSION_zTXt;
+    texts[count].key = e.IptcKey.data();
+    texts[count].text = e.Iptc.data();
+    texts[count].text_length = e.Iptc.size();
+    ++count;
+  }
+  if (count > 0) png_set_text(e.Png, e.Info, texts, count);
+}
+
 void WriteHeader(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
   png_set_IHDR(e.Png, e.Info, static_cast<png_uint_32>(plan.Image->Width()),
                static_cast<png_uint_32>(plan.Image->Height()), plan.BitDepth, plan.ColorType,
@@ -116,6 +144,7 @@ void WriteHeader(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
     png_set_pHYs(e.Png, e.Info, PixelsPerMetre(params.DpiX), PixelsPerMetre(params.DpiY), PNG_RESOLUTION_METER);
   png_set_filter(e.Png, PNG_FILTER_TYPE_BASE, FilterOf(params.PngFilter));
   png_set_compression_level(e.Png, std::clamp(params.PngCompression, 0, 9));
+  SetMetadata(e);
   png_write_info(e.Png, e.Info);
   png_set_bgr(e.Png);
 }
@@ -154,7 +183,9 @@ std::string Encode(TEncoder& e, const TPlan& plan, const TFormatParams& params) 
   const int passes = png_set_interlace_handling(e.Png);
   for (int pass = 0; pass < passes; ++pass)
     for (int y = 0; y < plan.Image->Height(); ++y) png_write_row(e.Png, MakeRow(e, plan, y));
-  png_write_end(e.Png, e.Info);
+  // Every chunk went out with the header; libpng would write eXIf a second
+  // time after the pixels if it got the record again.
+  png_write_end(e.Png, nullptr);
   return {};
 }
 
@@ -198,6 +229,10 @@ std::string WritePng(const TWorkBitmap& source, const TAlphaMask* alpha, TFormat
   e.Info = png_create_info_struct(e.Png);
   if (!e.Info) return "PNG encoder could not start";
   e.Row.resize(static_cast<std::size_t>(image->Width()) * 4);
+  const TPictureMetadata& metadata = params.Metadata;
+  if (metadata.Exif.size() <= kMaxExifBytes) e.Exif = metadata.Exif;
+  if (metadata.Xmp.size() <= kMaxXmpBytes) e.Xmp.assign(metadata.Xmp.begin(), metadata.Xmp.end());
+  if (!metadata.Iptc.empty() && metadata.Iptc.size() <= kMaxIptcBytes) e.Iptc = EncodeRawProfile("iptc", metadata.Iptc);
   std::string error = Encode(e, plan, params);
   if (e.Failure) std::rethrow_exception(e.Failure);
   return error;

@@ -9,6 +9,7 @@
 #include "imaging/color_reduce.h"
 #include "imaging/formats/tiff_dir_writer.h"
 #include "imaging/formats/tiff_jpeg_encode.h"
+#include "imaging/formats/tiff_metadata.h"
 #include "imaging/formats/tiff_predictor.h"
 #include "imaging/formats/tiff_strip_encoder.h"
 #include "imaging/formats/tiff_tags.h"
@@ -213,6 +214,7 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
     dir.Shorts(tagPageNumber, {std::uint16_t(std::clamp(params.TiffPageNumber, 0, 65535)),
                                std::uint16_t(std::clamp(params.TiffPageCount, 0, 65535))});
   if (plan.Photometric == tpPalette) dir.Shorts(tagColorMap, ColorMapValues(*quantizer, plan.Bits));
+  WriteTiffMetadata(params.Metadata, dir, sink);
   std::uint32_t directory = dir.Finish() - std::uint32_t(start);
   std::uint8_t offset[4] = {std::uint8_t(directory), std::uint8_t(directory >> 8), std::uint8_t(directory >> 16),
                             std::uint8_t(directory >> 24)};
