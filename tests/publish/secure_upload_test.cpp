@@ -36,7 +36,7 @@ struct Attempt {
           const std::string& caFile = {}) {
     ask.YesNoAnswers = std::move(answers);
     session = std::make_unique<TUploadSession>(seen, ask);
-    if (!session->Prepare(profile, files, BuiltInBinaryExtensions())) return;
+    if (!session->Prepare(profile, files, {})) return;
     session->Transfer().CaFile = caFile;
     connected = session->Connect();
   }
