@@ -52,9 +52,11 @@ void ReadData(png_structp png, png_bytep out, png_size_t size) {
 enum class TBits { None, Keep, Invert };
 
 // 1-bit gray and black/white palette images stay 1-bit (1 = white); a
-// white/black palette is inverted; any other 1-bit palette is expanded.
+// white/black palette is inverted; any other 1-bit palette, and any 1-bit
+// image with a transparent colour, is expanded (keeping colours and alpha).
 TBits OneBitHandling(png_structp png, png_infop info) {
   if (png_get_bit_depth(png, info) != 1) return TBits::None;
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) return TBits::None;
   const int type = png_get_color_type(png, info);
   if (type == PNG_COLOR_TYPE_GRAY) return TBits::Keep;
   if (type != PNG_COLOR_TYPE_PALETTE) return TBits::None;
