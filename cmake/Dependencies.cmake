@@ -10,7 +10,9 @@ find_package(CURL REQUIRED)
 # FTPS certificate checks run inside the TLS library libcurl uses (OpenSSL).
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)
+# Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
 if(PICTARO_GUI)

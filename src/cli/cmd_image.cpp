@@ -8,6 +8,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "core/batch/fit_in_box.h"
+#include "imaging/color_profile.h"
 #include "imaging/image_component.h"
 
 namespace pictaro::cli {
@@ -129,6 +130,8 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
     const TSize size = FitInBox(c.Bitmap().Width(), c.Bitmap().Height(), plan.Fit->Width, plan.Fit->Height);
     if (size.Width > 0 && size.Height > 0 && !c.Proc().Resample(size.Width, size.Height, plan.Filter)) return failed();
   }
+  // Embedded colour profiles: the pixels become sRGB, the output carries none.
+  ApplyColorProfile(c.Bitmap(), params.Metadata, cpmConvertToSrgb);
   if (plan.Colors) c.Proc().ConvertTo(*plan.Colors, false);
   if (plan.Ordered) c.Proc().ConvertToBWOrdered();
   if (plan.Threshold) c.Proc().ConvertToBWThreshold(*plan.Threshold);

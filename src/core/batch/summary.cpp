@@ -51,6 +51,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.KeepMetadata == 0) lines.push_back("Metadata: Removed");
   if (s.KeepMetadata == 2) lines.push_back("Metadata: Kept Without GPS Position");
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
+  if (s.ColorProfile == 1) lines.push_back("Color Profile: Original Kept");
+  if (s.ColorProfile == 2) lines.push_back("Color Profile: Ignored");
   return lines;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
+#include "imaging/color_profile.h"
 #include "imaging/exif.h"
 #include "imaging/orient.h"
 
@@ -56,6 +57,8 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
                        TSize* made) {
   const TSize fit = FitInBox(full.Width, full.Height, box, box);
   if (fit.Width > 0 && fit.Height > 0) work.Proc().Resample(fit.Width, fit.Height, rfBell);
+  // Browsers take untagged pictures as sRGB: thumbnails are converted to it.
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
   *made = {work.Bitmap().Width(), work.Bitmap().Height()};
   try {
     switch (s.Format) {

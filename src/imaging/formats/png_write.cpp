@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/color_reduce.h"
 #include "imaging/formats/png.h"
 #include "imaging/quantizer.h"
@@ -103,6 +104,17 @@ void SetBackground(TEncoder& e, const TPlan& plan, const TFormatParams& params) 
   png_set_bKGD(e.Png, e.Info, &background);
 }
 
+// The picture's ICC profile as an iCCP chunk, when it fits the colour type
+// (a gray profile for gray, an RGB one otherwise). libpng checks the profile
+// once more; one it finds damaged is left out with a warning, not an error.
+void SetIcc(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
+  const std::vector<std::uint8_t>& icc = params.Metadata.Icc;
+  const TIccSpace wanted = plan.ColorType == PNG_COLOR_TYPE_GRAY ? TIccSpace::Gray : TIccSpace::Rgb;
+  if (icc.empty() || IccColorSpace(icc) != wanted) return;
+  png_set_benign_errors(e.Png, 1);
+  png_set_iCCP(e.Png, e.Info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, icc.data(), static_cast<png_uint_32>(icc.size()));
+}
+
 void WriteHeader(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
   png_set_IHDR(e.Png, e.Info, static_cast<png_uint_32>(plan.Image->Width()),
                static_cast<png_uint_32>(plan.Image->Height()), plan.BitDepth, plan.ColorType,
@@ -116,6 +128,7 @@ void WriteHeader(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
     png_set_pHYs(e.Png, e.Info, PixelsPerMetre(params.DpiX), PixelsPerMetre(params.DpiY), PNG_RESOLUTION_METER);
   png_set_filter(e.Png, PNG_FILTER_TYPE_BASE, FilterOf(params.PngFilter));
   png_set_compression_level(e.Png, std::clamp(params.PngCompression, 0, 9));
+  SetIcc(e, plan, params);
   png_write_info(e.Png, e.Info);
   png_set_bgr(e.Png);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/color_reduce.h"
 #include "imaging/formats/tiff_dir_writer.h"
 #include "imaging/formats/tiff_jpeg_encode.h"
@@ -155,6 +156,17 @@ std::string WriteStrip(const TWorkBitmap& source, const TWritePlan& plan, const 
   return {};
 }
 
+// The picture's ICC profile goes into tag 34675 when it describes the
+// samples written: gray for gray and bilevel, RGB for RGB, YCbCr and palette.
+bool IccFitsPlan(const std::vector<std::uint8_t>& icc, const TWritePlan& plan) {
+  if (icc.empty()) return false;
+  switch (IccColorSpace(icc)) {
+    case TIccSpace::Gray: return plan.Photometric == tpBlackIsZero || plan.Photometric == tpWhiteIsZero;
+    case TIccSpace::Rgb: return plan.Photometric == tpRgb || plan.Photometric == tpYCbCr || plan.Photometric == tpPalette;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
@@ -213,6 +225,7 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
     dir.Shorts(tagPageNumber, {std::uint16_t(std::clamp(params.TiffPageNumber, 0, 65535)),
                                std::uint16_t(std::clamp(params.TiffPageCount, 0, 65535))});
   if (plan.Photometric == tpPalette) dir.Shorts(tagColorMap, ColorMapValues(*quantizer, plan.Bits));
+  if (IccFitsPlan(params.Metadata.Icc, plan)) dir.Undefined(tagIccProfile, params.Metadata.Icc);
   std::uint32_t directory = dir.Finish() - std::uint32_t(start);
   std::uint8_t offset[4] = {std::uint8_t(directory), std::uint8_t(directory >> 8), std::uint8_t(directory >> 16),
                             std::uint8_t(directory >> 24)};

@@ -5,8 +5,10 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include "imaging/canvas.h"
+#include "imaging/color_profile.h"
 
 namespace pictaro {
 namespace {
@@ -53,6 +55,21 @@ std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTa
   return error;
 }
 
+// The ICCP chunk of an extended-format file (one the demuxer accepts).
+std::vector<std::uint8_t> ReadIcc(std::span<const std::uint8_t> file) {
+  std::vector<std::uint8_t> icc;
+  WebPData data{file.data(), file.size()};
+  WebPDemuxer* demux = WebPDemux(&data);
+  if (!demux) return icc;
+  WebPChunkIterator chunk;
+  if ((WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) && WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
+    icc.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return icc;
+}
+
 }  // namespace
 
 std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
@@ -75,8 +92,32 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
   params.SamplesPerPixel = out.Alpha.Empty() ? 3 : 4;
   params.Width = out.Image.Width();
   params.Height = out.Image.Height();
+  params.Metadata.Icc = ReadIcc(file);
   return {};
 }
+
+namespace {
+
+// The encoded picture with the record's RGB profile added as an ICCP chunk
+// (the muxer turns a simple file into the extended format for it); empty
+// when there is no profile to add or the muxer fails.
+std::vector<std::uint8_t> WithIcc(const std::uint8_t* encoded, std::size_t size, const std::vector<std::uint8_t>& icc) {
+  std::vector<std::uint8_t> result;
+  if (icc.empty() || IccColorSpace(icc) != TIccSpace::Rgb) return result;
+  WebPData image{encoded, size};
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  if (!mux) return result;
+  WebPData profile{icc.data(), icc.size()};
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  if (WebPMuxSetChunk(mux, "ICCP", &profile, 0) == WEBP_MUX_OK && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK)
+    result.assign(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return result;
+}
+
+}  // namespace
 
 std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   const int w = image.Width(), h = image.Height();
@@ -106,7 +147,11 @@ std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormat
                      : WebPEncodeBGR(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded);
   if (size == 0 || !encoded) return "the WebP encoder failed";
   try {
-    sink.Write(encoded, size);
+    const std::vector<std::uint8_t> tagged = WithIcc(encoded, size, params.Metadata.Icc);
+    if (tagged.empty())
+      sink.Write(encoded, size);
+    else
+      sink.Write(tagged.data(), tagged.size());
   } catch (...) {
     WebPFree(encoded);
     throw;
