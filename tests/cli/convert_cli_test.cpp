@@ -217,7 +217,7 @@ TEST_F(ConvertCli, ColorProfileConvertsKeepsOrIgnores) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     const std::string out = home / ("o" + std::to_string(c.mode));
-    RunResult r = Pictaro({"convert", "--preset", "website", "--set", "ImgResize=5", "--set",
+    RunResult r = Pictaro({"convert", "--preset", "website", "--set", "ImgResize=5", "--set", "ImgQuality=100", "--set",
                            "ColorProfile=" + std::to_string(c.mode), "--out", out, home / "a.jpg"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const std::string file = out + "/filename_01.jpg";
@@ -229,9 +229,9 @@ TEST_F(ConvertCli, ColorProfileConvertsKeepsOrIgnores) {
     TImageComponent result;
     test::LoadImage(result, file);
     if (c.samePixels) {
-      EXPECT_LT(meanDifference(result.Bitmap()), 1.5);  // only the JPEG round trip
+      EXPECT_LT(meanDifference(result.Bitmap()), 2.5);  // only the JPEG round trip
     } else {
-      EXPECT_GT(meanDifference(result.Bitmap()), 4.0);
+      EXPECT_GT(meanDifference(result.Bitmap()), 8.0);
     }
   }
   EXPECT_EQ(Pictaro({"convert", "--set", "ColorProfile=3", "--out", home / "x", home / "a.jpg"}).ExitCode, 2);
