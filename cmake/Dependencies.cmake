@@ -10,7 +10,10 @@ find_package(CURL REQUIRED)
 # FTPS certificate checks run inside the TLS library libcurl uses (OpenSSL).
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+# Exif, XMP and IPTC editing; WebP chunk assembly (VP8X with EXIF and XMP).
+pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
+pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 # Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)

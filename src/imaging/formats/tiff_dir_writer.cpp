@@ -63,10 +63,6 @@ void TDirectoryWriter::Ascii(std::uint16_t tag, const std::string& text) {
   Add(tag, ftAscii, std::uint32_t(bytes.size()), bytes);
 }
 
-void TDirectoryWriter::Undefined(std::uint16_t tag, const std::vector<std::uint8_t>& bytes) {
-  Add(tag, ftUndefined, std::uint32_t(bytes.size()), bytes);
-}
-
 std::uint32_t TDirectoryWriter::Finish() {
   PadToEven();
   auto offset = std::uint32_t(sink_.Position());

@@ -7,8 +7,12 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <cstring>
+#include <new>
+
 #include "imaging/canvas.h"
 #include "imaging/color_profile.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -55,19 +59,63 @@ std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTa
   return error;
 }
 
-// The ICCP chunk of an extended-format file (one the demuxer accepts).
-std::vector<std::uint8_t> ReadIcc(std::span<const std::uint8_t> file) {
-  std::vector<std::uint8_t> icc;
+// The ICCP, EXIF and XMP chunks of an extended (VP8X) file.
+void TakeMetadata(std::span<const std::uint8_t> file, TPictureMetadata& metadata) {
   WebPData data{file.data(), file.size()};
   WebPDemuxer* demux = WebPDemux(&data);
-  if (!demux) return icc;
-  WebPChunkIterator chunk;
-  if ((WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) && WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
-    icc.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+  if (!demux) return;
+  auto take = [&](const char* fourcc, std::vector<std::uint8_t>& block, std::size_t limit) {
+    WebPChunkIterator chunk;
+    if (!WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) return;
+    if (chunk.chunk.size <= limit) block.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
     WebPDemuxReleaseChunkIterator(&chunk);
-  }
+  };
+  take("ICCP", metadata.Icc, kMaxIccSize);
+  take("EXIF", metadata.Exif, kMaxExifBytes);
+  take("XMP ", metadata.Xmp, kMaxXmpBytes);
   WebPDemuxDelete(demux);
-  return icc;
+  // Some writers keep the "Exif\0\0" of the JPEG marker in front.
+  if (metadata.Exif.size() >= 6 && std::memcmp(metadata.Exif.data(), "Exif\0\0", 6) == 0)
+    metadata.Exif.erase(metadata.Exif.begin(), metadata.Exif.begin() + 6);
+}
+
+// Writes the encoded picture, in an extended file with the metadata chunks
+// when there are any: WebPMux writes the VP8X header and its flags. The ICC
+// profile goes in when it is an RGB one.
+void WriteWithChunks(const WebPData& image, const TFormatParams& params, TByteSink& sink) {
+  static const std::vector<std::uint8_t> kNone;
+  const std::vector<std::uint8_t>& icc =
+      IccColorSpace(params.Metadata.Icc) == TIccSpace::Rgb ? params.Metadata.Icc : kNone;
+  const struct {
+    const char* FourCC;
+    const std::vector<std::uint8_t>& Data;
+  } chunks[] = {{"ICCP", icc}, {"EXIF", params.Metadata.Exif}, {"XMP ", params.Metadata.Xmp}};
+  bool any = false;
+  for (const auto& c : chunks) any = any || !c.Data.empty();
+  if (!any) {
+    sink.Write(image.bytes, image.size);
+    return;
+  }
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  if (!mux) throw std::bad_alloc();
+  WebPData assembled{nullptr, 0};
+  bool ok = true;
+  for (const auto& c : chunks) {
+    if (c.Data.empty()) continue;
+    WebPData data{c.Data.data(), c.Data.size()};
+    ok = ok && WebPMuxSetChunk(mux, c.FourCC, &data, 1) == WEBP_MUX_OK;
+  }
+  ok = ok && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  try {
+    // A chunk the muxer refuses leaves the picture without metadata rather than unwritten.
+    if (ok) sink.Write(assembled.bytes, assembled.size);
+    else sink.Write(image.bytes, image.size);
+  } catch (...) {
+    WebPDataClear(&assembled);
+    throw;
+  }
+  WebPDataClear(&assembled);
 }
 
 }  // namespace
@@ -92,32 +140,9 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
   params.SamplesPerPixel = out.Alpha.Empty() ? 3 : 4;
   params.Width = out.Image.Width();
   params.Height = out.Image.Height();
-  params.Metadata.Icc = ReadIcc(file);
+  TakeMetadata(file, params.Metadata);
   return {};
 }
-
-namespace {
-
-// The encoded picture with the record's RGB profile added as an ICCP chunk
-// (the muxer turns a simple file into the extended format for it); empty
-// when there is no profile to add or the muxer fails.
-std::vector<std::uint8_t> WithIcc(const std::uint8_t* encoded, std::size_t size, const std::vector<std::uint8_t>& icc) {
-  std::vector<std::uint8_t> result;
-  if (icc.empty() || IccColorSpace(icc) != TIccSpace::Rgb) return result;
-  WebPData image{encoded, size};
-  WebPMux* mux = WebPMuxCreate(&image, 0);
-  if (!mux) return result;
-  WebPData profile{icc.data(), icc.size()};
-  WebPData assembled;
-  WebPDataInit(&assembled);
-  if (WebPMuxSetChunk(mux, "ICCP", &profile, 0) == WEBP_MUX_OK && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK)
-    result.assign(assembled.bytes, assembled.bytes + assembled.size);
-  WebPDataClear(&assembled);
-  WebPMuxDelete(mux);
-  return result;
-}
-
-}  // namespace
 
 std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   const int w = image.Width(), h = image.Height();
@@ -147,11 +172,7 @@ std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormat
                      : WebPEncodeBGR(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded);
   if (size == 0 || !encoded) return "the WebP encoder failed";
   try {
-    const std::vector<std::uint8_t> tagged = WithIcc(encoded, size, params.Metadata.Icc);
-    if (tagged.empty())
-      sink.Write(encoded, size);
-    else
-      sink.Write(tagged.data(), tagged.size());
+    WriteWithChunks(WebPData{encoded, size}, params, sink);
   } catch (...) {
     WebPFree(encoded);
     throw;
