@@ -18,6 +18,8 @@ const char* const kHelp = R"(Usage: pictaro image IN -o OUT [OPTIONS]
 
 Loads IN, applies the options in the order listed here and saves the result
 as OUT, in the format of OUT's extension (.jpg, .png, .gif, .bmp, .pcx, .tif).
+A picture with an embedded colour profile is converted to sRGB after the
+resize; OUT carries no profile.
 
 Options:
   -o, --out FILE          the file to write (required)
