@@ -21,7 +21,9 @@ struct GalleryCli : ::testing::Test {
     fs::create_directories(cfg);
     fs::create_directories(src);
   }
+  // Classic pages unless the arguments choose a style: a first use makes Modern ones.
   RunResult Gallery(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--style") == args.end()) args.insert(args.begin(), {"--style", "classic"});
     args.insert(args.begin(), {PictaroBinary(), "gallery"});
     return RunProgram(args, "", {"PICTARO_CONFIG_DIR=" + cfg});
   }
@@ -87,6 +89,7 @@ TEST_F(GalleryCli, UsageErrors) {
       {{"--set", "TableCols", "--out", out, src}, "--set needs KEY=VALUE"},
       {{"--jobs", "0", "--out", out, src}, "--jobs needs a number from 1 to 256"},
       {{"--bogus", "--out", out, src}, "bogus"},
+      {{"--style", "sepia", "--out", out, src}, "--style needs modern or classic, got \"sepia\""},
   };
   for (const auto& c : cases) {
     RunResult r = Gallery(c.args);
@@ -97,7 +100,10 @@ TEST_F(GalleryCli, UsageErrors) {
   RunResult help = Gallery({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_NE(help.Out.find("Example:"), std::string::npos);
-  EXPECT_NE(help.Out.find("  OrgWidth=640  (10..1000)\n"), std::string::npos) << help.Out;
+  // A first use: Modern pages with their larger pictures.
+  EXPECT_NE(help.Out.find("  OrgWidth=1000  (10..1000)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  PageStyle=1  (0 Classic, 1 Modern)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  ShowPhotoData=0  (0 or 1)\n"), std::string::npos) << help.Out;
 }
 
 TEST_F(GalleryCli, SettingsAreUsedAndStoredOnlyWithSave) {

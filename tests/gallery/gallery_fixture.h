@@ -44,6 +44,7 @@ class RecordingOpener final : public DocumentOpener {
 struct FakeMaker {
   std::map<std::string, std::pair<int, int>> Sizes;
   std::set<std::string> Broken;
+  std::map<std::string, TPhotoInfo> Info;  // what the "metadata" of a source says (Modern)
   std::mutex Mutex;
   std::vector<std::string> Made;  // sources, in the order they were made
 
@@ -62,6 +63,24 @@ struct FakeMaker {
       auto it = Sizes.find(name);
       std::tie(r.Width, r.Height) = it == Sizes.end() ? std::pair(300, 200) : it->second;
       WriteFile(job.ThumbnailPath, kTinyGif);
+      if (s.PageStyle == gpsModern) {
+        // Every picture of a Modern image, sized as its box asks.
+        auto fit = [&](int box) {
+          TSize f = box > 0 ? FitInBox(r.Width, r.Height, box, box) : TSize{r.Width, r.Height};
+          if (f.Width > r.Width) f = {r.Width, r.Height};  // never enlarged
+          return std::pair(f.Width, f.Height);
+        };
+        WriteFile(job.SmallerPath, kTinyGif);
+        r.MoreSizes = {fit(s.Width), fit(s.OrgWidth)};
+        for (const auto& more : job.More) {
+          WriteFile(more.Path, kTinyGif);
+          r.MoreSizes.push_back(fit(more.Box));
+        }
+        std::tie(r.SmallerWidth, r.SmallerHeight) = r.MoreSizes[1];
+        auto info = Info.find(name);
+        if (info != Info.end()) r.Info = info->second;
+        return r;
+      }
       if (!job.SmallerPath.empty()) {
         WriteFile(job.SmallerPath, kTinyGif + std::string(static_cast<std::size_t>(s.OrgWidth), 'x'));
         TSize small = FitInBox(r.Width, r.Height, s.OrgWidth, s.OrgWidth);
