@@ -149,6 +149,27 @@ TEST_F(GalleryCli, FastDecodesJpegsScaledOnlyWhenAsked) {
   EXPECT_EQ(thumbnail("set", {"--set", "FastResize=1"}), fast);
 }
 
+// The Modern gallery of the corpus photos in Chromium: every picture loads
+// at phone, tablet and desktop widths without sideways scrolling, the
+// overlay follows the arrow keys and Escape, the photo pages work without
+// JavaScript, and nothing is asked of any other site.
+TEST_F(GalleryCli, AModernGalleryWorksInABrowserWithAndWithoutJavaScript) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  RunResult r = Gallery({"--style", "modern", "--set", "TableCols=4", "--set", "TableRows=3", "--set", "FileName=1",
+                         "--heading", "Walls & <friends>", "--quiet", "--out", out, CorpusDir() + "/photos"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(FileExists(out + "/index.html"));
+  EXPECT_TRUE(FileExists(out + "/page2.html"));
+  EXPECT_EQ(Pages().size(), 2u + 13u);
+  EXPECT_EQ(ModernBrokenRefs(out), std::vector<std::string>{});
+  RunResult b = RunProgram({"/usr/bin/python3", SourceDir() + "/tests/gallery/modern_browser_check.py", out});
+  if (b.ExitCode == 77) GTEST_SKIP() << b.Out;
+  EXPECT_EQ(b.ExitCode, 0) << b.Out << b.Err;
+  EXPECT_NE(b.Out.find("PHOTO_PAGES 13\n"), std::string::npos) << b.Out;
+  EXPECT_NE(b.Out.find("CHECKED the overlay through 12 photos"), std::string::npos) << b.Out;
+}
+
 // Chromium follows the gallery's links: every page is reached and every
 // picture on it is shown.
 TEST_F(GalleryCli, ABrowserShowsEveryPictureOnEveryPage) {

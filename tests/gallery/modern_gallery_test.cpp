@@ -17,50 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file names of a srcset ("a.jpg 1x, b.jpg 2x").
-std::vector<std::string> SrcSetFiles(const std::string& srcset) {
-  std::vector<std::string> files;
-  std::size_t start = 0;
-  while (start < srcset.size()) {
-    std::size_t comma = srcset.find(", ", start);
-    std::string candidate = srcset.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    files.push_back(candidate.substr(0, candidate.find(' ')));
-    if (comma == std::string::npos) break;
-    start = comma + 2;
-  }
-  return files;
-}
-
-// Every reference of every page in `folder` (href, src, srcset, data-srcset,
-// data-webp) that does not name a file of the folder, or leaves it.
-std::vector<std::string> ModernBrokenRefs(const std::string& folder) {
-  std::vector<std::string> broken;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.path().extension() != ".html") continue;
-    const std::string page = e.path().filename().string();
-    const std::string text = ReadFile(e.path().string());
-    HtmlElement doc = ParseHtml(text);
-    std::vector<std::string> refs;
-    for (const char* tag : {"a", "link", "script", "img", "source"})
-      for (const auto* el : doc.All(tag))
-        for (const char* attr : {"href", "src"})
-          if (el->Has(attr)) refs.push_back(el->AttrOr(attr));
-    for (const char* tag : {"a", "img", "source"})
-      for (const auto* el : doc.All(tag))
-        for (const char* attr : {"srcset", "data-srcset", "data-webp"})
-          for (const auto& f : SrcSetFiles(el->AttrOr(attr))) refs.push_back(f);
-    for (std::string ref : refs) {
-      if (ref.find(':') != std::string::npos || ref.find('/') != std::string::npos) {
-        broken.push_back(page + ": leaves the folder: " + ref);
-        continue;
-      }
-      ref = ref.substr(0, ref.find('#'));
-      if (!fs::is_regular_file(folder + "/" + PercentDecoded(ref))) broken.push_back(page + ": missing " + ref);
-    }
-  }
-  return broken;
-}
-
 struct ModernGallery : GalleryFixture {
   ModernGallery() {
     s.PageStyle = gpsModern;

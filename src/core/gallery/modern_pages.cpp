@@ -296,9 +296,9 @@ TPagesResult WriteModernGallery(const GallerySettings& s, const std::vector<TGal
 }
 
 std::string ModernStyleSheet(const GallerySettings& s) {
-  // Thumbnail columns are at least 70% of the thumbnail box wide (or 40% of
+  // Thumbnail columns are at least 90% of the thumbnail box wide (or 40% of
   // a narrow window, so a phone shows two), and share the rest of the row.
-  const std::string column = std::to_string(std::max(60, s.Width * 7 / 10));
+  const std::string column = std::to_string(std::max(60, s.Width * 9 / 10));
   return R"(/* Gallery pages. Light colours, or dark ones when the system asks for them. */
 :root {
   color-scheme: light dark;
@@ -530,6 +530,18 @@ std::string ModernScript() {
     if (e.key === "ArrowLeft") { show(current - 1); e.preventDefault(); }
     else if (e.key === "ArrowRight") { show(current + 1); e.preventDefault(); }
     else if (e.key === "Escape") { hide(); e.preventDefault(); }
+    else if (e.key === "Tab") keepFocusInside(e);
+  }
+
+  // Tab from the last control goes to the first, Shift+Tab from the first
+  // to the last: the focus never leaves the overlay while it is open.
+  function keepFocusInside(e) {
+    var controls = Array.prototype.slice.call(dialog.querySelectorAll("button, a[href]"));
+    if (!controls.length) return;
+    var first = controls[0];
+    var last = controls[controls.length - 1];
+    if (e.shiftKey && document.activeElement === first) { last.focus(); e.preventDefault(); }
+    else if (!e.shiftKey && document.activeElement === last) { first.focus(); e.preventDefault(); }
   }
 
   tiles.forEach(function (tile, i) {
