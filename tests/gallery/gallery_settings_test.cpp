@@ -204,8 +204,28 @@ TEST_F(SettingsFixture, SavingKeepsOtherKeysAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(ini.Get("Other", "x"), "1");
   EXPECT_EQ(ReadFile(files.Settings).rfind("; my notes\n", 0), 0u);
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    entries += e.path().filename() != ".pictaro-settings.lock";  // the settings lock stays
   EXPECT_EQ(entries, 3);
+}
+
+// Two editors that read the settings before either saved: each writes only
+// what it changed, so both changes are kept.
+TEST_F(SettingsFixture, EditorsThatReadTheSameSettingsKeepEachOthersChanges) {
+  ASSERT_TRUE(SaveGallerySettings(files, GallerySettings{}));
+  const GallerySettings wizardRead = LoadGallerySettings(files, "");
+  const GallerySettings scriptRead = LoadGallerySettings(files, "");
+  GallerySettings script = scriptRead;
+  script.TableCols = 7;
+  script.Heading = "From the script";
+  ASSERT_TRUE(SaveGallerySettings(files, script, nullptr, &scriptRead));
+  GallerySettings wizard = wizardRead;
+  wizard.TableRows = 2;
+  ASSERT_TRUE(SaveGallerySettings(files, wizard, nullptr, &wizardRead));
+  GallerySettings now = LoadGallerySettings(files, "");
+  EXPECT_EQ(now.TableCols, 7);
+  EXPECT_EQ(now.TableRows, 2);
+  EXPECT_EQ(now.Heading, "From the script");
 }
 
 TEST_F(SettingsFixture, AFailedWriteIsReportedAndChangesNothing) {
@@ -248,7 +268,8 @@ TEST_F(SettingsFixture, AWriteCutShortLeavesTheTextFilesAsTheyWere) {
   EXPECT_EQ(ReadFile(files.Heading), heading);
   EXPECT_EQ(ReadFile(files.Comment), comment);
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    entries += e.path().filename() != ".pictaro-settings.lock";  // the settings lock stays
   EXPECT_EQ(entries, 3) << "no temporary file is left behind";
 }
 

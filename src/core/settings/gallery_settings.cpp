@@ -10,6 +10,7 @@
 #include "base/file_error.h"
 #include "core/platform/folders.h"
 #include "core/settings/ini_access.h"
+#include "core/settings/ini_update.h"
 #include "core/util/ensure_folder.h"
 
 namespace pictaro {
@@ -222,7 +223,7 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
   GallerySettings defaults = std::filesystem::exists(files.Settings, ec) ? GallerySettings{} : FactoryGallerySettings();
   defaults.OutputFolder = defaultOutputFolder;
   GallerySettings s = defaults;
-  const IniFile ini = IniFile::Load(files.Settings);
+  const IniFile ini = LoadSettingsIni(files.Settings);
   // The wizard's settings component reads a boolean as an integer with the
   // default given as 1 or 0, and a text as stored even when it is empty.
   for (const TGalleryField& f : kFields) {
@@ -241,20 +242,27 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
   return s;
 }
 
-bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error) {
+bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error,
+                         const GallerySettings* loaded) {
   if (error) error->clear();
   bool ok = true;
-  EnsureParentFolder(files.Settings);
-  IniFile ini = IniFile::Load(files.Settings);
-  for (const TGalleryField& f : kFields) ini.Set(f.Section, f.Key, GalleryFieldText(s, f));
   std::string reason;
-  if (!ini.Save(files.Settings, &reason)) {
+  if (!UpdateSettingsIni(files.Settings, [&](IniFile& ini) {
+        for (const TGalleryField& f : kFields) {
+          std::string text = GalleryFieldText(s, f);
+          if (!loaded || text != GalleryFieldText(*loaded, f) || !ini.Get(f.Section, f.Key))
+            ini.Set(f.Section, f.Key, text);
+        }
+      }, &reason)) {
     NoteError(error, files.Settings, reason);
     ok = false;
   }
   const std::pair<const std::string*, const std::string*> texts[] = {{&files.Heading, &s.Heading},
                                                                      {&files.Comment, &s.Comment}};
   for (const auto& [path, text] : texts) {
+    const std::string* before = loaded ? (path == &files.Heading ? &loaded->Heading : &loaded->Comment) : nullptr;
+    std::error_code ec;
+    if (before && *before == *text && std::filesystem::is_regular_file(*path, ec)) continue;
     try {
       EnsureParentFolder(*path);
       WriteFileAtomically(*path, FileLines(*text), 0600);
