@@ -118,6 +118,8 @@ TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GalleryS
   r.Width = full.Width;
   r.Height = full.Height;
   r.Info = ReadPhotoInfo(work.FormatParams().Metadata);
+  // Once, at the largest size: every smaller picture is made from sRGB pixels.
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
   const TPictureMetadata kept = work.FormatParams().Metadata;
   const int quality = PictureQuality(s);
   for (std::size_t i : order) {
