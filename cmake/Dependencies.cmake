@@ -17,6 +17,8 @@ pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 # HEIC/HEIF and AVIF (libheif with its AV1 and HEVC plugins), JPEG XL (libjxl).
 pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl)
+# Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
 if(PICTARO_GUI)

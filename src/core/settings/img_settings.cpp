@@ -11,7 +11,7 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 35> kFields{{
+const std::array<TSettingField, 36> kFields{{
     {"ImgFormat", &S::ImgFormat, 0, 8, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
@@ -47,7 +47,11 @@ const std::array<TSettingField, 35> kFields{{
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
     {"AvifQuality", &S::AvifQuality, 1, 100},
+    {"ColorProfile", &S::ColorProfile, 0, 2, true},
 }};
+
+constexpr std::array<const char*, 3> kColorProfileItems{
+    "Convert to sRGB", "Keep the original profile", "Ignore profiles"};
 
 constexpr std::array<const char*, 9> kFormatItems{
     "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
@@ -113,6 +117,7 @@ void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
 
 bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
+std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {
