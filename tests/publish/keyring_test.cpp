@@ -85,7 +85,7 @@ TEST(KeyringInside, PasswordLandsInTheKeyringAndNotInTheFile) {
     ask.TextAnswers = {std::string("typed")};
     TUploadSession session(seen, ask);
     r.Port = "21";
-    ASSERT_TRUE(session.Prepare(r, {}, BuiltInBinaryExtensions()));
+    ASSERT_TRUE(session.Prepare(r, {}, {}));
     EXPECT_EQ(session.Transfer().Password, "typed");
     ASSERT_EQ(ask.Shown.size(), 1u);
     EXPECT_EQ(ask.Shown[0].Caption, "Server Password");
