@@ -42,7 +42,8 @@ struct TBatchResult {
   std::string Reason;  // for FolderFailed and Refused: why nothing was done, one line naming the file or key
 };
 
-// Whether the preset asks for any change (else files are only copied or moved).
+// Whether the preset asks for any change, removing metadata included (else
+// files are only copied or moved).
 bool NeedsConversion(const TImgSettings& s);
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
