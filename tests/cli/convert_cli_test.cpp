@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "support/image_fixtures.h"
@@ -185,6 +186,56 @@ TEST_F(ConvertCli, KeepAllButGpsDropsThePositionAndKeepsTheCamera) {
   EXPECT_EQ(dump.find("GPSInfo"), std::string::npos) << "no pointer to a GPS block\n" << dump;
   EXPECT_EQ(dump.find("GPS directory"), std::string::npos) << "no GPS block\n" << dump;
   EXPECT_EQ(ExifTag(home / "web/filename_01.jpg", "IFD0:Model"), "PocketCam 7\n");
+}
+
+// ColorProfile through --set: a JPEG tagged Adobe RGB comes out converted and
+// untagged (0), tagged with the same profile bytes and the same colours (1),
+// or untagged with the same colours (2).
+TEST_F(ConvertCli, ColorProfileConvertsKeepsOrIgnores) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/exiftool");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  if (!test::FileExists(adobe)) GTEST_SKIP() << adobe << " is not installed";
+  test::SaveImage(test::GradientImage(64, 48, 5), home / "src.png");
+  RunResult made = RunProgram({"/usr/bin/convert", home / "src.png", "-profile", adobe, "-quality", "95", home / "a.jpg"});
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  TImageComponent source;
+  test::LoadImage(source, home / "a.jpg");
+  auto meanDifference = [&](const TWorkBitmap& out) {
+    double sum = 0;
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x) {
+        const TRGB a = out.PixelAt(x, y), b = source.Bitmap().PixelAt(x, y);
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    return sum / (3.0 * out.Width() * out.Height());
+  };
+  const struct {
+    int mode;
+    bool tagged;
+    bool samePixels;
+  } cases[] = {{0, false, false}, {1, true, true}, {2, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string out = home / ("o" + std::to_string(c.mode));
+    RunResult r = Pictaro({"convert", "--preset", "website", "--set", "ImgResize=5", "--set", "ImgQuality=100", "--set",
+                           "ColorProfile=" + std::to_string(c.mode), "--out", out, home / "a.jpg"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string file = out + "/filename_01.jpg";
+    RunResult icc = RunProgram({"/usr/bin/exiftool", "-b", "-ICC_Profile", file});
+    EXPECT_EQ(icc.Out == test::ReadFile(adobe), c.tagged);
+    if (!c.tagged) {
+      EXPECT_EQ(icc.Out, "");
+    }
+    TImageComponent result;
+    test::LoadImage(result, file);
+    if (c.samePixels) {
+      EXPECT_LT(meanDifference(result.Bitmap()), 2.5);  // only the JPEG round trip
+    } else {
+      EXPECT_GT(meanDifference(result.Bitmap()), 8.0);
+    }
+  }
+  EXPECT_EQ(Pictaro({"convert", "--set", "ColorProfile=3", "--out", home / "x", home / "a.jpg"}).ExitCode, 2);
 }
 
 }  // namespace

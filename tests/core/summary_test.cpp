@@ -72,6 +72,23 @@ TEST(ConfirmationSummary, Variants) {
             std::string::npos);
 }
 
+// The colour-profile line appears only for the choices other than the default.
+TEST(ConfirmationSummary, ColorProfileLineOnlyWhenNotConverting) {
+  const struct {
+    int mode;
+    const char* line;
+  } cases[] = {{0, nullptr}, {1, "Color Profile: Original Kept\r\n"}, {2, "Color Profile: Ignored\r\n"}};
+  for (const auto& c : cases) {
+    TImgSettings s = Website();
+    s.ColorProfile = c.mode;
+    const std::string t = ConfirmationSummary(s, 2, Today());
+    EXPECT_EQ(t.find("Color Profile"), c.line ? t.find(c.line) : std::string::npos) << c.mode;
+    if (c.line) {
+      EXPECT_NE(t.find(c.line), std::string::npos) << c.mode;
+    }
+  }
+}
+
 TEST(SizeLine, ShowsTheBoxTheRunUses) {
   struct Case {
     int resize;
