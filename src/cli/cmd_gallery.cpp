@@ -42,7 +42,9 @@ Options:
   --open             open the first page in the web browser when done
   --jobs N           pictures made in parallel (default: number of cores);
                      the gallery is the same for any N
-  --recurse          also take the images of subfolders
+  --recurse          also take the images of subfolders; with modern
+                     pages each folder becomes an album with its own
+                     pages, covers of the albums in it and a breadcrumb
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      still covers the box, then resample (as --set
                      FastResize=1, for this run only)
@@ -218,7 +220,10 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   std::atomic<bool> stop{false};
   TInterruptGuard interrupt(stop);
   XdgOpener opener;
-  TGalleryResult r = GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
+  // Modern pages of nested folders: an album per folder.
+  const bool albums = a.Has("recurse") && s.PageStyle == gpsModern;
+  TGalleryResult r = albums ? GenerateAlbumGallery(a.Positional(), s, observer, stop, opener, ctx.Ask, options)
+                            : GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();
   const int status = Report(r, files.size(), argumentErrors, quiet, ctx);
   return r.Stopped || stop.load() ? kExitInterrupted : status;
