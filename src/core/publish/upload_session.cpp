@@ -353,8 +353,11 @@ TUploadReport TUploadSession::UploadFilesHere(std::atomic<bool>& cancel) {
         abortPending_ = false;
         cancel.store(false);
         report.Aborted = true;
-        report.Failed.emplace_back(path, error.empty() ? "Transfer aborted." : error);
-        observer_.FileFinished(path, report.Failed.back().second);
+        // A cancel that came while the file was being renamed or dated
+        // finds it in place: it counts as sent.
+        if (error.empty()) report.Sent.push_back(path);
+        else report.Failed.emplace_back(path, error);
+        observer_.FileFinished(path, error);
         break;
       }
       if (error.empty()) {
