@@ -210,6 +210,14 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
     table = GrayRamp(bits);
   }
   params_.GifTransparentColor = EntryOr0(table, gce_.Index);
+  if (out_.HeaderOnly) {
+    // The frame's data is skipped, as for the frames not asked for.
+    SkipFrame();
+    params_.ColorMap = table;
+    params_.BitsPerSample = bits;
+    params_.ColorMapCount = 1 << bits;
+    return {};
+  }
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
   std::size_t pos = in_.Pos();
   error = kLzwCoders.DecodeGif(in_.Data(), pos, frame.Width, frame.Height, frame.Interlaced, indices);
