@@ -48,6 +48,7 @@ struct RunResult {
   int ExitCode = -1;
   std::string Out;
   std::string Err;
+  long PeakKb = 0;  // the program's peak resident memory (ru_maxrss), in KiB
 };
 // Runs argv[0] (a full path) with the arguments, optional standard input,
 // without a shell. Extra environment entries are "NAME=value".

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
+#include "base/temp_files.h"
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
+#include "core/batch/memory_budget.h"
 #include "core/batch/naming.h"
 #include "core/batch/speculative_pool.h"
 #include "core/prompter.h"
@@ -69,11 +72,23 @@ std::vector<int> Dependencies(const std::vector<TFileJob>& jobs) {
   return deps;
 }
 
+// Temporary files that killed runs left in the folders this run writes to.
+void RemoveStaleTemporaries(const std::vector<TFileJob>& jobs) {
+  std::set<std::string> folders;
+  for (const auto& job : jobs) folders.insert(ExtractFilePath(job.Target));
+  for (const auto& folder : folders) RemoveStaleTemporaryFiles(folder);
+}
+
 class TRun {
  public:
   TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
        const std::atomic<bool>& cancel, const TBatchOptions& options)
-      : s_(s), jobs_(PlanJobs(s, sources)), observer_(observer), cancel_(cancel), options_(options) {}
+      : s_(s),
+        jobs_(PlanJobs(s, sources)),
+        observer_(observer),
+        cancel_(cancel),
+        options_(options),
+        memoryBudget_(options.MemoryBudget > 0 ? options.MemoryBudget : DefaultMemoryBudget()) {}
 
   TBatchResult Execute();
 
@@ -88,6 +103,7 @@ class TRun {
   TWorkObserver& observer_;
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
+  const std::uint64_t memoryBudget_;
   const bool convert_ = NeedsConversion(s_);
   std::unique_ptr<TConvertContext> ctx_;
   std::unique_ptr<TSpeculativePool> pool_;
@@ -96,6 +112,7 @@ class TRun {
 TBatchResult TRun::Execute() {
   TBatchResult result;
   const int n = static_cast<int>(jobs_.size());
+  if (!options_.DryRun) RemoveStaleTemporaries(jobs_);
   observer_.OverallGauge(0, n);
   observer_.FileGauge(0);
   observer_.ClearLog();
@@ -103,7 +120,7 @@ TBatchResult TRun::Execute() {
     std::vector<bool> ahead(jobs_.size());
     for (std::size_t i = 0; i < jobs_.size(); ++i) ahead[i] = !ShouldSkip(jobs_[i], s_.OutOverwrite);
     pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), Dependencies(jobs_), options_.Jobs,
-                                               cancel_);
+                                               memoryBudget_, cancel_);
   }
   for (int i = 0; i < n; ++i) {
     if (cancel_.load()) {
@@ -135,7 +152,10 @@ TFileOutcome TRun::HandleFile(int i) {
 
 TFileOutcome TRun::ConvertInPlace(const TFileJob& job) {
   if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
-  if (!ctx_) ctx_ = std::make_unique<TConvertContext>();
+  if (!ctx_) {
+    ctx_ = std::make_unique<TConvertContext>();
+    ctx_->MemoryBudget = memoryBudget_;
+  }
   return Converted(job, ConvertOne(job, s_, *ctx_, observer_, job.Target));
 }
 
