@@ -9,6 +9,10 @@ namespace {
 constexpr std::size_t kHeader = 6;  // "Exif\0\0"
 constexpr std::uint16_t kOrientation = 0x0112;
 constexpr std::uint16_t kGpsPointer = 0x8825;
+constexpr std::uint16_t kExifPointer = 0x8769;
+constexpr std::uint16_t kInteropPointer = 0xA005;
+constexpr std::uint16_t kPixelXDimension = 0xA002;
+constexpr std::uint16_t kPixelYDimension = 0xA003;
 
 // The TIFF structure inside the block, addressed from its own start.
 class TTiffView {
@@ -33,7 +37,11 @@ class TTiffView {
     t_[o] = static_cast<std::uint8_t>(little_ ? v : v >> 8);
     t_[o + 1] = static_cast<std::uint8_t>(little_ ? v >> 8 : v);
   }
+  void PutU32(std::size_t o, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) t_[o + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(little_ ? v >> (8 * i) : v >> (24 - 8 * i));
+  }
   std::span<std::uint8_t> Bytes() { return t_; }
+  std::size_t Size() const { return t_.size(); }
 
   // Offset of the 12-byte entry with `tag` in the IFD at `ifd`, if any.
   std::optional<std::size_t> Entry(std::size_t ifd, std::uint16_t tag) const {
@@ -45,6 +53,16 @@ class TTiffView {
     return std::nullopt;
   }
   std::size_t Ifd0() const { return U32(4); }
+  // The IFD a pointer entry of IFD `ifd` links, if it lies in the block.
+  std::optional<std::size_t> SubIfd(std::size_t ifd, std::uint16_t tag) const {
+    auto e = Entry(ifd, tag);
+    if (!e) return std::nullopt;
+    std::size_t at = U32(*e + 8);
+    if (!Has(at, 2)) return std::nullopt;
+    return at;
+  }
+  // Whether the IFD at `ifd` and its next-IFD link lie in the block.
+  bool WholeIfd(std::size_t ifd) const { return Has(ifd, 2) && Has(ifd + 2, std::size_t(U16(ifd)) * 12 + 4); }
 
  private:
   std::span<std::uint8_t> t_;
@@ -52,9 +70,13 @@ class TTiffView {
   bool valid_ = false;
 };
 
+// The TIFF structure of a block: after the "Exif\0\0" of a JPEG marker, or
+// the whole block when it starts with a TIFF byte-order mark.
 std::span<std::uint8_t> TiffPart(std::span<const std::uint8_t> data) {
-  if (!IsExifBlock(data)) return {};
-  return {const_cast<std::uint8_t*>(data.data()) + kHeader, data.size() - kHeader};
+  auto* bytes = const_cast<std::uint8_t*>(data.data());
+  if (IsExifBlock(data)) return {bytes + kHeader, data.size() - kHeader};
+  if (data.size() >= 8 && (data[0] == 'I' || data[0] == 'M') && data[1] == data[0]) return {bytes, data.size()};
+  return {};
 }
 
 // Size in bytes of one value of a TIFF field type (0 for unknown types).
@@ -68,10 +90,60 @@ std::size_t TypeSize(std::uint16_t type) {
   }
 }
 
+// Blanks the entries of the IFD at `ifd`, their out-of-line values and
+// the data their offset/length pairs point at (a thumbnail's JPEG stream).
+void BlankIfd(TTiffView& view, std::size_t ifd) {
+  if (!view.WholeIfd(ifd)) return;
+  auto bytes = view.Bytes();
+  const std::size_t count = view.U16(ifd);
+  auto blank = [&](std::size_t at, std::size_t size) {
+    if (size > 0 && view.Has(at, size)) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, 0);
+  };
+  std::optional<std::size_t> dataAt, dataSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = ifd + 2 + i * 12;
+    const std::uint16_t tag = view.U16(entry);
+    const std::size_t size = TypeSize(view.U16(entry + 2)) * static_cast<std::size_t>(view.U32(entry + 4));
+    if (size > 4) blank(view.U32(entry + 8), size);
+    if (tag == 0x0201) dataAt = view.U32(entry + 8);
+    if (tag == 0x0202) dataSize = view.U32(entry + 8);
+  }
+  if (dataAt && dataSize) blank(*dataAt, *dataSize);
+  blank(ifd, 2 + count * 12 + 4);
+}
+
+// The end of the IFD at `ifd` and of every value it stores out of line.
+std::size_t IfdExtent(const TTiffView& view, std::size_t ifd) {
+  if (!view.WholeIfd(ifd)) return 0;
+  const std::size_t count = view.U16(ifd);
+  std::size_t end = ifd + 2 + count * 12 + 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = ifd + 2 + i * 12;
+    const std::size_t size = TypeSize(view.U16(entry + 2)) * static_cast<std::size_t>(view.U32(entry + 4));
+    const std::size_t at = view.U32(entry + 8);
+    if (size > 4 && view.Has(at, size)) end = std::max(end, at + size);
+  }
+  return end;
+}
+
+// Sets a SHORT or LONG count-1 entry of the IFD at `ifd` to `value` in place.
+void SetCountEntry(TTiffView& view, std::size_t ifd, std::uint16_t tag, std::uint32_t value) {
+  auto e = view.Entry(ifd, tag);
+  if (!e || view.U32(*e + 4) != 1) return;
+  const std::uint16_t type = view.U16(*e + 2);
+  if (type == 4) view.PutU32(*e + 8, value);
+  else if (type == 3 && value <= 0xFFFF) view.PutU16(*e + 8, static_cast<std::uint16_t>(value));
+}
+
 }  // namespace
 
 bool IsExifBlock(std::span<const std::uint8_t> data) {
   return data.size() >= kHeader + 8 && std::memcmp(data.data(), "Exif\0\0", kHeader) == 0;
+}
+
+bool IsExifStructure(std::span<const std::uint8_t> data) {
+  TTiffView view(TiffPart(data));
+  return view.Valid() && view.WholeIfd(view.Ifd0());
 }
 
 std::optional<int> ExifOrientation(std::span<const std::uint8_t> data) {
@@ -128,6 +200,52 @@ bool StripExifGps(std::vector<std::uint8_t>& data) {
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(end - 12), 12, 0);
   view.PutU16(ifd0, static_cast<std::uint16_t>(count - 1));
   return true;
+}
+
+void SetExifPixelSize(std::vector<std::uint8_t>& data, int width, int height) {
+  TTiffView view(TiffPart(data));
+  if (!view.Valid() || width <= 0 || height <= 0) return;
+  auto exif = view.SubIfd(view.Ifd0(), kExifPointer);
+  if (!exif) return;
+  SetCountEntry(view, *exif, kPixelXDimension, static_cast<std::uint32_t>(width));
+  SetCountEntry(view, *exif, kPixelYDimension, static_cast<std::uint32_t>(height));
+}
+
+bool HasExifThumbnail(std::span<const std::uint8_t> data) {
+  TTiffView view(TiffPart(data));
+  if (!view.Valid() || !view.WholeIfd(view.Ifd0())) return false;
+  const std::size_t ifd0 = view.Ifd0();
+  return view.U32(ifd0 + 2 + std::size_t(view.U16(ifd0)) * 12) != 0;
+}
+
+bool DropExifThumbnail(std::vector<std::uint8_t>& data) {
+  TTiffView view(TiffPart(data));
+  if (!view.Valid() || !view.WholeIfd(view.Ifd0())) return false;
+  const std::size_t ifd0 = view.Ifd0();
+  const std::size_t link = ifd0 + 2 + std::size_t(view.U16(ifd0)) * 12;
+  const std::size_t ifd1 = view.U32(link);
+  if (ifd1 == 0) return false;
+  BlankIfd(view, ifd1);
+  view.PutU32(link, 0);
+  return true;
+}
+
+std::size_t ExifUsedSize(std::span<const std::uint8_t> data) {
+  TTiffView view(TiffPart(data));
+  if (!view.Valid()) return data.size();
+  const std::size_t prefix = data.size() - view.Size();
+  const std::size_t ifd0 = view.Ifd0();
+  std::size_t end = std::max<std::size_t>(8, IfdExtent(view, ifd0));
+  if (auto exif = view.SubIfd(ifd0, kExifPointer)) {
+    end = std::max(end, IfdExtent(view, *exif));
+    if (auto interop = view.SubIfd(*exif, kInteropPointer)) end = std::max(end, IfdExtent(view, *interop));
+  }
+  if (auto gps = view.SubIfd(ifd0, kGpsPointer)) end = std::max(end, IfdExtent(view, *gps));
+  if (view.WholeIfd(ifd0)) {
+    const std::size_t next = view.U32(ifd0 + 2 + std::size_t(view.U16(ifd0)) * 12);
+    if (next != 0) return data.size();  // a linked thumbnail keeps everything
+  }
+  return prefix + std::min(end, view.Size());
 }
 
 TJpegMarker* FindExifMarker(std::vector<TJpegMarker>& markers) {

@@ -37,7 +37,9 @@ std::uint64_t LoadBytes(const TFormatParams& p) {
       // Interlaced passes refine earlier rows: four channels of every row are kept.
       if (p.PngInterlaced) extra = px * 4;
       break;
-    case ftGIF: extra = px; break;  // the plane of colour indices
+    // The plane of colour indices and, for a first frame smaller than the
+    // screen it is put on, the frame's own image beside the screen's.
+    case ftGIF: extra = px + ImageBytes(p.Width, p.Height); break;
     case ftTIFF:
       // One decoded strip or tile per plane; a file with one strip holds the
       // whole picture's samples.

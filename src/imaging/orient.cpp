@@ -59,12 +59,11 @@ void ApplyOrientation(TWorkBitmap& image, TAlphaMask& alpha, int orientation) {
 }
 
 bool ApplyExifOrientation(TImageComponent& component) {
-  TJpegMarker* exif = FindExifMarker(component.FormatParams().JpegMarkers);
-  if (!exif) return false;
-  auto orientation = ExifOrientation(exif->Data);
+  std::vector<std::uint8_t>& exif = component.FormatParams().Metadata.Exif;
+  auto orientation = ExifOrientation(exif);
   if (!orientation || *orientation == 1) return false;
   ApplyOrientation(component.Bitmap(), component.Alpha(), *orientation);
-  SetExifOrientation(exif->Data, 1);
+  SetExifOrientation(exif, 1);
   return true;
 }
 

@@ -11,9 +11,9 @@ void ApplyOrientation(TWorkBitmap& image, TAlphaMask& alpha, int orientation);
 
 class TImageComponent;
 
-// After loading a JPEG: turns the picture upright by the Exif orientation
-// of its kept markers and writes orientation 1 into that marker, so no
-// viewer turns the result a second time. True when the picture changed.
+// After loading a picture: turns it upright by the orientation of the Exif
+// block of its metadata record and writes orientation 1 into that block, so
+// no viewer turns the result a second time. True when the picture changed.
 bool ApplyExifOrientation(TImageComponent& component);
 
 }  // namespace pictaro

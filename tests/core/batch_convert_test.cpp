@@ -259,7 +259,7 @@ std::string PhoneJpeg(const std::string& path) {
                                  0, 0, 0, 0,
                                  1, 0, 0x01, 0, 2, 0, 2, 0, 0, 0, 'N', 0, 0, 0,  // GPSLatitudeRef "N"
                                  0, 0, 0, 0};
-  c.FormatParams().JpegMarkers.push_back(TJpegMarker{0xE1, exif});
+  c.FormatParams().Metadata.Exif.assign(exif.begin() + 6, exif.end());  // the block without "Exif\0\0"
   c.SaveToFileJpeg(path);
   return path;
 }

@@ -72,7 +72,8 @@ TEST(SelectedImage, SavingATurnedJpegKeepsItsExifWithOrientationOne) {
   TImageComponent source;
   source.Bitmap() = GradientImage(40, 30);
   source.FormatParams().JpegQuality = 70;
-  source.FormatParams().JpegMarkers.push_back({0xE1, ExifWithOrientation(6)});
+  const auto block = ExifWithOrientation(6);
+  source.FormatParams().Metadata.Exif.assign(block.begin() + 6, block.end());  // the block without "Exif\0\0"
   source.SaveToFileJpeg(tmp / "phone.jpg");
   ASSERT_FALSE(source.Aborting());
 

@@ -120,7 +120,7 @@ TEST(BmpRead, BitFieldsWithAZeroMaskGiveZero) {
   TLoaded l;
   Load(MakeBmp(s), l);
   ASSERT_FALSE(l.C.Aborting()) << l.C.LastError();
-  EXPECT_EQ(l.C.Bitmap().PixelAt(0, 0), MakeRGB(0xF8, 0, 0xF8));
+  EXPECT_EQ(l.C.Bitmap().PixelAt(0, 0), MakeRGB(0xFF, 0, 0xFF)) << "5-bit 31 scales to 255";
   EXPECT_EQ(l.C.FormatParams().BitsPerSample, 5);
 }
 
@@ -376,11 +376,11 @@ TEST(BmpWriteFields, TwoColoursGiveAOneBitFileWithTheDarkerFirst) {
   test::TRgbaImage peer;
   ASSERT_EQ(test::DecodeWithImageMagick(dir / "rb.bmp", peer), "");
   EXPECT_EQ(test::CompareRgba(peer, test::ToRgba(c.Bitmap(), TAlphaMask{}), false), "");
-  TImageComponent back;  // our reader shows the bits: the darker colour black
+  TImageComponent back;  // our reader shows the palette colours
   back.LoadFromFile(dir / "rb.bmp");
-  ASSERT_EQ(back.Bitmap().PixelFormat(), pf1Bit);
-  EXPECT_TRUE(back.Bitmap().BitAt(0, 0));
-  EXPECT_FALSE(back.Bitmap().BitAt(1, 0));
+  ASSERT_EQ(back.Bitmap().PixelFormat(), pf24Bit);
+  EXPECT_EQ(back.Bitmap().PixelAt(0, 0), MakeRGB(255, 0, 0));
+  EXPECT_EQ(back.Bitmap().PixelAt(1, 0), MakeRGB(0, 0, 255));
 }
 
 TEST(BmpWriteFields, TwentyFourBitDefaults) {

@@ -112,6 +112,11 @@ const CodedRows kRows[] = {
     {"vl2_vl3", TScheme::Group4, false, 16, {{4, 4, 8}, {2, 3, 11}}, "001 1011 011 1  000010 0000010 1", true},
     {"pass_mode", TScheme::Group4, false, 16, {{4, 4, 8}, {12, 2, 2}}, "001 1011 011 1  0001 001 1011 11 1", true},
     {"v0_copies_row_above", TScheme::Group4, false, 16, {{4, 4, 8}, {4, 4, 8}}, "001 1011 011 1  1 1 1", true},
+    // A zero-length run still makes two changes at one place, and the next
+    // row's b1 and b2 fall on them (as fax software writes it and libtiff
+    // reads it): row 1 passes to 0, not to the black run at 4.
+    {"empty_runs_stay_in_the_reference_row", TScheme::Group4, false, 16, {{4, 4, 8}, {2, 3, 11}},
+     "001 00110101 0000110111  001 1011 011  1    0001 001 0111 10 1", false},
 };
 
 class CcittRows : public ::testing::TestWithParam<CodedRows> {};

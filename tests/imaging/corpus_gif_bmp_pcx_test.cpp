@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <string>
@@ -33,9 +34,31 @@ std::vector<TRect> Gaps(const std::string& path) {
   return {};
 }
 
+// The part of a picture at (x0, y0) of the given size.
+TRgbaImage Crop(const TRgbaImage& image, int x0, int y0, int w, int h) {
+  TRgbaImage out;
+  out.Width = w;
+  out.Height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = image.At(x0 + x, y0 + y);
+      out.Pixels.insert(out.Pixels.end(), p, p + 4);
+    }
+  return out;
+}
+
 // Compares the engine's decode with the reference under the manifest's rule.
+// "load-frame-at-X-Y": the reference is the first frame alone, which the
+// engine shows at (X, Y) on the larger screen.
 void ComparePixels(const TManifestEntry& e, TImageComponent& c, const TRgbaImage& ref) {
-  const TRgbaImage ours = test::ToRgba(c.Bitmap(), c.Alpha());
+  TRgbaImage ours = test::ToRgba(c.Bitmap(), c.Alpha());
+  if (e.Expect.rfind("load-frame-at-", 0) == 0) {
+    int x0 = 0, y0 = 0;
+    ASSERT_EQ(std::sscanf(e.Expect.c_str(), "load-frame-at-%d-%d", &x0, &y0), 2) << e.Expect;
+    ASSERT_GE(ours.Width, x0 + ref.Width) << e.Path;
+    ASSERT_GE(ours.Height, y0 + ref.Height) << e.Path;
+    ours = Crop(ours, x0, y0, ref.Width, ref.Height);
+  }
   ASSERT_EQ(ours.Width, ref.Width) << e.Path;
   ASSERT_EQ(ours.Height, ref.Height) << e.Path;
   int tolerance = 0;
@@ -87,9 +110,15 @@ bool IsSentinel(const TImageComponent& c) {
 }
 
 // Where the manifest leaves the outcome open ("any"), this engine decodes
-// top-down BMPs and refuses what it cannot decode completely.
+// top-down BMPs and refuses what it cannot decode completely. A 1-bit BMP
+// keeps its palette colours, and a first GIF frame smaller than the screen
+// is shown on the screen at its position. Codes that go on after the table
+// is full (a deferred clear) decode as giflib decodes them.
 std::string OurExpectation(const TManifestEntry& e) {
   static const std::pair<const char*, const char*> kFixed[] = {
+      {"bmp/1bit_two_colours.bmp", "load"},
+      {"gif/first_frame_offset_local_table.gif", "load-frame-at-30-12"},
+      {"broken/gif_deferred_clear.gif", "load-like-gif2rgb"},
       {"bmp/24bit_top_down.bmp", "load"},
       {"bmp/8bit_top_down.bmp", "load"},
       {"broken/bmp_bitcount_7.bmp", "abort"},
@@ -136,6 +165,12 @@ TEST_P(CorpusGifBmpPcx, MeetsItsExpectation) {
   }
   ASSERT_FALSE(c.Aborting()) << c.LastError();
   TRgbaImage ref;
+  if (e.Expect == "load-like-gif2rgb") {
+    PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/gif2rgb");
+    ASSERT_EQ(test::DecodeWithGif2Rgb(path, c.Bitmap().Width(), c.Bitmap().Height(), ref), "");
+    ComparePixels(e, c, ref);
+    return;
+  }
   ASSERT_EQ(test::DecodeWithImageMagick(test::CorpusDir() + "/ref/" + e.Path + ".png", ref), "");
   ComparePixels(e, c, ref);
 }

@@ -32,10 +32,12 @@ TEST(GifRead, RecordFieldsOfTheFirstFrame) {
   ASSERT_FALSE(c.Aborting()) << c.LastError();
   const TFormatParams& p = c.FormatParams();
   EXPECT_EQ(p.FileType, ftGIF);
-  EXPECT_EQ(p.Width, 60);
-  EXPECT_EQ(p.Height, 40);
-  EXPECT_EQ(p.GifXPos, 30);
-  EXPECT_EQ(p.GifYPos, 12);
+  // The 60 x 40 frame at (30, 12) is shown on its 120 x 96 screen: the
+  // picture is the screen, at position 0, 0.
+  EXPECT_EQ(p.Width, 120);
+  EXPECT_EQ(p.Height, 96);
+  EXPECT_EQ(p.GifXPos, 0);
+  EXPECT_EQ(p.GifYPos, 0);
   EXPECT_EQ(p.GifWinWidth, 120);
   EXPECT_EQ(p.GifWinHeight, 96);
   EXPECT_EQ(p.GifImageCount, 2);
@@ -44,7 +46,7 @@ TEST(GifRead, RecordFieldsOfTheFirstFrame) {
   EXPECT_EQ(p.ColorMap.size(), 4u);
   EXPECT_EQ(p.SamplesPerPixel, 1);
   EXPECT_EQ(p.DpiX, kScreenDpi);
-  EXPECT_EQ(c.Bitmap().Width(), 60);
+  EXPECT_EQ(c.Bitmap().Width(), 120);
 }
 
 TEST(GifRead, AnimatedFileGivesItsFirstFrameAndTheFrameCount) {
@@ -245,13 +247,19 @@ TEST(GifWriteFields, TransparencyDelayPositionAndCommentsCarryOver) {
   EXPECT_TRUE(q.GifTransparent);
   EXPECT_EQ(q.GifTransparentColor, p.GifTransparentColor);
   EXPECT_EQ(q.GifDelayTime, 25);
-  EXPECT_EQ(q.GifXPos, 7);
-  EXPECT_EQ(q.GifYPos, 3);
   EXPECT_EQ(q.GifWinWidth, 27) << "the screen holds the frame at its position";
+  EXPECT_EQ(q.GifWinHeight, 13);
+  // Read back, the picture is the screen with the frame at (7, 3) and
+  // transparency around it.
+  EXPECT_EQ(q.GifXPos, 0);
+  EXPECT_EQ(q.GifYPos, 0);
+  ASSERT_EQ(back.Bitmap().Width(), 27);
   EXPECT_EQ(q.GifComments, (std::vector<std::string>{"first", std::string(255, 'x'), std::string(45, 'x')}));
-  for (int x = 0; x < 20; ++x) {
-    const bool transparent = c.Bitmap().PixelAt(x, 0) == p.GifTransparentColor;
-    EXPECT_EQ(back.Alpha().Row(0)[x], transparent ? 0 : 255) << x;
+  for (int x = 0; x < 27; ++x) {
+    const bool inFrame = x >= 7 && x < 27;
+    const bool transparent = !inFrame || c.Bitmap().PixelAt(x - 7, 0) == p.GifTransparentColor;
+    EXPECT_EQ(back.Alpha().Row(3)[x], transparent ? 0 : 255) << x;
+    EXPECT_EQ(back.Alpha().Row(0)[x], 0) << x;
   }
   auto r = test::RunProgram({"/usr/bin/giftext", dir / "t.gif"});
   EXPECT_NE(r.Out.find("Transparency on: yes"), std::string::npos) << r.Out;

@@ -153,12 +153,14 @@ TEST(JpegCorpus, StartSequenceWithinTheFirst100Bytes) {
   PICTARO_SKIP_WITHOUT_CORPUS();
   const std::string jpeg = ReadFile(CorpusDir() + "/jpeg/size_7x13.jpg");
   TempDir tmp;
-  for (std::size_t junk : {0, 50, 97, 98, 150}) {
+  // The sequence counts when its first byte lies within the first 100
+  // bytes, even if it ends after them (junk 99: bytes 99 to 101).
+  for (std::size_t junk : {0, 50, 97, 98, 99, 100, 150}) {
     WriteFile(tmp / "x.jpg", std::string(junk, '\0') + jpeg);
     TImageComponent c;
     c.Bitmap().Allocate(3, 3, pf24Bit);
     c.LoadFromFile(tmp / "x.jpg");
-    if (junk <= 97) {
+    if (junk <= 99) {
       EXPECT_FALSE(c.Aborting()) << junk;
       EXPECT_EQ(c.Bitmap().Width(), 7);
     } else {

@@ -85,19 +85,22 @@ TEST(JpegWrite, ColourSpaceCarriesOverFromTheLastRead) {
 TEST(JpegWrite, KeepsApplicationMarkersWithoutDoublingJfif) {
   PICTARO_SKIP_WITHOUT_CORPUS();
   TempDir tmp;
+  // Photoshop resources (APP13) are written again from the IPTC records
+  // they hold; an empty IPTC resource leaves nothing to write.
   struct Case {
     const char* source;
     std::vector<int> markers;  // APPn and COM markers of the output, in order
   } cases[] = {
       {"exif_no_jfif_orient6.jpg", {0xE0, 0xE1}},
-      {"comment_app13_app15.jpg", {0xE0, 0xEF, 0xED, 0xFE}},
+      {"comment_app13_app15.jpg", {0xE0, 0xEF, 0xFE}},
       {"jfif_1x1_exif_118_per_cm.jpg", {0xE0, 0xE1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     TImageComponent comp;
     comp.LoadFromFile(CorpusDir() + "/jpeg/" + c.source);
-    const auto kept = comp.FormatParams().JpegMarkers;
+    auto kept = comp.FormatParams().JpegMarkers;
+    std::erase_if(kept, [](const TJpegMarker& m) { return m.Type == 0xED; });
     comp.SaveToFileJpeg(tmp / "out.jpg");
     ASSERT_FALSE(comp.Aborting()) << comp.LastError();
     std::vector<int> app;
@@ -155,7 +158,10 @@ TEST(JpegRead, ResolutionIsKeptWithin1To65535) {
     TImageComponent c;
     c.Bitmap() = Smooth(8, 8);
     c.FormatParams().DpiX = c.FormatParams().DpiY = 1;  // JFIF 1 x 1: the Exif values count
-    if (t.Den != 0) c.FormatParams().JpegMarkers.push_back(TJpegMarker{0xE1, ExifResolution(t.Num, t.Den)});
+    if (t.Den != 0) {
+      const auto exif = ExifResolution(t.Num, t.Den);
+      c.FormatParams().Metadata.Exif.assign(exif.begin() + 6, exif.end());  // the block without "Exif\0\0"
+    }
     c.SaveToFileJpeg(tmp / "in.jpg");
     ASSERT_FALSE(c.Aborting()) << c.LastError();
     if (t.Den == 0) {

@@ -157,9 +157,12 @@ TCodeWriter LiteralStream(int count, int& width) {
   return w;
 }
 
-TEST(LzwGif, CodesAfterAFullTableWithoutClearAreRejected) {
+// Encoders may keep coding with a full table and send Clear later: codes
+// then stay 12 bits wide and define nothing new.
+TEST(LzwGif, CodesAfterAFullTableGoOnUntilClear) {
   // 1 + 3838 literals define entries 258 ... 4095: the table is full.
   const int literals = 1 + (4096 - 258);
+  auto literal = [](int i) { return static_cast<std::uint8_t>(i % 256); };
   int width = 0;
   Bytes back;
   {  // End after a full table is fine
@@ -168,22 +171,41 @@ TEST(LzwGif, CodesAfterAFullTableWithoutClearAreRejected) {
     w.Put(257, width);
     EXPECT_EQ(DecodeGif(GifBlock(8, w.Data()), literals, 1, false, back), "");
   }
-  {  // another code is not
+  {  // a root, entry 300 (literals 42, 43) and the last entry 4095 (literals 3837, 3838)
     TCodeWriter w = LiteralStream(literals, width);
-    w.Put(5, width);
-    w.Put(257, width);
-    std::size_t pos = 99;
-    EXPECT_NE(DecodeGif(GifBlock(8, w.Data()), literals + 1, 1, false, back, &pos), "");
-    EXPECT_EQ(pos, 0u) << "the position stays on failure";
+    w.Put(5, 12);
+    w.Put(300, 12);
+    w.Put(4095, 12);
+    w.Put(257, 12);
+    ASSERT_EQ(DecodeGif(GifBlock(8, w.Data()), literals + 5, 1, false, back), "");
+    const Bytes tail(back.end() - 5, back.end());
+    EXPECT_EQ(tail, (Bytes{5, literal(42), literal(43), literal(3837), literal(3838)}));
   }
-  {  // Clear starts over at 9 bits
+  {  // Clear after the deferred codes starts over at 9 bits
     TCodeWriter w = LiteralStream(literals, width);
-    w.Put(256, width);
+    w.Put(9, 12);
+    w.Put(256, 12);
     w.Put(200, 9);
+    w.Put(201, 9);
+    w.Put(258, 9);  // the entry defined after the Clear: 200, 201
     w.Put(257, 9);
-    ASSERT_EQ(DecodeGif(GifBlock(8, w.Data()), literals + 1, 1, false, back), "");
-    EXPECT_EQ(back.back(), 200);
+    ASSERT_EQ(DecodeGif(GifBlock(8, w.Data()), literals + 5, 1, false, back), "");
+    const Bytes tail(back.end() - 5, back.end());
+    EXPECT_EQ(tail, (Bytes{9, 200, 201, 200, 201}));
   }
+}
+
+// A stream need not begin with Clear: it starts with the table a Clear
+// would leave.
+TEST(LzwGif, StreamWithoutLeadingClear) {
+  TCodeWriter w(false);  // m = 2: 1, 2 (defines 6 = 1 2), 6 (defines 7, width 4), End
+  w.Put(1, 3);
+  w.Put(2, 3);
+  w.Put(6, 3);
+  w.Put(5, 4);
+  Bytes back;
+  ASSERT_EQ(DecodeGif(GifBlock(2, w.Data()), 2, 2, false, back), "");
+  EXPECT_EQ(back, (Bytes{1, 2, 1, 2}));
 }
 
 TEST(LzwGif, BadStreamsFailAndKeepThePosition) {
@@ -191,7 +213,7 @@ TEST(LzwGif, BadStreamsFailAndKeepThePosition) {
     const char* name;
     Bytes block;
   };
-  TCodeWriter notClear(false);  // m = 2: first code 6 is not Clear
+  TCodeWriter notClear(false);  // m = 2: no Clear, first code 6 undefined (index 0), then End
   notClear.Put(6, 3);
   notClear.Put(5, 3);
   TCodeWriter undefinedCode(false);  // Clear, 1, then 7 > next free 6
@@ -208,7 +230,7 @@ TEST(LzwGif, BadStreamsFailAndKeepThePosition) {
       {"minimum code size 9", GifBlock(9, Bytes{0x00, 0x02, 0x04})},
       {"minimum code size 10", GifBlock(10, Bytes{0x00, 0x04, 0x08})},
       {"no data", Bytes{2, 0}},
-      {"first code not Clear", GifBlock(2, notClear.Data())},
+      {"no Clear, one pixel", GifBlock(2, notClear.Data())},
       {"undefined code", GifBlock(2, undefinedCode.Data())},
       {"ends early", GifBlock(2, early.Data())},
       {"empty file part", Bytes{}},

@@ -135,16 +135,19 @@ TEST(PngWrite, PaletteSizeFollowsTheBitDepthAndAlphaMakesEntryZeroTransparent) {
 
 TEST(PngWrite, OneBitOutput) {
   TempDir tmp;
-  // A 24-bit picture after a 1-bit read: the two-colour reduction.
+  // A 24-bit picture after a 1-bit read: the two-colour reduction, which
+  // keeps two colours as a 1-bit palette.
   TImageComponent c, back;
   const TRGB dark = MakeRGB(20, 0, 60), light = MakeRGB(240, 230, 0);
   c.Bitmap() = Image24(11, 3, [&](int x, int) { return x < 4 ? light : dark; });
   c.FormatParams().BitsPerSample = 1;
   c.FormatParams().SamplesPerPixel = 1;
   SaveCheckLoad(c, tmp / "two.png", back);
-  ASSERT_EQ(back.Bitmap().PixelFormat(), pf1Bit);
-  EXPECT_TRUE(back.Bitmap().BitAt(0, 0));
-  EXPECT_FALSE(back.Bitmap().BitAt(8, 2));
+  ASSERT_EQ(back.Bitmap().PixelFormat(), pf24Bit);
+  EXPECT_EQ(back.Bitmap().PixelAt(0, 0), light);
+  EXPECT_EQ(back.Bitmap().PixelAt(8, 2), dark);
+  EXPECT_EQ(back.FormatParams().BitsPerSample, 1);
+  EXPECT_EQ(back.FormatParams().ColorMap, (std::vector<TRGB>{dark, light})) << "the darker colour first";
   // A 1-bit picture is written as 1-bit gray even when the record says RGB.
   TImageComponent bits, back2;
   bits.Bitmap() = Image1(13, 4, [](int x, int y) { return (x * y) % 3 == 1; });

@@ -50,15 +50,18 @@ void CheckAgainstReference(const std::string& path, const std::string& expect) {
   ASSERT_EQ(c.Bitmap().Height(), ref.Height) << path;
 
   if (expect == "load-premultiplied") {
+    // The engine divides the stored colours by alpha, as the reference did;
+    // the two roundings may differ by one level.
     ASSERT_FALSE(c.Alpha().Empty()) << path;
     int worst = 0;
     for (int y = 0; y < ref.Height; ++y)
       for (int x = 0; x < ref.Width; ++x) {
+        const std::uint8_t* r = ref.At(x, y);
+        worst = std::max(worst, std::abs(int(c.Alpha().Row(y)[x]) - r[3]));
+        if (r[3] == 0) continue;
         std::uint8_t ours[3];
         test::EnginePixel(c.Bitmap(), x, y, ours);
-        const std::uint8_t* r = ref.At(x, y);
-        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(ours[k]) - r[k] * r[3] / 255));
-        worst = std::max(worst, std::abs(int(c.Alpha().Row(y)[x]) - r[3]));
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(ours[k]) - r[k]));
       }
     EXPECT_LE(worst, 1) << path;
     return;

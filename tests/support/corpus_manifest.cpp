@@ -49,6 +49,8 @@ std::vector<TManifestEntry> ManifestEntries(const std::string& folder) {
   return out;
 }
 
-bool ReadBeyondTheManifest(const TManifestEntry& e) { return e.Path == "broken/tiff_tiled_separate_planes.tif"; }
+bool ReadBeyondTheManifest(const TManifestEntry& e) {
+  return e.Path == "broken/tiff_tiled_separate_planes.tif" || e.Path == "broken/gif_deferred_clear.gif";
+}
 
 }  // namespace pictaro::test

@@ -26,8 +26,8 @@ std::vector<TManifestEntry> ReadCorpusManifest();
 std::vector<TManifestEntry> ManifestEntries(const std::string& folder);
 
 // Files the manifest expects the engine to refuse but which it decodes
-// correctly (separate planes in tiles); their pixels are checked by the
-// format's own tests.
+// correctly (separate planes in tiles, a GIF with a deferred clear); their
+// pixels are checked by the format's own tests.
 bool ReadBeyondTheManifest(const TManifestEntry& e);
 
 }  // namespace pictaro::test

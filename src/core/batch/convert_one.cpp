@@ -7,7 +7,7 @@
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
-#include "imaging/exif.h"
+#include "imaging/metadata.h"
 #include "imaging/orient.h"
 
 namespace pictaro {
@@ -25,17 +25,24 @@ void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
   }
 }
 
-// The application markers a JPEG output carries over from its source.
-void FilterMetadata(TFormatParams& params, int keepMetadata) {
-  if (keepMetadata == 0) {
-    params.JpegMarkers.clear();
-  } else if (keepMetadata == 2) {
-    if (TJpegMarker* exif = FindExifMarker(params.JpegMarkers)) StripExifGps(exif->Data);
-  }
+// The application markers a JPEG output carries over from its source, and
+// the Exif, XMP and IPTC blocks every output that can hold them gets: all,
+// all but the position, or none; matched to the picture as written.
+void FilterMetadata(TImageComponent& work, int keepMetadata, bool upright) {
+  TFormatParams& params = work.FormatParams();
+  if (keepMetadata == 0) params.JpegMarkers.clear();
+  TMetadataEdit edit;
+  edit.Keep = keepMetadata;
+  edit.Upright = upright;
+  edit.Width = work.Bitmap().Width();
+  edit.Height = work.Bitmap().Height();
+  EditPictureMetadata(params.Metadata, edit);
 }
 
 void Save(TImageComponent& work, const TImgSettings& s, const std::string& path) {
-  FilterMetadata(work.FormatParams(), s.KeepMetadata);
+  // With automatic turning the picture is written as it is meant to be
+  // seen, so every orientation the metadata gives becomes 1.
+  FilterMetadata(work, s.KeepMetadata, s.ImgAutoRotate);
   work.FormatParams().WebpQuality = s.WebpQuality;
   switch (s.ImgFormat) {
     case ifBMP: work.SaveToFileBMP(path); break;

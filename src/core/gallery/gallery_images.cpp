@@ -15,8 +15,7 @@ constexpr int kThumbnailQuality = 80;
 
 // The Exif orientation of the loaded JPEG (1 when it has none).
 int LoadedOrientation(TImageComponent& work) {
-  const TJpegMarker* exif = FindExifMarker(work.FormatParams().JpegMarkers);
-  return exif ? ExifOrientation(exif->Data).value_or(1) : 1;
+  return ExifOrientation(work.FormatParams().Metadata.Exif).value_or(1);
 }
 
 // Loads `source` for a picture that fits into `box`, upright when the

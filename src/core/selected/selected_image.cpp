@@ -53,7 +53,7 @@ bool KeepsOnlyFirstFrame(const TFormatParams& params) {
 }
 
 std::string SaveSelectedImage(TImageComponent& image, const std::string& path) {
-  if (TJpegMarker* exif = FindExifMarker(image.FormatParams().JpegMarkers)) SetExifOrientation(exif->Data, 1);
+  SetExifOrientation(image.FormatParams().Metadata.Exif, 1);
   std::string reason;
   try {
     image.SaveToFile(path);

@@ -16,7 +16,7 @@
 namespace pictaro {
 namespace {
 
-constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
 struct TBmpHeader {
   std::uint32_t FileSize = 0;
@@ -32,7 +32,10 @@ struct TBmpHeader {
   std::int64_t YPelsPerMeter = 0;
   std::uint32_t ColorsUsed = 0;
   std::array<std::uint32_t, 3> Masks{0x7C00, 0x3E0, 0x1F};  // red, green, blue
+  std::uint32_t AlphaMask = 0;  // 0: no alpha channel
   bool HasMasks = false;
+
+  bool FieldCoded() const { return Compression == kBitFields || Compression == kAlphaBitFields; }
 };
 
 std::string ReadCoreHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
@@ -65,16 +68,18 @@ std::string ReadInfoHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) 
   h.YPelsPerMeter = static_cast<std::int32_t>(f.Le32());
   h.ColorsUsed = f.Le32();
   f.Le32();  // colours important
-  if (h.InfoSize >= 52 && h.Compression == kBitFields) {  // masks inside the V2 and later headers
+  if (h.InfoSize >= 52 && h.FieldCoded()) {  // masks inside the V2 and later headers
     for (auto& m : h.Masks) m = f.Le32();
     h.HasMasks = true;
+    if (h.InfoSize >= 56) h.AlphaMask = f.Le32();  // V3 and later headers hold the alpha mask too
   }
   in.Skip(h.InfoSize - 4 - take);
   params.BmpVersion = h.InfoSize == 64 ? 3 : h.InfoSize == 40 ? 1 : 0;
   params.DpiX = DpiFromPixelsPerMetre(h.XPelsPerMeter);
   params.DpiY = DpiFromPixelsPerMetre(h.YPelsPerMeter);
-  if (h.Compression == kBitFields && !h.HasMasks) {
+  if (h.FieldCoded() && !h.HasMasks) {
     for (auto& m : h.Masks) m = in.Le32();
+    if (h.Compression == kAlphaBitFields) h.AlphaMask = in.Le32();
     h.HasMasks = true;
   }
   if (in.Overrun()) return "truncated BMP file: the header is incomplete";
@@ -100,7 +105,7 @@ std::string CheckFormat(const TBmpHeader& h) {
     return "unsupported BMP bit count " + std::to_string(bits);
   const std::uint32_t c = h.Compression;
   const bool ok = c == kRgb || (c == kRle8 && bits == 8) || (c == kRle4 && bits == 4) ||
-                  (c == kBitFields && (bits == 16 || bits == 32));
+                  ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32));
   if (!ok) return "unsupported BMP compression " + std::to_string(c) + " with " + std::to_string(bits) + " bits";
   return {};
 }
@@ -140,24 +145,64 @@ std::array<TRGB, 256> IndexColors(const std::vector<TRGB>& palette) {
   return lut;
 }
 
-// One channel from a bit-field pixel: the mask's top bit lands on bit 7.
-struct TChannel {
-  std::uint32_t Mask = 0;
-  int Shift = 0;  // right shift (negative: left)
-  explicit TChannel(std::uint32_t mask) : Mask(mask) {
-    if (mask != 0) Shift = (31 - std::countl_zero(mask)) - 7;
+bool IsBlackWhite(const std::vector<TRGB>& map, TRGB first, TRGB second) {
+  return map.size() >= 2 && map[0] == first && map[1] == second;
+}
+
+// A 1-bit picture loads as a 1-bit image when its colours are black and
+// white (either way round) or the file names none; other colours are kept
+// in a 24-bit image.
+bool LoadsAsOneBit(const TBmpHeader& h, const std::vector<TRGB>& map) {
+  if (h.BitCount != 1) return false;
+  const TRGB black = MakeRGB(0, 0, 0), white = MakeRGB(255, 255, 255);
+  return map.empty() || IsBlackWhite(map, black, white) || IsBlackWhite(map, white, black);
+}
+
+// One channel from a bit-field pixel, scaled so that the largest value the
+// mask holds is 255 (a 5-bit 31 is 255, not 248). The mask's bits are taken
+// as one field from its lowest to its highest set bit, wherever it lies.
+class TChannel {
+ public:
+  explicit TChannel(std::uint32_t mask) : mask_(mask) {
+    if (mask == 0) return;
+    shift_ = std::countr_zero(mask);
+    const int width = 32 - std::countl_zero(mask) - shift_;
+    max_ = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    if (width <= 8)
+      for (std::uint32_t v = 0; v <= max_; ++v) lut_[v] = Scale(v);
   }
   std::uint8_t Of(std::uint32_t pixel) const {
-    const std::uint32_t v = pixel & Mask;
-    return static_cast<std::uint8_t>(Shift >= 0 ? v >> Shift : v << -Shift);
+    if (mask_ == 0) return 0;
+    const std::uint32_t v = (pixel & mask_) >> shift_;
+    return max_ <= 255 ? lut_[v] : Scale(v);
   }
+
+ private:
+  std::uint8_t Scale(std::uint32_t v) const {
+    return static_cast<std::uint8_t>((std::uint64_t(v) * 255 + max_ / 2) / max_);
+  }
+  std::uint32_t mask_ = 0;
+  int shift_ = 0;
+  std::uint32_t max_ = 0;
+  std::array<std::uint8_t, 256> lut_{};
 };
 
-void DecodeRow(const std::uint8_t* src, const TBmpHeader& h, const std::array<TRGB, 256>& lut, bool invert,
-               std::uint8_t* dst) {
+// Decodes one row; `alpha` receives the alpha field of bit-field pixels when
+// the header has an alpha mask.
+void DecodeRow(const std::uint8_t* src, const TBmpHeader& h, const std::array<TRGB, 256>& lut, bool oneBit,
+               bool invert, std::uint8_t* dst, std::uint8_t* alpha) {
   const auto w = static_cast<std::size_t>(h.Width);
   switch (h.BitCount) {
     case 1: {
+      if (!oneBit) {
+        for (std::size_t x = 0; x < w; ++x) {
+          const TRGB c = lut[static_cast<std::size_t>((src[x / 8] >> (7 - x % 8)) & 1)];
+          dst[3 * x] = c.b;
+          dst[3 * x + 1] = c.g;
+          dst[3 * x + 2] = c.r;
+        }
+        return;
+      }
       const std::size_t n = (w + 7) / 8;
       for (std::size_t i = 0; i < n; ++i) dst[i] = invert ? static_cast<std::uint8_t>(~src[i]) : src[i];
       if (w % 8) dst[n - 1] &= static_cast<std::uint8_t>(0xFF00 >> (w % 8));
@@ -177,7 +222,7 @@ void DecodeRow(const std::uint8_t* src, const TBmpHeader& h, const std::array<TR
       std::memcpy(dst, src, 3 * w);
       return;
     default: {
-      const TChannel r(h.Masks[0]), g(h.Masks[1]), b(h.Masks[2]);
+      const TChannel r(h.Masks[0]), g(h.Masks[1]), b(h.Masks[2]), a(h.AlphaMask);
       const bool plain32 = h.BitCount == 32 && !h.HasMasks;
       for (std::size_t x = 0; x < w; ++x) {
         if (plain32) {
@@ -191,24 +236,45 @@ void DecodeRow(const std::uint8_t* src, const TBmpHeader& h, const std::array<TR
         dst[3 * x] = b.Of(p);
         dst[3 * x + 1] = g.Of(p);
         dst[3 * x + 2] = r.Of(p);
+        if (alpha) alpha[x] = a.Of(p);
       }
     }
   }
 }
 
+// The alpha plane of bit-field pixels with an alpha mask. A plane that is
+// zero everywhere is taken as no alpha: writers that fill the field with
+// nothing would otherwise make the picture vanish.
+void FinishAlpha(TAlphaMask& alpha) {
+  bool anyVisible = false, anyTranslucent = false;
+  for (std::uint8_t v : alpha.Data) {
+    anyVisible = anyVisible || v != 0;
+    anyTranslucent = anyTranslucent || v != 255;
+  }
+  if (!anyVisible) std::fill(alpha.Data.begin(), alpha.Data.end(), std::uint8_t{255});
+  alpha.Full = !anyVisible || !anyTranslucent;
+}
+
 std::string DecodeUncompressed(std::span<const std::uint8_t> data, const TBmpHeader& h,
-                               const TFormatParams& params, TWorkBitmap& image) {
+                               const TFormatParams& params, TWorkBitmap& image, TAlphaMask& alpha) {
   const std::uint64_t stride = (static_cast<std::uint64_t>(h.Width) * static_cast<std::uint64_t>(h.BitCount) + 31) / 32 * 4;
   const auto& map = params.ColorMap;
-  const bool invert = h.BitCount == 1 && map.size() == 2 && map[0] == MakeRGB(255, 255, 255) &&
-                      map[1] == MakeRGB(0, 0, 0);
+  const bool oneBit = LoadsAsOneBit(h, map);
+  const bool invert = oneBit && IsBlackWhite(map, MakeRGB(255, 255, 255), MakeRGB(0, 0, 0));
   const auto lut = IndexColors(map);
   const auto height = static_cast<int>(h.Height);
+  const bool withAlpha = h.FieldCoded() && h.AlphaMask != 0;
+  if (withAlpha) alpha.Allocate(image.Width(), image.Height());
   for (int r = 0; r < height; ++r) {  // r counts rows in file order
-    if (static_cast<std::uint64_t>(r + 1) * stride > data.size()) return "truncated BMP pixel data";
+    if (static_cast<std::uint64_t>(r + 1) * stride > data.size()) {
+      if (withAlpha) FinishAlpha(alpha);
+      return "truncated BMP pixel data";
+    }
     const int y = h.TopDown ? r : height - 1 - r;
-    DecodeRow(data.data() + static_cast<std::size_t>(r) * stride, h, lut, invert, image.Row(y));
+    DecodeRow(data.data() + static_cast<std::size_t>(r) * stride, h, lut, oneBit, invert, image.Row(y),
+              withAlpha ? alpha.Row(y) : nullptr);
   }
+  if (withAlpha) FinishAlpha(alpha);
   return {};
 }
 
@@ -268,9 +334,9 @@ std::string ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, c
   std::span<const std::uint8_t> data;
   error = PixelData(file, h, in.Pos(), data);
   if (!error.empty() || out.HeaderOnly) return error;
-  out.Image.Allocate(params.Width, params.Height, h.BitCount == 1 ? pf1Bit : pf24Bit);
+  out.Image.Allocate(params.Width, params.Height, LoadsAsOneBit(h, params.ColorMap) ? pf1Bit : pf24Bit);
   if (params.BmpCompression) return DecodeRunLength(data, h, params, out.Image);
-  return DecodeUncompressed(data, h, params, out.Image);
+  return DecodeUncompressed(data, h, params, out.Image, out.Alpha);
 }
 
 }  // namespace pictaro

@@ -75,6 +75,11 @@ const TTables& Tables() {
 // goes further than this many zero bits.
 constexpr int kMaxFillBits = 1 << 16;
 
+// Empty runs add changes without moving along the row; a row with more
+// changes than this (two per pixel and some) is taken as corrupt rather
+// than letting one row of a hostile strip grow without bound.
+std::size_t MaxChanges(int width) { return 2 * std::size_t(width) + 64; }
+
 }  // namespace
 
 TCcittDecoder::TCcittDecoder(std::span<const std::uint8_t> data, int width, TScheme scheme, bool twoDimensional)
@@ -111,12 +116,11 @@ bool TCcittDecoder::DecodeRow(std::uint8_t* row) {
 }
 
 void TCcittDecoder::Push(int position) {
-  // Two equal changes cancel: the run between them is empty.
-  if (!current_.empty() && current_.back() == position) {
-    current_.pop_back();
-  } else {
-    current_.push_back(position);
-  }
+  // An empty run still counts: two equal changes stay in the row, and the
+  // next row's b1 and b2 may fall on them. Encoders that code a zero-length
+  // run (horizontal mode with a run of 0 after the first) take their next
+  // reference row that way, and so does libtiff.
+  current_.push_back(position);
 }
 
 void TCcittDecoder::FinishRow() {
@@ -175,6 +179,7 @@ bool TCcittDecoder::Decode1D() {
     // A run past the end of the row is clipped to it.
     a0 = std::min(a0 + run, width_);
     Push(a0);
+    if (current_.size() > MaxChanges(width_)) return false;
     white = !white;
   }
   return true;
@@ -188,9 +193,9 @@ bool TCcittDecoder::Decode2D() {
   const std::size_t last = reference_.size() - 1;
   while (a0 < width_) {
     // b1: the first change right of a0 whose colour is the opposite of the
-    // current colour (even indices change to black). The reference row is
-    // strictly increasing, so b1 is never more than two entries left of the
-    // previous one.
+    // current colour (even indices change to black). The reference row never
+    // decreases and neither does a0, so b1 is never more than two entries
+    // left of the previous one.
     j = j >= 2 ? j - 2 : 0;
     std::size_t parity = white ? 0 : 1;
     while (j < last && (reference_[j] <= a0 || (j & 1) != parity)) ++j;
@@ -228,7 +233,7 @@ bool TCcittDecoder::Decode2D() {
       default:
         return false;  // invalid code, uncompressed-mode extension or an end-of-line inside a row
     }
-    if (bits_.Overrun()) return false;
+    if (bits_.Overrun() || current_.size() > MaxChanges(width_)) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "imaging/color_reduce.h"
 #include "imaging/formats/le_reader.h"
 #include "imaging/formats/lzw_coders.h"
 
@@ -145,6 +146,70 @@ void FillAlpha(const std::vector<std::uint8_t>& indices, int transparentIndex, i
   }
 }
 
+// True when the first frame shows on a screen larger than itself: the
+// picture is then the whole screen, as browsers show it. A screen the frame
+// does not fit in, or one above the size limits, leaves the frame alone.
+bool ShowsOnLargerScreen(const TFrameHeader& frame, const TFormatParams& params, const TLimits& limits) {
+  const int sw = params.GifWinWidth, sh = params.GifWinHeight;
+  if (frame.Left + frame.Width > sw || frame.Top + frame.Height > sh) return false;
+  if (frame.Width == sw && frame.Height == sh) return false;
+  return CheckImageSize(sw, sh, limits).empty();
+}
+
+// The record of a frame put on the screen: the picture is the screen.
+void TakeScreenSize(TFormatParams& params) {
+  params.Width = params.GifWinWidth;
+  params.Height = params.GifWinHeight;
+  params.GifXPos = 0;
+  params.GifYPos = 0;
+}
+
+// Puts the frame at its position on a screen-sized picture. The rest is
+// transparent when the frame has a transparent colour (in that colour), else
+// the background colour (black without a global colour table).
+void PlaceOnScreen(const TFrameHeader& frame, bool hasBackground, TFormatParams& params, TDecodeTarget& out) {
+  const int sw = params.GifWinWidth, sh = params.GifWinHeight;
+  const bool transparent = params.GifTransparent;
+  const TRGB fill = transparent ? params.GifTransparentColor : hasBackground ? params.GifBackground : TRGB{};
+  const bool fillIsBlack = fill == MakeRGB(0, 0, 0), fillIsWhite = fill == MakeRGB(255, 255, 255);
+  const bool oneBit = out.Image.PixelFormat() == pf1Bit && (fillIsBlack || fillIsWhite);
+  if (out.Image.PixelFormat() == pf1Bit && !oneBit) ConvertTo24Bit(out.Image);
+  TWorkBitmap screen;
+  screen.Allocate(sw, sh, oneBit ? pf1Bit : pf24Bit);
+  TAlphaMask alpha;
+  alpha.Allocate(sw, sh);
+  for (int y = 0; y < sh; ++y) {
+    std::uint8_t* row = screen.Row(y);
+    if (oneBit) {
+      if (fillIsWhite) std::fill(row, row + screen.RowBytes(), std::uint8_t{0xFF});
+    } else {
+      for (int x = 0; x < sw; ++x) screen.SetPixel(x, y, fill);
+    }
+    if (transparent) std::fill(alpha.Row(y), alpha.Row(y) + sw, std::uint8_t{0});
+  }
+  alpha.Full = !transparent;
+  for (int y = 0; y < frame.Height; ++y) {
+    for (int x = 0; x < frame.Width; ++x) {
+      const int sx = frame.Left + x, sy = frame.Top + y;
+      if (oneBit) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (sx & 7));
+        std::uint8_t& b = screen.Row(sy)[sx >> 3];
+        b = out.Image.BitAt(x, y) ? static_cast<std::uint8_t>(b | bit) : static_cast<std::uint8_t>(b & ~bit);
+      } else {
+        screen.SetPixel(sx, sy, out.Image.PixelAt(x, y));
+      }
+    }
+    std::copy_n(out.Alpha.Row(y), frame.Width, alpha.Row(frame.Top + y) + frame.Left);
+    if (!out.Alpha.Full) alpha.Full = false;
+  }
+  // Padding bits past the width stay clear.
+  if (oneBit && sw % 8)
+    for (int y = 0; y < sh; ++y) screen.Row(y)[sw / 8] &= static_cast<std::uint8_t>(0xFF00 >> (sw % 8));
+  out.Image = std::move(screen);
+  out.Alpha = std::move(alpha);
+  TakeScreenSize(params);
+}
+
 class TGifReader {
  public:
   TGifReader(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits, TDecodeTarget& out)
@@ -216,6 +281,7 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
     params_.ColorMap = table;
     params_.BitsPerSample = bits;
     params_.ColorMapCount = 1 << bits;
+    if (params_.GifImageIndex <= 0 && ShowsOnLargerScreen(frame, params_, limits_)) TakeScreenSize(params_);
     return {};
   }
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
@@ -229,6 +295,7 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
   const bool oneBit = bits == 1 && table[0] == MakeRGB(0, 0, 0) && table[1] == MakeRGB(255, 255, 255);
   FillImage(indices, table, oneBit, frame.Width, frame.Height, out_.Image);
   FillAlpha(indices, gce_.Transparent ? gce_.Index : -1, frame.Width, frame.Height, out_.Alpha);
+  if (params_.GifImageIndex <= 0 && ShowsOnLargerScreen(frame, params_, limits_)) PlaceOnScreen(frame, !globalTable_.empty(), params_, out_);
   return {};
 }
 

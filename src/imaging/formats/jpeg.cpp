@@ -9,6 +9,7 @@
 
 #include "imaging/formats/exif_resolution.h"
 #include "imaging/formats/jpeg_error.h"
+#include "imaging/formats/jpeg_metadata.h"
 #include "imaging/formats/resolution.h"
 
 namespace pictaro {
@@ -160,6 +161,7 @@ std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits
   params.Height = static_cast<int>(info.output_height);
   TakeResolution(info, params);
   TakeMarkers(info, params);
+  MetadataFromJpegMarkers(params.JpegMarkers, params.Metadata);
   return {};
 }
 
@@ -236,8 +238,9 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
 
 // Offset of the first FF D8 FF that starts within the first 100 bytes.
 std::optional<std::size_t> FindStart(std::span<const std::uint8_t> file) {
-  const std::size_t end = std::min(file.size(), kStartSearch);
-  for (std::size_t i = 0; i + 2 < end; ++i)
+  // The sequence may begin at any of the first kStartSearch bytes and run
+  // past them.
+  for (std::size_t i = 0; i < kStartSearch && i + 2 < file.size(); ++i)
     if (file[i] == 0xFF && file[i + 1] == 0xD8 && file[i + 2] == 0xFF) return i;
   return std::nullopt;
 }

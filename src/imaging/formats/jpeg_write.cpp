@@ -6,6 +6,7 @@
 #include "imaging/color_reduce.h"
 #include "imaging/formats/jpeg.h"
 #include "imaging/formats/jpeg_error.h"
+#include "imaging/formats/jpeg_metadata.h"
 
 namespace pictaro {
 namespace {
@@ -55,6 +56,7 @@ struct TEncoder {
   TDestination Dest{};
   bool Created = false;
   std::vector<std::uint8_t> Row;
+  std::vector<TJpegMarker> Markers;
 
   ~TEncoder() {
     if (Created) jpeg_destroy_compress(&Info);
@@ -87,9 +89,10 @@ void SetParameters(jpeg_compress_struct& info, const TFormatParams& params) {
 }
 
 // The markers of the last JPEG read: application markers and comments only,
-// and no Adobe marker when the library writes its own.
-void WriteMarkers(jpeg_compress_struct& info, const TFormatParams& params) {
-  for (const TJpegMarker& m : params.JpegMarkers) {
+// and no Adobe marker when the library writes its own. Exif, XMP and IPTC
+// come from the metadata record.
+void WriteMarkers(jpeg_compress_struct& info, const std::vector<TJpegMarker>& markers) {
+  for (const TJpegMarker& m : markers) {
     const bool known = (m.Type >= JPEG_APP0 && m.Type <= JPEG_APP0 + 15) || m.Type == JPEG_COM;
     if (!known || m.Data.size() > 65533) continue;
     if (m.Type == JPEG_APP0 + 14 && info.write_Adobe_marker && m.Data.size() >= 5 &&
@@ -132,7 +135,7 @@ std::string Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& p
   e.Info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   SetParameters(e.Info, params);
   jpeg_start_compress(&e.Info, TRUE);
-  WriteMarkers(e.Info, params);
+  WriteMarkers(e.Info, e.Markers);
   while (e.Info.next_scanline < e.Info.image_height) {
     PrepareRow(image.Row(static_cast<int>(e.Info.next_scanline)), e.Row.data(), image.Width(), cmyk);
     JSAMPROW row = e.Row.data();
@@ -161,6 +164,7 @@ std::string WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParam
   e.Dest.Sink = &sink;
   e.Dest.Buffer.resize(kOutBuffer);
   e.Row.resize(static_cast<std::size_t>(image->Width()) * 4);
+  e.Markers = JpegMarkersToWrite(params.JpegMarkers, params.Metadata);
   std::string error = Encode(e, *image, params);
   if (e.Dest.Failure) std::rethrow_exception(e.Dest.Failure);
   return error;

@@ -9,6 +9,7 @@ namespace pictaro {
 namespace {
 
 constexpr int kMaxWidth = 12;
+constexpr int kTableSize = 1 << kMaxWidth;
 
 // Codes least significant bit first from the gathered data bytes.
 class TLsbReader {
@@ -51,6 +52,11 @@ std::vector<std::uint8_t> GatherSubBlocks(std::span<const std::uint8_t> file, st
 
 // Decodes the code stream into `out` (total bytes, in stream order).
 // Returns "" when every byte was decoded, else the reason.
+//
+// The stream starts with the table as a Clear leaves it, whether or not a
+// Clear code comes first. Once the table holds 4096 entries, codes go on at
+// 12 bits without defining new entries until the encoder sends Clear (the
+// deferred clear GIF89a allows).
 std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std::uint8_t* out,
                         std::size_t total) {
   const int clear = 1 << minCodeSize;
@@ -58,9 +64,9 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
   TLzwStrings strings;
   TLsbReader reader(data);
   int width = minCodeSize + 1;
-  int nextFree = -1;  // undefined until the first Clear
+  int nextFree = end + 1;
   int top = 1 << width;
-  bool full = false;
+  bool havePrev = false;  // false at the start and after Clear
   std::size_t q = 0;
   TLzwString prev{0, 0};  // where the previous string was written
   while (q < total) {
@@ -70,20 +76,23 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
       width = minCodeSize + 1;
       nextFree = end + 1;
       top = 1 << width;
-      full = false;
-      do code = reader.Read(width);
-      while (code == clear);
-      if (code < 0 || code == end) break;
-      if (code >= nextFree) code = 0;
-      out[q] = static_cast<std::uint8_t>(code);
-      prev = TLzwString{q, 1};
-      ++q;
+      havePrev = false;
       continue;
     }
     if (code == end) break;
-    if (nextFree < 0) return "corrupt GIF image data: the code stream does not start with Clear";
-    if (full) return "corrupt GIF image data: codes continue after a full table without Clear";
-    if (code > nextFree) return "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet";
+    if (!havePrev) {
+      // The first code after a (possibly implied) Clear defines no entry; it
+      // can only be a root, anything else is taken as index 0.
+      if (code >= clear) code = 0;
+      out[q] = static_cast<std::uint8_t>(code);
+      prev = TLzwString{q, 1};
+      havePrev = true;
+      ++q;
+      continue;
+    }
+    const bool full = nextFree == kTableSize;
+    if (code > nextFree || (full && code == nextFree))
+      return "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet";
     TLzwString current{0, 0};
     std::size_t written;
     if (code < clear) {
@@ -96,11 +105,9 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
       written = WriteLzwString(out, q, total, source, kwkwk);
       current = TLzwString{q, source.Length};
     }
-    strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
-    if (++nextFree == top) {
-      if (width == kMaxWidth) {
-        full = true;
-      } else {
+    if (!full) {
+      strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
+      if (++nextFree == top && width < kMaxWidth) {
         ++width;
         top <<= 1;
       }

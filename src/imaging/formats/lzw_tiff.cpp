@@ -50,6 +50,30 @@ class TMsbReader {
   int bits_ = 0;
 };
 
+// Codes least significant bit first, for the LZW of TIFF writers before
+// revision 6.0.
+class TLsbReader {
+ public:
+  explicit TLsbReader(std::span<const std::uint8_t> data) : data_(data) {}
+  int Read(int width) {
+    while (bits_ < width) {
+      if (pos_ >= data_.size()) return -1;
+      acc_ |= std::uint32_t(data_[pos_++]) << bits_;
+      bits_ += 8;
+    }
+    const int code = static_cast<int>(acc_ & ((1u << width) - 1));
+    acc_ >>= width;
+    bits_ -= width;
+    return code;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_ = 0;
+  std::uint32_t acc_ = 0;
+  int bits_ = 0;
+};
+
 // WriteLzwString for the TIFF decoder, whose output beyond `q` holds nothing
 // yet: the earlier copy is read in whole 16- or 8-byte chunks (never more
 // than its distance back, so a chunk never reads what it writes), the last
@@ -79,9 +103,30 @@ int WidthFor(int nextFree) {
   return 9;
 }
 
+// The same for the old coding, which widens when the next free code needs
+// the extra bit (as GIF does).
+int OldStyleWidthFor(int nextFree) {
+  if (nextFree >= 2048) return 12;
+  if (nextFree >= 1024) return 11;
+  if (nextFree >= 512) return 10;
+  return 9;
+}
+
+// True when the strip starts with a Clear code written least significant
+// bit first (a zero byte, then a byte with its low bit set): the LZW of
+// writers before TIFF 6.0. Written most significant bit first, Clear starts
+// with the byte 0x80.
+bool LooksOldStyle(std::span<const std::uint8_t> in) { return in.size() >= 2 && in[0] == 0 && (in[1] & 1) != 0; }
+
+// True when the first 9-bit code, most significant bit first, is Clear.
+bool StartsWithClear(std::span<const std::uint8_t> in) {
+  return in.size() >= 2 && in[0] == 0x80 && (in[1] & 0x80) == 0;
+}
+
+template <typename TReader, int (*Width)(int)>
 std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::size_t total, std::size_t& q) {
   TLzwStrings strings;
-  TMsbReader reader(in);
+  TReader reader(in);
   int nextFree = kFirstFree;
   int width = 9;
   bool havePrev = false;
@@ -129,7 +174,7 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
     }
     strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
     ++nextFree;
-    width = WidthFor(nextFree);
+    width = Width(nextFree);
     prev = current;
     q += written;
   }
@@ -142,7 +187,20 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
 std::string LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected) {
   out.assign(expected, 0);
   std::size_t q = 0;
-  std::string error = Decode(in, out.data(), expected, q);
+  const bool oldStyle = LooksOldStyle(in);
+  std::string error = oldStyle ? Decode<TLsbReader, OldStyleWidthFor>(in, out.data(), expected, q)
+                               : Decode<TMsbReader, WidthFor>(in, out.data(), expected, q);
+  if (!error.empty() && !oldStyle && !StartsWithClear(in)) {
+    // Old-style strips need not begin with Clear: when the usual reading of
+    // a strip without a leading Clear fails, the old one is tried and kept
+    // if it decodes the whole strip.
+    std::vector<std::uint8_t> other(expected, 0);
+    std::size_t otherQ = 0;
+    if (Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).empty()) {
+      out.swap(other);
+      return {};
+    }
+  }
   if (!error.empty()) out.resize(q);
   return error;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // LZW coding of TIFF strips (compression 5): codes most significant bit
 // first, 9 to 12 bits wide, the width growing one code earlier than in GIF
-// ("early change"), Clear 256, End 257.
+// ("early change"), Clear 256, End 257. Strips of writers before TIFF 6.0
+// ("old-style" LZW: codes least significant bit first, widening as in GIF)
+// are read too.
 #include <cstddef>
 #include <cstdint>
 #include <span>

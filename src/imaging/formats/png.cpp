@@ -3,12 +3,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "imaging/formats/resolution.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -49,9 +52,11 @@ void ReadData(png_structp png, png_bytep out, png_size_t size) {
 enum class TBits { None, Keep, Invert };
 
 // 1-bit gray and black/white palette images stay 1-bit (1 = white); a
-// white/black palette is inverted; any other 1-bit palette is expanded.
+// white/black palette is inverted; any other 1-bit palette, and any 1-bit
+// image with a transparent colour, is expanded (keeping colours and alpha).
 TBits OneBitHandling(png_structp png, png_infop info) {
   if (png_get_bit_depth(png, info) != 1) return TBits::None;
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) return TBits::None;
   const int type = png_get_color_type(png, info);
   if (type == PNG_COLOR_TYPE_GRAY) return TBits::Keep;
   if (type != PNG_COLOR_TYPE_PALETTE) return TBits::None;
@@ -155,6 +160,40 @@ void InvertBits(TWorkBitmap& image) {
   }
 }
 
+bool StartsWith(const std::vector<std::uint8_t>& data, std::string_view prefix) {
+  return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+// The Exif block (eXIf chunk, or the "Raw profile" texts ImageMagick
+// writes), the XMP packet (iTXt "XML:com.adobe.xmp") and the IPTC records
+// ("Raw profile type iptc", bare or inside Photoshop resources).
+void TakeMetadata(png_structp png, png_infop info, TPictureMetadata& metadata) {
+  png_uint_32 exifSize = 0;
+  png_bytep exif = nullptr;
+  if (png_get_eXIf_1(png, info, &exifSize, &exif) && exif && exifSize <= kMaxExifBytes)
+    metadata.Exif.assign(exif, exif + exifSize);
+  png_textp texts = nullptr;
+  int count = 0;
+  png_get_text(png, info, &texts, &count);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view key = texts[i].key ? texts[i].key : "";
+    const std::size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
+    const std::string_view text(texts[i].text ? texts[i].text : "", texts[i].text ? length : 0);
+    if (key == "XML:com.adobe.xmp" && metadata.Xmp.empty() && text.size() <= kMaxXmpBytes) {
+      metadata.Xmp.assign(text.begin(), text.end());
+    } else if ((key == "Raw profile type exif" || key == "Raw profile type APP1") && metadata.Exif.empty()) {
+      metadata.Exif = DecodeRawProfile(text, kMaxExifBytes);
+    } else if (key == "Raw profile type xmp" && metadata.Xmp.empty()) {
+      metadata.Xmp = DecodeRawProfile(text, kMaxXmpBytes);
+    } else if ((key == "Raw profile type iptc" || key == "Raw profile type 8bim") && metadata.Iptc.empty()) {
+      auto bytes = DecodeRawProfile(text, kMaxIptcBytes);
+      metadata.Iptc = !bytes.empty() && bytes[0] == 0x1C ? std::move(bytes) : IptcFromPhotoshop(bytes);
+    }
+  }
+  // An Exif block copied from a JPEG marker keeps its "Exif\0\0" in front.
+  if (StartsWith(metadata.Exif, std::string_view("Exif\0\0", 6))) metadata.Exif.erase(metadata.Exif.begin(), metadata.Exif.begin() + 6);
+}
+
 // The part under libpng's error jump; objects with destructors live outside.
 std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TDecodeTarget& out) {
   if (setjmp(png_jmpbuf(d.Png)))
@@ -181,7 +220,7 @@ std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TD
   out.Alpha.Allocate(w, h);
   ReadRows(d, out, channels);
   if (bits == TBits::Invert) InvertBits(out.Image);
-  png_read_end(d.Png, nullptr);
+  png_read_end(d.Png, d.Info);  // texts after the pixels land in the same record
   return {};
 }
 
@@ -196,7 +235,9 @@ std::string ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, c
   if (!d.Png) return "PNG decoder could not start";
   d.Info = png_create_info_struct(d.Png);
   if (!d.Info) return "PNG decoder could not start";
-  return Decode(d, params, limits, out);
+  std::string error = Decode(d, params, limits, out);
+  if (error.empty()) TakeMetadata(d.Png, d.Info, params.Metadata);
+  return error;
 }
 
 }  // namespace pictaro

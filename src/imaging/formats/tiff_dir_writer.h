@@ -20,6 +20,10 @@ class TDirectoryWriter {
   void Long(std::uint16_t tag, std::uint32_t value);
   void Rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator);
   void Ascii(std::uint16_t tag, const std::string& text);
+  // An entry of any type whose value bytes are already in Intel order.
+  void Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, const std::vector<std::uint8_t>& bytes) {
+    Add(tag, type, count, bytes);
+  }
 
   // Pads to an even position, writes the directory and returns its offset.
   std::uint32_t Finish();

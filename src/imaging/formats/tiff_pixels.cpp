@@ -25,6 +25,17 @@ inline void Put(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b)
   p[2] = r;
 }
 
+// Divides premultiplied colours by their alpha, rounding to the nearest
+// level; fully transparent pixels keep the colour stored (black in files
+// that follow the rule).
+void Unpremultiply(std::uint8_t* bgr, const std::uint8_t* alpha, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, bgr += 3) {
+    const unsigned a = alpha[i];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) bgr[c] = std::uint8_t(std::min((bgr[c] * 255u + a / 2) / a, 255u));
+  }
+}
+
 // (255 - ink) * (255 - k) / 255, rounded to the nearest level.
 inline std::uint8_t Ink(unsigned ink, unsigned k) { return std::uint8_t(((255 - ink) * (255 - k) + 127) / 255); }
 
@@ -110,6 +121,7 @@ std::string TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
                                : "signed TIFF samples are not supported";
   if (s > 8) return Unsupported(t);
   alpha_ = (s == 4 && t.ExtraSample == 2) || (s == 2 && b == 8) || (s == 4 && t.Photometric == tpRgb);
+  associated_ = t.ExtraSample == 1;
 
   switch (t.Photometric) {
     case tpWhiteIsZero:
@@ -285,6 +297,7 @@ void TPixelConverter::Convert(const std::uint8_t* in, int x, int count, int y, T
       }
       break;
   }
+  if (associated_ && a && (kind_ == kRgb8 || kind_ == kRgb16 || kind_ == kGrayAlpha)) Unpremultiply(image.Row(y) + 3 * std::size_t(x), a, n);
 }
 
 }  // namespace pictaro::tiff

@@ -37,6 +37,7 @@ class TPixelConverter {
   TKind kind_ = kRgb8;
   TPixelFormat format_ = pf24Bit;
   bool alpha_ = false;
+  bool associated_ = false;   // colours premultiplied by alpha (extra sample type 1)
   bool invert_ = false;       // bilevel: stored 0 is white
   unsigned samples_ = 3;
   unsigned bits_ = 8;

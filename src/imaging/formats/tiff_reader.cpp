@@ -8,6 +8,7 @@
 #include "imaging/formats/tiff_ifd.h"
 #include "imaging/formats/tiff_jpeg.h"
 #include "imaging/formats/tiff_layout.h"
+#include "imaging/formats/tiff_metadata.h"
 #include "imaging/formats/tiff_pixels.h"
 #include "imaging/formats/tiff_predictor.h"
 #include "imaging/formats/tiff_row_decoder.h"
@@ -258,6 +259,7 @@ std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& pa
   error = ReadTiffTags(dir, tags);
   if (!error.empty()) return error;
   RecordTiffFields(tags, params);
+  ReadTiffMetadata(file, dir, params.Metadata);
   return DecodeImage(file, dir, tags, limits, out);
 }
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/color_reduce.h"
 #include "imaging/formats/tiff_dir_writer.h"
 #include "imaging/formats/tiff_jpeg_encode.h"
+#include "imaging/formats/tiff_metadata.h"
 #include "imaging/formats/tiff_predictor.h"
 #include "imaging/formats/tiff_strip_encoder.h"
 #include "imaging/formats/tiff_tags.h"
@@ -116,10 +118,9 @@ std::uint16_t SamplesPerPixel(const TWritePlan& plan) {
 }
 
 // 3 x 2^bits values: all reds, all greens, all blues, each colour x 256.
-std::vector<std::uint16_t> ColorMapValues(const TQuantizer& quantizer, unsigned bits) {
+std::vector<std::uint16_t> ColorMapValues(std::span<const TRGB> palette, unsigned bits) {
   const std::size_t n = std::size_t(1) << bits;
   std::vector<std::uint16_t> map(3 * n, 0);
-  auto palette = quantizer.Palette();
   for (std::size_t i = 0; i < n && i < palette.size(); ++i) {
     map[i] = std::uint16_t(palette[i].r * 256);
     map[n + i] = std::uint16_t(palette[i].g * 256);
@@ -164,9 +165,21 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
   // The pixels in the depth the plan needs, converted on a copy.
   const TWorkBitmap* source = &image;
   TWorkBitmap converted;
+  std::vector<TRGB> twoColours;  // the colour map of a two-colour palette image
   if (plan.Layout == TOutputLayout::Bilevel && image.PixelFormat() != pf1Bit) {
-    converted = ReduceToTwoColors(image).Image;
+    TTwoColorImage two = ReduceToTwoColors(image);
+    converted = std::move(two.Image);
     source = &converted;
+    // Two colours other than black and white keep them as a 1-bit palette
+    // image; fax compressions stay black and white.
+    const bool blackWhite = two.Palette[0] == MakeRGB(0, 0, 0) && two.Palette[1] == MakeRGB(255, 255, 255);
+    const bool fax = plan.Compression >= tcCcittRle && plan.Compression <= tcCcittFax4;
+    if (two.Exact && !blackWhite && !fax) {
+      twoColours.assign(two.Palette.begin(), two.Palette.end());
+      plan.Photometric = tpPalette;
+      plan.InvertBits = false;
+      params.TiffPhotometric = 3;  // palette
+    }
   } else if (plan.Layout != TOutputLayout::Bilevel && image.PixelFormat() == pf1Bit) {
     converted = image;
     ConvertTo24Bit(converted);
@@ -212,7 +225,9 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
   if (params.TiffPageNumber != 0 || params.TiffPageCount != 0)
     dir.Shorts(tagPageNumber, {std::uint16_t(std::clamp(params.TiffPageNumber, 0, 65535)),
                                std::uint16_t(std::clamp(params.TiffPageCount, 0, 65535))});
-  if (plan.Photometric == tpPalette) dir.Shorts(tagColorMap, ColorMapValues(*quantizer, plan.Bits));
+  if (plan.Photometric == tpPalette)
+    dir.Shorts(tagColorMap, ColorMapValues(quantizer ? quantizer->Palette() : std::span<const TRGB>(twoColours), plan.Bits));
+  WriteTiffMetadata(params.Metadata, dir, sink);
   std::uint32_t directory = dir.Finish() - std::uint32_t(start);
   std::uint8_t offset[4] = {std::uint8_t(directory), std::uint8_t(directory >> 8), std::uint8_t(directory >> 16),
                             std::uint8_t(directory >> 24)};

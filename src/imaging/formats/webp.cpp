@@ -5,8 +5,13 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cstring>
+#include <new>
 
 #include "imaging/canvas.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -53,6 +58,60 @@ std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTa
   return error;
 }
 
+// The EXIF and XMP chunks of an extended (VP8X) file.
+void TakeMetadata(std::span<const std::uint8_t> file, TPictureMetadata& metadata) {
+  WebPData data{file.data(), file.size()};
+  WebPDemuxer* demux = WebPDemux(&data);
+  if (!demux) return;
+  auto take = [&](const char* fourcc, std::vector<std::uint8_t>& block, std::size_t limit) {
+    WebPChunkIterator chunk;
+    if (!WebPDemuxGetChunk(demux, fourcc, 1, &chunk)) return;
+    if (chunk.chunk.size <= limit) block.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+  };
+  take("EXIF", metadata.Exif, kMaxExifBytes);
+  take("XMP ", metadata.Xmp, kMaxXmpBytes);
+  WebPDemuxDelete(demux);
+  // Some writers keep the "Exif\0\0" of the JPEG marker in front.
+  if (metadata.Exif.size() >= 6 && std::memcmp(metadata.Exif.data(), "Exif\0\0", 6) == 0)
+    metadata.Exif.erase(metadata.Exif.begin(), metadata.Exif.begin() + 6);
+}
+
+// Writes the encoded picture, in an extended file with the metadata chunks
+// when there are any: WebPMux writes the VP8X header and its flags.
+void WriteWithChunks(const WebPData& image, const TFormatParams& params, TByteSink& sink) {
+  const struct {
+    const char* FourCC;
+    const std::vector<std::uint8_t>& Data;
+  } chunks[] = {{"EXIF", params.Metadata.Exif}, {"XMP ", params.Metadata.Xmp}};
+  bool any = false;
+  for (const auto& c : chunks) any = any || !c.Data.empty();
+  if (!any) {
+    sink.Write(image.bytes, image.size);
+    return;
+  }
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  if (!mux) throw std::bad_alloc();
+  WebPData assembled{nullptr, 0};
+  bool ok = true;
+  for (const auto& c : chunks) {
+    if (c.Data.empty()) continue;
+    WebPData data{c.Data.data(), c.Data.size()};
+    ok = ok && WebPMuxSetChunk(mux, c.FourCC, &data, 1) == WEBP_MUX_OK;
+  }
+  ok = ok && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  try {
+    // A chunk the muxer refuses leaves the picture without metadata rather than unwritten.
+    if (ok) sink.Write(assembled.bytes, assembled.size);
+    else sink.Write(image.bytes, image.size);
+  } catch (...) {
+    WebPDataClear(&assembled);
+    throw;
+  }
+  WebPDataClear(&assembled);
+}
+
 }  // namespace
 
 std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
@@ -84,6 +143,7 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
   params.SamplesPerPixel = out.Alpha.Empty() ? 3 : 4;
   params.Width = out.Image.Width();
   params.Height = out.Image.Height();
+  TakeMetadata(file, params.Metadata);
   return {};
 }
 
@@ -115,7 +175,7 @@ std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormat
                      : WebPEncodeBGR(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded);
   if (size == 0 || !encoded) return "the WebP encoder failed";
   try {
-    sink.Write(encoded, size);
+    WriteWithChunks(WebPData{encoded, size}, params, sink);
   } catch (...) {
     WebPFree(encoded);
     throw;
