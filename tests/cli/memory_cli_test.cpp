@@ -58,7 +58,9 @@ TEST_F(MemoryCli, InfoTellsAHugePictureFromItsHeadersAlone) {
   EXPECT_NE(r.Out.find("file=" + (home / "huge.gif") + "\nformat=GIF\nwidth=16000\nheight=16000\n"), std::string::npos)
       << r.Out;
   EXPECT_NE(r.Out.find("GifImageCount=1\n"), std::string::npos) << r.Out;
-  EXPECT_LT(r.PeakKb, 200 * 1024) << "info decoded the pixels";
+  if (!test::kSanitizerBuild) {
+    EXPECT_LT(r.PeakKb, 200 * 1024) << "info decoded the pixels";
+  }
 }
 
 TEST_F(MemoryCli, ParallelRunStaysWithinItsBudgetAndMatchesOneJob) {
@@ -79,7 +81,9 @@ TEST_F(MemoryCli, ParallelRunStaysWithinItsBudgetAndMatchesOneJob) {
   ASSERT_EQ(one.ExitCode, 0) << one.Err;
   RunResult two = run("two", {"--jobs", "2", "--memory", "250"});
   ASSERT_EQ(two.ExitCode, 0) << two.Err;
-  EXPECT_LT(two.PeakKb, 250 * 1024) << "two large pictures were decoded at the same time";
+  if (!test::kSanitizerBuild) {
+    EXPECT_LT(two.PeakKb, 250 * 1024) << "two large pictures were decoded at the same time";
+  }
   EXPECT_EQ(Outputs(home / "one"), Outputs(home / "two"));
   EXPECT_EQ(Outputs(home / "two").size(), 4u);
 }
@@ -96,7 +100,9 @@ TEST_F(MemoryCli, PictureOverTheBudgetFailsWithTheReasonForAnyJobs) {
     EXPECT_EQ(r.ExitCode, 1) << jobs;
     EXPECT_NE(r.Err.find(home / "in/a_big.png" + ": needs about "), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(" MB of working memory, more than the memory budget of 100 MB"), std::string::npos) << r.Err;
-    EXPECT_LT(r.PeakKb, 100 * 1024) << "the picture over the budget was decoded";
+    if (!test::kSanitizerBuild) {
+      EXPECT_LT(r.PeakKb, 100 * 1024) << "the picture over the budget was decoded";
+    }
     EXPECT_FALSE(test::FileExists(out + "/filename_01.png"));
     EXPECT_TRUE(test::FileExists(out + "/filename_02.png"));
   }

@@ -44,6 +44,20 @@ std::string PictaroBinary();
 // The source tree.
 std::string SourceDir();
 
+// True in a build under AddressSanitizer, whose shadow memory and quarantine
+// make peak memory figures (RunResult::PeakKb) meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
 struct RunResult {
   int ExitCode = -1;
   std::string Out;
