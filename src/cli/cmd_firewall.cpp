@@ -158,7 +158,7 @@ int AddOrEdit(const ParsedArgs& a, CliContext& ctx, bool add) {
   if (!error.empty()) return UsageError(ctx, "firewall", error);
   if (password) f.SocksPassword = *password;
   if (f.PasswordUnavailable && !password && f.SavePassword) {
-    ctx.Err << "pictaro firewall: the keyring holding the password cannot be reached; give the password again\n";
+    ctx.Err << "pictaro firewall: the stored password cannot be read (it is damaged, or its keyring cannot be reached); give the password again\n";
     return kExitFailed;
   }
   return Store(f, newName, replaces, ctx);

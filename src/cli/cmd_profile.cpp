@@ -240,7 +240,7 @@ int Edit(const ParsedArgs& a, CliContext& ctx) {
   if (!error.empty()) return UsageError(ctx, "profile", error);
   if (password) p.Password = *password;
   if (p.PasswordUnavailable && !password) {
-    ctx.Err << "pictaro profile: the keyring holding the password cannot be reached; give the password again\n";
+    ctx.Err << "pictaro profile: the stored password cannot be read (it is damaged, or its keyring cannot be reached); give the password again\n";
     return kExitFailed;
   }
   WarnAboutFingerprint(p, ctx);

@@ -22,23 +22,27 @@ const char* const kHelp = R"(Usage: pictaro upload [--profile NAME] [--remote DI
 
 Uploads files to the web server of a stored server profile ('pictaro
 profile'), over its protocol (FTP, FTPS or SFTP) and through its firewall or
-proxy when it names one: text files first in ASCII mode, then binary files
-(images, archives, media; the list is "binext.txt" in the data folder when
-there is one). SFTP has no ASCII mode: text files go unchanged there. A
-folder argument adds the files directly inside it, sorted by name.
+proxy when it names one: text files (.htm .html .txt .css .js .xml .svg
+.json .csv) first in ASCII mode, then every other file unchanged, in binary
+mode. "binext.txt" in the data folder, one extension per line, names more
+extensions to send in binary mode, text ones too. SFTP has no ASCII mode:
+text files go unchanged there. A folder argument adds the files directly
+inside it, sorted by name.
 
 A server whose certificate or host key is not trusted yet is refused; on a
 terminal you are asked whether to trust it (see 'pictaro profile trust').
 
 Each file goes up under a temporary name and is renamed when complete, so a
 failed or cancelled upload never leaves a truncated file in place of a good
-one. Ctrl-C cancels the file in work and stops.
+one; a binary file is complete only when the server holds all its bytes.
+Ctrl-C cancels the file in work and stops.
 
 Options:
   --profile NAME   the server profile (default: the current server)
   --remote DIR     the remote folder (default: the profile's folder);
                    relative to the login folder unless it starts with /
-  --mkdir          create the remote folder (and its parents) when missing
+  --mkdir          create the remote folder (and its parents) when missing;
+                   folders that exist already are passed
   --verbose        show the server's replies
   --quiet          no progress, only errors
   -h, --help       show this help

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "core/settings/settings_warnings.h"
+
 namespace pictaro::cli {
 namespace {
 
@@ -76,6 +78,9 @@ int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.Out << "Kestrelle Pictaro " << PICTARO_VERSION << "\n";
     return kExitOk;
   }
+  // Damaged settings files and unreadable stored passwords are named on
+  // stderr as they are found.
+  TScopedSettingsWarningSink warnings([&ctx](const std::string& text) { ctx.Err << "pictaro: warning: " << text << "\n"; });
   for (const auto& c : kCommands)
     if (args[0] == c.Name) return c.Run(std::vector<std::string>(args.begin() + 1, args.end()), ctx);
   return UsageError(ctx, "", "unknown command \"" + args[0] + "\" (and no file or folder of that name)");

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "core/platform/folders.h"
 #include "core/platform/shell.h"
 #include "core/settings/ini_access.h"
+#include "core/settings/settings_warnings.h"
 #include "gui/confirm_page.h"
 #include "gui/dialogs.h"
 #include "gui/file_finder_dialog.h"
@@ -229,6 +231,9 @@ void TfrmBatch::showEvent(QShowEvent* event) {
 }
 
 void TfrmBatch::FormShow() {
+  // Settings files found damaged while starting are told once, over the
+  // window rather than before it.
+  QTimer::singleShot(0, this, [this] { ShowSettingsWarnings(*prompter_); });
   // The add-images dialog opens in LastDir; a folder that has gone is read
   // again from the settings file, and failing that the pictures folder.
   if (IsFolder(Presets.LastDir)) return;

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "core/prompter.h"
 #include "core/publish/binary_extensions.h"
 #include "core/publish/publish_list.h"
+#include "core/settings/settings_warnings.h"
 #include "gui/dialogs.h"
 #include "gui/frm_ftp_connect.h"
 #include "gui/profile_commands.h"
@@ -31,6 +33,9 @@ TfrmFTPUpload::TfrmFTPUpload(Prompter& ask, TDialogs& dialogs, QWidget* parent)
   BuildWindow();
   FillProfiles();
   UpdateControls();
+  // A damaged Profiles.ini or an unreadable password found while filling
+  // the list is told once the window is up.
+  QTimer::singleShot(0, this, [this] { ShowSettingsWarnings(ask_); });
 }
 
 void TfrmFTPUpload::BuildWindow() {

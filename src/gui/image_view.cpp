@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/batch/fit_in_box.h"
+
 namespace pictaro::gui {
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent) {
@@ -26,7 +28,12 @@ void TImageView::SetMessage(const QString& text) {
 
 QRect TImageView::Target() const {
   QSize size = image_.size();
-  if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
+  if (size.width() > width() || size.height() > height()) {
+    // The size a conversion into a box of the view's size makes, not
+    // QSize::scale's truncated one.
+    const TSize fit = FitInBox(size.width(), size.height(), width(), height());
+    size = QSize(fit.Width, fit.Height);
+  }
   size = size.expandedTo(QSize(1, 1));
   return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }

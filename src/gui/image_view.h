@@ -20,6 +20,9 @@ class TImageView final : public QWidget {
 
   const QImage& Image() const { return image_; }
   const QString& Message() const { return message_; }
+  // Where the picture is drawn: its own size when it fits the view, else
+  // fitted into the view as a conversion fits into a box (FitInBox), centred.
+  QRect Target() const;
 
  signals:
   void DoubleClicked();
@@ -30,8 +33,6 @@ class TImageView final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  QRect Target() const;
-
   QImage image_;
   QString message_;
   QPixmap scaled_;  // the picture at its size on screen, made once per size

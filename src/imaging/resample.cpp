@@ -1,6 +1,7 @@
 #include "imaging/resample.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -19,8 +20,8 @@ struct TSize {
 };
 
 TSize ResolveSize(int w, int h, int newWidth, int newHeight) {
-  std::int64_t rw = newWidth == -1 ? std::int64_t(w) * newHeight / h : newWidth == 0 ? w : std::llabs(newWidth);
-  std::int64_t rh = newHeight == -1 ? rw * h / w : newHeight == 0 ? h : std::llabs(newHeight);
+  std::int64_t rw = newWidth == -1 ? ScaledEdge(w, double(newHeight) / h) : newWidth == 0 ? w : std::llabs(newWidth);
+  std::int64_t rh = newHeight == -1 ? ScaledEdge(h, double(rw) / w) : newHeight == 0 ? h : std::llabs(newHeight);
   return {rw < 1 ? 1 : rw, rh < 1 ? 1 : rh};
 }
 
@@ -96,6 +97,13 @@ TAlphaMask ResampleAlpha(const TAlphaMask& src, int dw, int dh, TResampleFilter 
 }
 
 }  // namespace
+
+std::int64_t ScaledEdge(std::int64_t edge, double scale) {
+  const double v = std::floor(static_cast<double>(edge) * scale + 0.5);
+  if (!(v >= 1)) return 1;  // NaN included
+  constexpr double kLargest = double(std::int64_t(1) << 62);
+  return v < kLargest ? static_cast<std::int64_t>(v) : std::int64_t(1) << 62;
+}
 
 std::string Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int newHeight, TResampleFilter filter,
                      const TLimits& limits) {

@@ -1,5 +1,6 @@
 #pragma once
 // Resizing the working image with a separable two-pass integer convolution.
+#include <cstdint>
 #include <string>
 
 #include "imaging/limits.h"
@@ -12,8 +13,14 @@ enum TResampleFilter : int {
   rfNearest = 7, rfLinear = 8, rfFastLinear = 9, rfBilinear = 10, rfBicubic = 11,
 };
 
+// `edge` pixels scaled by `scale`, rounded to the nearest pixel and at least
+// 1: floor(edge x scale + 0.5) in double arithmetic, the rounding of
+// ImageMagick's -resize, so proportional sizes agree with it to the pixel.
+std::int64_t ScaledEdge(std::int64_t edge, double scale);
+
 // Replaces `image` (and `alpha` when not empty) by a resampled copy.
-// Size rules: newWidth -1 keeps the proportions (W x newHeight / H), 0 keeps
+// Size rules: newWidth -1 keeps the proportions (W x newHeight / H, rounded
+// by ScaledEdge), 0 keeps
 // the width, a negative value means its absolute value; then newHeight
 // likewise from the resolved width; results below 1 become 1; both arguments
 // negative do nothing. rfNone copies the nearest pixel in the image's own

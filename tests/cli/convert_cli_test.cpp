@@ -37,8 +37,9 @@ TEST_F(ConvertCli, WebsitePresetOverTheCorpusPhotos) {
     TImageComponent c;
     test::LoadImage(c, home / ("web/filename_0" + std::to_string(i) + ".jpg"));
     ASSERT_FALSE(c.Aborting()) << i;
-    // The fit truncates, so one side may come out a pixel short of the box.
-    EXPECT_TRUE(c.Bitmap().Width() >= 449 || c.Bitmap().Height() >= 337) << i;
+    // The edge that binds is the box's own, the other fits inside it.
+    EXPECT_TRUE(c.Bitmap().Width() == 450 || c.Bitmap().Height() == 338)
+        << i << ": " << c.Bitmap().Width() << "x" << c.Bitmap().Height();
     EXPECT_LE(c.Bitmap().Width(), 450);
     EXPECT_LE(c.Bitmap().Height(), 338);
   }

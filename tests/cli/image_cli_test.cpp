@@ -6,6 +6,7 @@
 
 #include "imaging/image_component.h"
 #include "support/engine_corpus.h"
+#include "support/image_fixtures.h"
 #include "support/test_env.h"
 
 namespace pictaro {
@@ -60,6 +61,23 @@ TEST(ImageCli, FitReduceAndSave) {
   std::set<std::uint32_t> colours;
   for (const TRgba& p : PixelsOf(c.Bitmap(), nullptr).Data) colours.insert(std::uint32_t(p.r << 16 | p.g << 8 | p.b));
   EXPECT_LE(colours.size(), 16u);
+}
+
+TEST(ImageCli, FitAndOpenResizeRoundTheFreeEdge) {
+  TempDir tmp;
+  SaveImage(GradientImage(300, 200), tmp / "in.png");
+  struct Case {
+    const char* option;
+    const char* box;
+    const char* size;  // what ImageMagick's -resize gives
+  } cases[] = {{"--fit", "64x64", "64 43"}, {"--fit", "100x20", "30 20"}, {"--resize", "x7", "11 7"},
+               {"--resize", "64x", "64 43"}};
+  for (const auto& c : cases) {
+    RunResult r = Pictaro({"image", tmp / "in.png", "-o", tmp / "out.png", c.option, c.box});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    RunResult info = Pictaro({"info", tmp / "out.png"});
+    EXPECT_EQ(Field(info.Out, "width") + " " + Field(info.Out, "height"), c.size) << c.option << " " << c.box;
+  }
 }
 
 TEST(ImageCli, ResizeBlackAndWhiteQualityAndFastDecode) {

@@ -143,7 +143,7 @@ TEST_F(ConvertFixture, ResizeDecisions) {
     bool aspect, onlySmaller;
     TSize expected;
   } cases[] = {
-      {300, 200, true, true, {300, 200}},   {700, 200, true, true, {640, 182}}, {700, 200, false, true, {640, 480}},
+      {300, 200, true, true, {300, 200}},   {700, 200, true, true, {640, 183}}, {700, 200, false, true, {640, 480}},
       {640, 300, true, true, {640, 300}},   {50, 40, true, false, {600, 480}},  {300, 200, false, false, {640, 480}},
   };
   s.ImgResize = irSmall;
@@ -324,7 +324,7 @@ TEST_F(ConvertFixture, PreviewFirstImage) {
   TConvertContext ctx;
   EXPECT_EQ(PreviewFirstImage(s, {a}, ctx, observer), "");
   EXPECT_EQ(ctx.Work.Bitmap().Width(), 450);
-  EXPECT_EQ(ctx.Work.Bitmap().Height(), 337);
+  EXPECT_EQ(ctx.Work.Bitmap().Height(), 338);
   EXPECT_FALSE(FileExists(dir / "out/filename_01.jpg"));
   std::string error = PreviewFirstImage(s, {dir / "in/none.jpg"}, ctx, observer);
   EXPECT_EQ(error.rfind("Could not read " + (dir / "in/none.jpg"), 0), 0u) << error;

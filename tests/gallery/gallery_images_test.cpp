@@ -49,8 +49,8 @@ TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
     // Decoded in full or (fast) at a reduced DCT scale, the JPEG gives the
     // sizes the PNG gives.
     for (const char* stem : {"tn_big", "tn_big_png"}) {
-      EXPECT_EQ(Identify("%w %h %m", OutFile(stem + ext)), std::string("100 66 ") + c.Magick);
-      EXPECT_EQ(Identify("%w %h", OutFile(stem + std::string("_sm") + ext)), "639 426");
+      EXPECT_EQ(Identify("%w %h %m", OutFile(stem + ext)), std::string("100 67 ") + c.Magick);
+      EXPECT_EQ(Identify("%w %h", OutFile(stem + std::string("_sm") + ext)), "640 427");
     }
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small" + ext)), "100 80");      // enlarged
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small_sm" + ext)), "640 512");
@@ -58,7 +58,7 @@ TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
       EXPECT_EQ(Identify("%Q", OutFile("tn_big.jpg")), "80");
     }
     HtmlElement page = Page("pictures.html");
-    EXPECT_NE(TableCells(page)[0][0]->InnerText().find("639 x 426"), std::string::npos);
+    EXPECT_NE(TableCells(page)[0][0]->InnerText().find("640 x 427"), std::string::npos);
   }
 }
 

@@ -168,7 +168,7 @@ TEST_F(GalleryPages, NameSizeAndDimensionLines) {
   const std::string text = td->TrimmedText();
   // With links and smaller originals: the smaller original's name, size and pixel size.
   const auto size = std::filesystem::file_size(OutFile("tn_img01_sm.gif"));
-  EXPECT_EQ(text, "tn_img01_sm.gif" + std::to_string(size) + " bytes639 x 426");
+  EXPECT_EQ(text, "tn_img01_sm.gif" + std::to_string(size) + " bytes640 x 427");
   EXPECT_EQ(td->All("br").size(), 3u);
 
   // Without links: the source's size in bytes and pixels, and the plain copy's name.

@@ -178,7 +178,8 @@ TEST_F(SettingsFixture, SavingKeepsOtherKeysAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(ini.Get("Other", "x"), "1");
   EXPECT_EQ(ReadFile(files.Settings).rfind("; my notes\n", 0), 0u);
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    entries += e.path().filename() != ".pictaro-settings.lock";  // the settings lock stays
   EXPECT_EQ(entries, 3);
 }
 
@@ -222,7 +223,8 @@ TEST_F(SettingsFixture, AWriteCutShortLeavesTheTextFilesAsTheyWere) {
   EXPECT_EQ(ReadFile(files.Heading), heading);
   EXPECT_EQ(ReadFile(files.Comment), comment);
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    entries += e.path().filename() != ".pictaro-settings.lock";  // the settings lock stays
   EXPECT_EQ(entries, 3) << "no temporary file is left behind";
 }
 

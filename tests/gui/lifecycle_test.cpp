@@ -29,6 +29,22 @@ TEST_F(Lifecycle, FirstStartIsCentredWithTheFactoryPresets) {
   EXPECT_EQ(w->Presets.LastDir, Home + "/Pictures");
 }
 
+// A settings file that is not one is told at start, once, with the copy
+// that keeps its bytes; the window starts with the factory presets.
+TEST_F(Lifecycle, ADamagedSettingsFileIsToldOnceAtStart) {
+  std::filesystem::create_directories(Config);
+  WriteFile(Config + "/KSPictaro.ini", std::string("\0\x01binary\xFF", 9));
+  auto w = MakeWindow();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_EQ(Prompts.All.size(), 1u);
+  const Shown& m = Prompts.All[0];
+  EXPECT_EQ(m.Caption, "Settings");
+  EXPECT_EQ(m.Icon, PromptIcon::Warning);
+  EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini "), std::string::npos) << m.Text;
+  EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini.damaged-"), std::string::npos) << m.Text;
+  EXPECT_EQ(w->Presets.Slot(psCD).ImgWidth, 640);
+}
+
 TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
   auto files = MakeFiles(Tmp / "album", {"a.jpg"});
   {

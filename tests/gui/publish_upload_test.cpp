@@ -162,7 +162,7 @@ TEST_F(PublishWindowTest, FolderCommandsAbortAndStartingAgain) {
   std::vector<std::string> files = {Local("first.txt", "first"), Local("big.jpg", big), Local("last.gif", "z")};
 
   TfrmFTPConnect c(Prompts);
-  ASSERT_TRUE(c.Prepare(profile, files, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(c.Prepare(profile, files, {}));
   QSignalSpy connected(&c, &TfrmFTPConnect::ConnectFinished);
   c.show();
   ASSERT_TRUE(WaitFor([&] { return connected.count() == 1 && Idle(c); }));
@@ -238,7 +238,7 @@ TEST_F(PublishWindowTest, ClosingDuringAnUploadEndsItAndLeavesNoPartialFile) {
   TProfile profile = SaveProfile("Slow");
   std::vector<std::string> files = {Local("big.jpg", std::string(16'000'000, 'b'))};
   TfrmFTPConnect c(Prompts);
-  ASSERT_TRUE(c.Prepare(profile, files, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(c.Prepare(profile, files, {}));
   c.show();
   ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
   c.btnPublishNow->click();
@@ -260,7 +260,7 @@ TEST_F(PublishWindowTest, FailedConnectionIsReportedAndOpensNoFolder) {
   p.Password = "x";
   p.Timeout = 10;
   TfrmFTPConnect c(Prompts);
-  ASSERT_TRUE(c.Prepare(p, {}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(c.Prepare(p, {}, {}));
   QSignalSpy connected(&c, &TfrmFTPConnect::ConnectFinished);
   c.show();
   ASSERT_TRUE(WaitFor([&] { return connected.count() == 1 && !c.Busy(); }));

@@ -295,8 +295,8 @@ TEST_F(SelectedImage, PreviewFirstImageShowsTheActivePresetsResultUnsaved) {
   w->btnPreviewFirstClick();
   gui::TfrmPreview* preview = WaitForPreview(*w);
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(preview->windowTitle(), "450x337");
-  EXPECT_EQ(preview->imgPreview->pixmap().size(), QSize(450, 337));
+  EXPECT_EQ(preview->windowTitle(), "450x338");
+  EXPECT_EQ(preview->imgPreview->pixmap().size(), QSize(450, 338));
   EXPECT_TRUE(fs::exists(Config + "/KSPictaro.ini")) << "the presets are written first";
   ClosePreviews(*w);
 
@@ -326,6 +326,36 @@ TEST_F(SelectedImage, PreviewFirstImageLogsAMissingWatermarkPicture) {
   EXPECT_EQ(Find<QPlainTextEdit>(*w, "memoOutput")->toPlainText().toStdString(),
             "Watermark Image NOT FOUND:\n" + (Tmp / "gone.png"));
   ClosePreviews(*w);
+}
+
+}  // namespace
+}  // namespace pictaro::test
+
+namespace pictaro::test {
+namespace {
+
+// The panel shows a picture at the size a conversion into a box of the
+// panel's size makes: the binding edge fills the view, the other is rounded.
+TEST(ImageView, FitsLargePicturesAsAConversionWould) {
+  App();
+  struct Case {
+    int w, h, viewW, viewH;
+    QSize shown;
+  } cases[] = {
+      {3000, 2000, 640, 480, QSize(640, 427)},  // QSize::scale gives 640 x 426
+      {2000, 3000, 480, 640, QSize(427, 640)},
+      {2880, 2160, 1200, 1200, QSize(1200, 900)},
+      {100, 80, 640, 480, QSize(100, 80)},  // smaller than the view: never enlarged
+      {5000, 2, 300, 200, QSize(300, 1)},
+  };
+  for (const auto& c : cases) {
+    gui::TImageView view;
+    view.resize(c.viewW, c.viewH);
+    view.SetImage(QImage(c.w, c.h, QImage::Format_RGB32));
+    const QRect target = view.Target();
+    EXPECT_EQ(target.size(), c.shown) << c.w << "x" << c.h;
+    EXPECT_EQ(target.topLeft(), QPoint((c.viewW - c.shown.width()) / 2, (c.viewH - c.shown.height()) / 2));
+  }
 }
 
 }  // namespace

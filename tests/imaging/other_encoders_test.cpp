@@ -559,6 +559,26 @@ TEST(OtherEncodersPalette, PalettePngOutputIsExact) {
     ASSERT_EQ(test::DecodeWithPil(dir / "256.png", png), "");
     EXPECT_EQ(test::CompareRgba(png, gif, true), "") << "all 256 colours kept";
   }
+  // 256 colours, some translucent: no entry is left for the background,
+  // and none is needed.
+  {
+    TImageComponent c;
+    c.Bitmap().Allocate(16, 16, pf24Bit);
+    c.Alpha().Allocate(16, 16);
+    for (int i = 0; i < 256; ++i) {
+      c.Bitmap().SetPixel(i % 16, i / 16, MakeRGB(static_cast<std::uint8_t>(i), 3, static_cast<std::uint8_t>(255 - i)));
+      c.Alpha().Data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < 8 ? 30 * (i + 1) : 255);
+    }
+    c.Alpha().Full = false;
+    c.FormatParams().SamplesPerPixel = 1;
+    c.FormatParams().BitsPerSample = 8;
+    c.SaveToFilePNG(dir / "256alpha.png");
+    ASSERT_FALSE(c.Aborting()) << c.LastError();
+    EXPECT_EQ(PngDepthAndType(dir / "256alpha.png").second, 3);
+    test::TRgbaImage png;
+    ASSERT_EQ(test::DecodeWithPil(dir / "256alpha.png", png), "");
+    EXPECT_EQ(SameVisible(png, test::ToRgba(c.Bitmap(), c.Alpha())), "");
+  }
   // 255 colours and a transparent entry; a few colours at several alpha
   // levels.
   for (const bool levels : {false, true}) {
@@ -647,6 +667,29 @@ TEST(OtherEncodersPalette, TransparencySurvivesSmallPalettePngs) {
   test::TRgbaImage back;
   ASSERT_EQ(test::DecodeWithPil(dir / "bw_out.png", back), "");
   EXPECT_EQ(SameVisible(back, source), "");
+}
+
+// Palette PNGs of the corpus, read and written back as PNG, keep every
+// visible pixel and every alpha value.
+TEST(OtherEncodersPalette, CorpusPalettePngsRoundTrip) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  test::TempDir dir;
+  for (const char* name : {"png/palette_8bit_trns_alpha.png", "png/palette_1bit_navy_yellow.png",
+                           "png/palette_4bit_interlaced.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = test::CorpusDir() + "/" + name;
+    TImageComponent c;
+    c.LoadFromFile(path);
+    ASSERT_FALSE(c.Aborting()) << c.LastError();
+    c.SaveToFilePNG(dir / "back.png");
+    ASSERT_FALSE(c.Aborting()) << c.LastError();
+    EXPECT_EQ(PngDepthAndType(dir / "back.png").second, 3) << "still a palette";
+    test::TRgbaImage source, back;
+    ASSERT_EQ(test::DecodeWithPil(path, source), "");
+    ASSERT_EQ(test::DecodeWithPil(dir / "back.png", back), "");
+    EXPECT_EQ(SameVisible(back, source), "");
+  }
 }
 
 }  // namespace

@@ -80,6 +80,24 @@ TEST(Resample, SizeRules) {
   }
 }
 
+TEST(Resample, OpenEdgeIsRoundedAsImageMagickDoes) {
+  // The kept proportion is rounded, not truncated: "-resize x4" of 7 x 5
+  // gives 6 x 4 and "-resize 64x" of 30 x 20 gives 64 x 43 in ImageMagick.
+  struct Case {
+    int w, h, nw, nh, ew, eh;
+  } cases[] = {{7, 5, -1, 4, 6, 4}, {30, 20, 64, -1, 64, 43}, {5, 7, 4, -1, 4, 6}, {3, 1, -1, 2, 6, 2}};
+  for (const auto& c : cases) {
+    TWorkBitmap img = Image24(c.w, c.h, [](int x, int y) { return MakeRGB(std::uint8_t(x), std::uint8_t(y), 7); });
+    TAlphaMask alpha;
+    ASSERT_EQ(Resample(img, alpha, c.nw, c.nh, rfBell), "");
+    EXPECT_EQ(img.Width(), c.ew) << c.w << "x" << c.h;
+    EXPECT_EQ(img.Height(), c.eh) << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(ScaledEdge(2000, 640.0 / 3000), 427);
+  EXPECT_EQ(ScaledEdge(15, 101.0 / 6), 252);  // 252.49999..., as ImageMagick rounds it
+  EXPECT_EQ(ScaledEdge(5, 0.01), 1);
+}
+
 TEST(Resample, SameSizeStillFilters) {
   // Scale 1: weights 32, 192, 32; the left edge mirrors to pixel 1, the
   // right edge repeats the last pixel.

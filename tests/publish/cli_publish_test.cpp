@@ -104,6 +104,46 @@ TEST_F(CliPublish, UploadExitsOneWhenAFileIsRefusedOrTheFolderIsMissing) {
   EXPECT_TRUE(FileExists(Remote("www/photo1.jpg")));
 }
 
+TEST_F(CliPublish, MkdirPassesFoldersThatExistAndNamesTheOneRefused) {
+  // "homed" logs in to /home/homed and may write only there: creating /home
+  // or /home/homed is refused although they exist, as on a server that does
+  // not lock users into their home.
+  StartServer({"--home-user"});
+  fs::create_directories(Remote("mk4"));
+  WriteFile(dir / "pw", "secret\n");
+  for (const char* user : {"writer", "homed"})
+    ASSERT_EQ(Run({"profile", "add", user, "--host", "127.0.0.1", "--port", std::to_string(server->Port()), "--user",
+                   user, "--password-file", dir / "pw", "--timeout", "20"})
+                  .ExitCode,
+              0);
+  std::string file = Local("p.webp", std::string("RIFF\r\n\n", 7));
+  struct {
+    const char* profile;
+    const char* remote;
+    const char* landed;  // under the server's root; nullptr: refused
+    const char* error;
+  } cases[] = {
+      {"writer", "mk4/sub2", "mk4/sub2", nullptr},
+      {"homed", "up1", "home/homed/up1", nullptr},
+      {"homed", "/home/homed/deep/er", "home/homed/deep/er", nullptr},
+      {"homed", "/forbidden/x", nullptr, "Cannot create the folder \"/forbidden\": 550 Not enough privileges."},
+      {"homed", "/home/other", nullptr, "Cannot create the folder \"/home/other\": 550 Not enough privileges."},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Run({"upload", "--profile", c.profile, "--remote", c.remote, "--mkdir", file});
+    if (c.landed) {
+      EXPECT_EQ(r.ExitCode, 0) << c.remote << ": " << r.Err;
+      EXPECT_EQ(ReadFile(Remote(std::string(c.landed) + "/p.webp")), ReadFile(file)) << c.remote;
+    } else {
+      EXPECT_EQ(r.ExitCode, 1) << c.remote;
+      EXPECT_NE(r.Err.find(std::string("cannot open the remote folder \"") + c.remote + "\": " + c.error),
+                std::string::npos)
+          << r.Err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Remote("forbidden")));
+}
+
 TEST_F(CliPublish, UploadThroughSocks5WithAndWithoutCredentials) {
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/microsocks");
   StartServer();

@@ -9,6 +9,14 @@ appends "<user> <client address>" to ROOT/../logins.txt, so a test can tell
 whether the connection came through a proxy (which connects from its own
 address).
 
+With --home-user there is also "homed"/"secret", who sees all of ROOT but
+logs in to /home/homed (created) and may write only there, as a system
+account on a server that does not lock users into their home: creating
+/home is refused with 550 although it exists, as creating any folder that
+exists is. With --truncate N every stored file loses its last N bytes
+while the server still answers 226, as a server does whose data connection
+was cut short without the loss being noticed.
+
 With --tls CERT (a PEM file holding the certificate and its key) the server
 speaks FTPS: explicit (AUTH TLS, and then it refuses USER/PASS and data
 connections that are not protected), or with --implicit TLS from the first
@@ -35,6 +43,8 @@ def main():
     ap.add_argument("--foreign", action="store_true", help="accept data connections from other addresses")
     ap.add_argument("--tls", metavar="CERT", help="FTPS with this certificate and key (PEM)")
     ap.add_argument("--implicit", action="store_true", help="TLS from the first byte (with --tls)")
+    ap.add_argument("--home-user", action="store_true", help="add the user homed, logged in to /home/homed")
+    ap.add_argument("--truncate", type=int, default=0, help="bytes dropped from the end of every stored file")
     args = ap.parse_args()
     if args.tls and TLS_FTPHandler is None:
         print("FTPS needs python3-openssl (No module named 'OpenSSL')", file=sys.stderr, flush=True)
@@ -46,11 +56,23 @@ def main():
     auth = DummyAuthorizer()
     auth.add_user("writer", "secret", root, perm="elradfmwMT")
     auth.add_user("reader", "secret", root, perm="elr")
+    home_login = "/home/homed"
+    if args.home_user:
+        home = os.path.join(root, "home", "homed")
+        os.makedirs(home, exist_ok=True)
+        auth.add_user("homed", "secret", os.path.realpath(root), perm="elr")
+        auth.override_perm("homed", os.path.realpath(home), "elradfmwMT", recursive=True)
 
     class Handler(base):
         def on_login(self, username):
             with open(logins, "a") as f:
                 f.write("%s %s\n" % (username, self.remote_ip))
+            if args.home_user and username == "homed":
+                self.fs.cwd = home_login
+
+        def on_file_received(self, file):
+            if args.truncate:
+                os.truncate(file, max(0, os.path.getsize(file) - args.truncate))
 
         def ftp_STOR(self, file, mode="w"):
             parts = file.replace("\\", "/").split("/")

@@ -49,7 +49,7 @@ TEST(KeyringInside, PasswordLandsInTheKeyringAndNotInTheFile) {
   p.Save("Site");
   std::string text = ReadFile(profiles);
   EXPECT_NE(text.find("Password=@keyring"), std::string::npos) << text;
-  EXPECT_EQ(text.find(ScrambleText("kr-secret-1")), std::string::npos);
+  EXPECT_EQ(UnscrambleText(TRegStore(ProfilesKey).ReadText("Site", "Password", "")), "") << "not scrambled in either";
   EXPECT_EQ(TPasswordVault::Lookup({profiles, "site", "Password"}).value_or("?"), "kr-secret-1");
   TProfile q;
   q.Load("SITE");
@@ -71,7 +71,8 @@ TEST(KeyringInside, PasswordLandsInTheKeyringAndNotInTheFile) {
   f.Save("asked");
   EXPECT_EQ(TPasswordVault::Lookup({firewalls, "kept", "SocksPassword"}).value_or("?"), "fw-secret");
   EXPECT_FALSE(TPasswordVault::Lookup({firewalls, "asked", "SocksPassword"}).has_value());
-  EXPECT_EQ(ReadFile(firewalls).find(ScrambleText("fw-secret")), std::string::npos);
+  for (const char* record : {"kept", "asked"})
+    EXPECT_EQ(UnscrambleText(TRegStore(FirewallsKey).ReadText(record, "SocksPassword", "")), "") << record;
 
   // When the keyring cannot be reached later, the upload asks for the password.
   {
@@ -85,7 +86,7 @@ TEST(KeyringInside, PasswordLandsInTheKeyringAndNotInTheFile) {
     ask.TextAnswers = {std::string("typed")};
     TUploadSession session(seen, ask);
     r.Port = "21";
-    ASSERT_TRUE(session.Prepare(r, {}, BuiltInBinaryExtensions()));
+    ASSERT_TRUE(session.Prepare(r, {}, {}));
     EXPECT_EQ(session.Transfer().Password, "typed");
     ASSERT_EQ(ask.Shown.size(), 1u);
     EXPECT_EQ(ask.Shown[0].Caption, "Server Password");
@@ -104,7 +105,11 @@ TEST(Keyring, WithoutASecretServiceThePasswordIsScrambledIntoTheFile) {
   p.Password = "file-secret";
   p.Save("site");
   std::string text = ReadFile(dir / "Profiles.ini");
-  EXPECT_NE(text.find("Password=" + ScrambleText("file-secret")), std::string::npos) << text;
+  // Scrambled (with a random nonce, so compared after unscrambling).
+  auto at = text.find("\nPassword=");
+  ASSERT_NE(at, std::string::npos) << text;
+  at += 10;
+  EXPECT_EQ(UnscrambleText(text.substr(at, text.find('\n', at) - at)), "file-secret") << text;
   TProfile q;
   q.Load("site");
   EXPECT_EQ(q.Password, "file-secret");

@@ -79,32 +79,39 @@ TEST(RecordNames, EditingMayKeepItsOwnNameButNotTakeAnother) {
   EXPECT_EQ(ask.Shown.back().Icon, PromptIcon::Warning);
 }
 
-TEST(BinaryExtensions, BuiltInListHoldsTheImageFormatsToo) {
+TEST(BinaryExtensions, OnlyTheTextTypesGoAsText) {
   TempDir dir;
-  auto list = LoadBinaryExtensions(dir / "binext.txt");
+  auto extra = LoadBinaryExtensions(dir / "binext.txt");
+  EXPECT_TRUE(extra.empty()) << "no list of the user's";
   struct {
     const char* path;
     bool binary;
-  } cases[] = {{"/x/a.html", false}, {"/x/b.jpg", true},  {"/x/c.css", false}, {"/x/d.GIF", true},
-               {"/x/e.png", true},   {"/x/f.tif", true},  {"/x/g.TIFF", true}, {"/x/h.pcx", true},
-               {"/x/i.txt", false},  {"/x/noext", false}, {"/x.dir/j", false}, {"/x/k.mpeg", true}};
-  for (const auto& c : cases) EXPECT_EQ(IsBinaryFile(c.path, list), c.binary) << c.path;
-  EXPECT_EQ(list.size(), 17u);
+  } cases[] = {{"/x/a.html", false}, {"/x/a.HTM", false},  {"/x/c.css", false},  {"/x/i.txt", false},
+               {"/x/s.js", false},   {"/x/m.xml", false},  {"/x/v.Svg", false},  {"/x/d.json", false},
+               {"/x/t.csv", false},  {"/x/b.jpg", true},   {"/x/w.webp", true},  {"/x/w.WEBP", true},
+               {"/x/a.avif", true},  {"/x/h.heic", true},  {"/x/p.pdf", true},   {"/x/z.7z", true},
+               {"/x/r.cr2", true},   {"/x/d.dat", true},   {"/x/noext", true},   {"/x.html/j", true},
+               {"/x/a.html.gz", true}, {"/x/.htaccess", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsBinaryFile(c.path, extra), c.binary) << c.path;
 }
 
-TEST(BinaryExtensions, ListFileReplacesTheBuiltInOne) {
+TEST(BinaryExtensions, ListFileMakesMoreTypesBinaryEvenTextOnes) {
   TempDir dir;
-  WriteFile(dir / "binext.txt", "  .png \r\n");
-  auto list = LoadBinaryExtensions(dir / "binext.txt");
-  EXPECT_TRUE(IsBinaryFile("a.PNG", list));
-  EXPECT_FALSE(IsBinaryFile("a.jpg", list));
-  EXPECT_FALSE(IsBinaryFile("noext", list));
-  WriteFile(dir / "binext.txt", ".dat\r\n\r\n.bin");
-  list = LoadBinaryExtensions(dir / "binext.txt");
-  EXPECT_TRUE(IsBinaryFile("noext", list)) << "an empty line stands for files without an extension";
-  EXPECT_TRUE(IsBinaryFile("x.BIN", list));
+  WriteFile(dir / "binext.txt", "  .svg \r\n.JSON\n");
+  auto extra = LoadBinaryExtensions(dir / "binext.txt");
+  EXPECT_TRUE(IsBinaryFile("a.SVG", extra));
+  EXPECT_TRUE(IsBinaryFile("a.json", extra));
+  EXPECT_TRUE(IsBinaryFile("a.jpg", extra)) << "what is binary without the list stays binary";
+  EXPECT_FALSE(IsBinaryFile("a.html", extra));
+  // An old list of binary types, as it was written when it replaced a
+  // built-in one, changes nothing for the types it names.
+  WriteFile(dir / "binext.txt", ".GIF\r\n.JPG\r\n\r\n.ZIP");
+  extra = LoadBinaryExtensions(dir / "binext.txt");
+  EXPECT_TRUE(IsBinaryFile("noext", extra));
+  EXPECT_TRUE(IsBinaryFile("x.webp", extra));
+  EXPECT_FALSE(IsBinaryFile("x.txt", extra));
   WriteFile(dir / "binext.txt", "");
-  EXPECT_EQ(LoadBinaryExtensions(dir / "binext.txt"), BuiltInBinaryExtensions());
+  EXPECT_TRUE(LoadBinaryExtensions(dir / "binext.txt").empty());
 }
 
 TEST(RemotePath, UpOneFolder) {

@@ -36,7 +36,7 @@ struct Attempt {
           const std::string& caFile = {}) {
     ask.YesNoAnswers = std::move(answers);
     session = std::make_unique<TUploadSession>(seen, ask);
-    if (!session->Prepare(profile, files, BuiltInBinaryExtensions())) return;
+    if (!session->Prepare(profile, files, {})) return;
     session->Transfer().CaFile = caFile;
     connected = session->Connect();
   }
@@ -201,6 +201,27 @@ TEST_F(FtpsRules, AbortOverTlsKeepsTheOldFileAndRemovesTheTemporaryOne) {
   TUploadReport report = a.session->UploadFilesHere(cancel);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(report.Aborted);
+  EXPECT_EQ(ReadFile(srv->Root() + "/photo.jpg"), "the good old file");
+  EXPECT_FALSE(FileExists(srv->Root() + "/.photo.jpg.part"));
+}
+
+TEST_F(FtpsRules, CutOffFileOverTlsFailsWithBothSizesAndKeepsTheOldOne) {
+  // The server keeps all but the last bytes and still answers 226, as one
+  // does whose TLS data connection ended with a reset.
+  std::string pem = Certificate("cut");
+  auto srv = StartFtps("cut", pem, false, {"--truncate", "3"});
+  PICTARO_NEED_SERVER(srv);
+  WriteFile(srv->Root() + "/photo.jpg", "the good old file");
+  TProfile p = SecureProfile(fpFtpsExplicit, srv->Port());
+  p.TrustedFingerprint = OpensslFingerprint(pem);
+  std::string jpeg = std::string("\xFF\xD8\r\n", 4) + std::string(60000, 'j');
+  Attempt a(p, {}, {Local("photo.jpg", jpeg)});
+  ASSERT_TRUE(a.connected) << a.Error();
+  std::atomic<bool> cancel{false};
+  TUploadReport report = a.session->UploadFilesHere(cancel);
+  ASSERT_EQ(report.Failed.size(), 1u);
+  EXPECT_TRUE(Contains(report.Failed[0].second, "kept 60001 bytes of photo.jpg, which has 60004"))
+      << report.Failed[0].second;
   EXPECT_EQ(ReadFile(srv->Root() + "/photo.jpg"), "the good old file");
   EXPECT_FALSE(FileExists(srv->Root() + "/.photo.jpg.part"));
 }

@@ -1,6 +1,7 @@
 // The record store, scrambling, and the stored form of profiles and firewalls.
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "core/publish/profile.h"
 #include "core/publish/reg_store.h"
 #include "core/publish/store_keys.h"
+#include "core/settings/settings_warnings.h"
 #include "support/test_env.h"
 
 namespace pictaro {
@@ -144,7 +146,7 @@ TEST_F(StoreFixture, MissingValuesReadTheirStoredFormDefaults) {
   TProfile p;
   p.Load("bare");
   EXPECT_EQ(p.HostName, "h");
-  EXPECT_FALSE(p.PassiveMode);  // a new profile has it on; a stored one without it reads off
+  EXPECT_TRUE(p.PassiveMode);  // missing: its documented default, on, as for a new profile
   EXPECT_EQ(p.Port, "21");
   EXPECT_EQ(p.Timeout, 60);
   EXPECT_EQ(p.Password, "");
@@ -243,7 +245,8 @@ TEST_F(StoreFixture, FailedWriteLeavesThePreviousFileIntact) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(ReadFile(profiles), before);
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().filename() != ".pictaro-settings.lock") ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
@@ -256,10 +259,12 @@ TEST_F(StoreFixture, PasswordIsNotStoredWhenSavePasswordIsOff) {
   TFirewall g;
   g.Load("fw");
   EXPECT_EQ(g.SocksPassword, "");
-  EXPECT_EQ(ReadFile(firewalls).find(ScrambleText("hunter2")), std::string::npos);
+  EXPECT_FALSE(g.PasswordUnavailable);
+  TRegStore store(FirewallsKey);
+  EXPECT_EQ(UnscrambleText(store.ReadText("fw", "SocksPassword", "")), "") << "the empty text is stored";
 }
 
-TEST(Scramble, RoundTripsEveryPrintableTextAndIsDeterministic) {
+TEST(Scramble, RoundTripsEveryPrintableText) {
   std::vector<std::string> texts = {"", " ", "a", "päss wörd €", std::string(300, 'z')};
   std::string all;
   for (int c = 32; c < 127; ++c) all += static_cast<char>(c);
@@ -268,7 +273,6 @@ TEST(Scramble, RoundTripsEveryPrintableTextAndIsDeterministic) {
   std::string key(ScrambleKey);
   for (const auto& t : texts) {
     std::string s = CryptoFix(t, key, 1);
-    EXPECT_EQ(CryptoFix(t, key, 1), s) << "deterministic";
     EXPECT_EQ(CryptoFix(s, key, 0), t);
     EXPECT_FALSE(s.empty());
     for (char c : s) EXPECT_TRUE(c > 32 && c < 127) << "printable, one word: " << s;
@@ -299,6 +303,66 @@ TEST_F(StoreFixture, KeyTextIsASetting) {
   EXPECT_NE(withOwn, withDefault);
   EXPECT_EQ(UnscrambleText(withOwn), "pw");
   EXPECT_EQ(CryptoFix(withOwn, "my own key", 0), "pw");
+}
+
+// Each write draws a new nonce, so a glance at the files does not tell which
+// records share a password; values written by the earlier deterministic form
+// (this literal) still read.
+TEST_F(StoreFixture, EqualPasswordsLookDifferentOnDiskAndOldValuesStillRead) {
+  EXPECT_EQ(UnscrambleText("S1.0qbenRiZg3pOBu41NRVACbpuzm7c1ELgjDyefcP_PqBRjI8JJfHL7nrzsrKrwEY5Wyq0syw"), "old pässword");
+  EXPECT_NE(ScrambleText("same"), ScrambleText("same"));
+  TProfile p;
+  p.Password = "same";
+  p.Save("one");
+  p.Save("two");
+  TFirewall f;
+  f.SocksPassword = "same";
+  f.Save("fw1");
+  f.Save("fw2");
+  TRegStore ps(ProfilesKey), fs(FirewallsKey);
+  std::set<std::string> stored = {ps.ReadText("one", "Password", ""), ps.ReadText("two", "Password", ""),
+                                  fs.ReadText("fw1", "SocksPassword", ""), fs.ReadText("fw2", "SocksPassword", "")};
+  EXPECT_EQ(stored.size(), 4u) << "four writes of one password give four texts";
+  for (const auto& text : stored) EXPECT_EQ(UnscrambleText(text), "same");
+
+  // A profile stored by the earlier form reads, and is rewritten in the new one.
+  WriteFile(profiles, "[old]\nItemName=old\nPassword=S1.MIPqsDc9njkzEnKvb3u2n57_O0_Vj66ig-HBHsHVOnP89UFjbHZaYWkrxUqqNxk\n");
+  TProfile q;
+  q.Read("old");
+  EXPECT_EQ(q.Password, "hunter2");
+  EXPECT_FALSE(q.PasswordUnavailable);
+}
+
+// A password value cut short (a file truncated by a full disk) or changed is
+// reported with the record's name and counts as unavailable, not as an
+// empty password.
+TEST_F(StoreFixture, UndecodablePasswordIsReportedNotTakenAsEmpty) {
+  std::vector<std::string> warnings;
+  TScopedSettingsWarningSink sink([&](const std::string& w) { warnings.push_back(w); });
+  std::string good = ScrambleText("secret");
+  WriteFile(profiles, "[cut]\nItemName=cut\nHostName=h\nPassword=" + good.substr(0, good.size() / 2) +
+                          "\n[empty]\nItemName=empty\nPassword=\n");
+  WriteFile(firewalls, "[fw]\nItemName=fw\nSavePassword=1\nSocksPassword=S1.notbase64!!\n");
+  TProfile p;
+  p.Read("cut");
+  EXPECT_TRUE(p.PasswordUnavailable);
+  EXPECT_EQ(p.Password, "");
+  // Saving the record without typing a password again keeps the stored text.
+  std::string cut = TRegStore(ProfilesKey).ReadText("cut", "Password", "");
+  p.Comment = "edited";
+  p.Save("cut");
+  EXPECT_EQ(TRegStore(ProfilesKey).ReadText("cut", "Password", ""), cut);
+  TProfile e;
+  e.Read("empty");
+  EXPECT_FALSE(e.PasswordUnavailable) << "an empty value is the empty password";
+  TFirewall f;
+  f.Load("fw");
+  EXPECT_TRUE(f.PasswordUnavailable);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("\"cut\""), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(profiles), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("\"fw\""), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[1].find(firewalls), std::string::npos) << warnings[1];
 }
 
 }  // namespace

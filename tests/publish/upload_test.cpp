@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -37,7 +38,7 @@ TEST_F(UploadTest, PublishListGoesTextFirstInAsciiThenBinaryAndCompletes) {
   std::vector<std::string> files = {Local("a.html", "<p>\r\none</p>\ntwo\r\n"), Local("b.jpg", jpeg),
                                     Local("c.css", "x{}\r\n"), Local("d.gif", "GIF89a\r\n\n")};
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile("writer", "secret", "site"), files, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile("writer", "secret", "site"), files, {}));
   EXPECT_EQ(session.TextFiles(), (std::vector<std::string>{files[0], files[2]}));
   EXPECT_EQ(session.BinaryFiles(), (std::vector<std::string>{files[1], files[3]}));
   EXPECT_EQ(session.Caption(), "Remote Server - [ 127.0.0.1 ]");
@@ -66,13 +67,74 @@ TEST_F(UploadTest, PublishListGoesTextFirstInAsciiThenBinaryAndCompletes) {
   EXPECT_EQ(count, 4u);
 }
 
+// Bytes that an ASCII transfer would change: CR LF pairs, lone LF and CR,
+// among random ones.
+std::string LineEndRichBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string out;
+  while (out.size() < size) {
+    switch (random() % 8) {
+      case 0: out += "\r\n"; break;
+      case 1: out += '\n'; break;
+      case 2: out += '\r'; break;
+      default: out += static_cast<char>(random() & 0xFF); break;
+    }
+  }
+  return out;
+}
+
+TEST_F(UploadTest, FilesOfEveryTypeButTheTextOnesArriveByteForByte) {
+  StartServer();
+  std::vector<std::string> files, contents;
+  unsigned seed = 1;
+  for (const char* name : {"a.webp", "B.WEBP", "c.avif", "d.heic", "e.pdf", "f.zip", "g.cr2", "h.dat", "README",
+                           "i.tar.gz"}) {
+    contents.push_back(LineEndRichBytes(40000, seed++));
+    files.push_back(Local(name, contents.back()));
+  }
+  TUploadSession session(seen, ask);
+  ASSERT_TRUE(session.Prepare(Profile(), files, {}));
+  EXPECT_TRUE(session.TextFiles().empty());
+  ASSERT_TRUE(session.Connect());
+  EXPECT_TRUE(session.UploadFilesHere(cancel).AllArrived());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string name = fs::path(files[i]).filename().string();
+    EXPECT_TRUE(ReadFile(Remote(name)) == contents[i]) << name << " arrived changed";
+  }
+}
+
+TEST_F(UploadTest, ServerKeepingCutOffFilesFailsThemAndKeepsTheOldOnes) {
+  StartServer({"--truncate", "7"});
+  WriteFile(Remote("photo.webp"), "the good old file");
+  std::string picture = LineEndRichBytes(50000, 7);
+  std::vector<std::string> files = {Local("photo.webp", picture), Local("b.jpg", std::string(3000, 'j'))};
+  TUploadSession session(seen, ask);
+  ASSERT_TRUE(session.Prepare(Profile(), files, {}));
+  ASSERT_TRUE(session.Connect());
+  TUploadReport report = session.UploadFilesHere(cancel);
+  EXPECT_FALSE(report.AllArrived());
+  EXPECT_TRUE(report.Sent.empty());
+  ASSERT_EQ(report.Failed.size(), 2u);
+  EXPECT_EQ(report.Failed[0].second,
+            "The server kept 49993 bytes of photo.webp, which has 50000: the transfer broke off before the end "
+            "although the server reported it complete, so the file was not stored.");
+  EXPECT_NE(report.Failed[1].second.find("kept 2993 bytes of b.jpg, which has 3000"), std::string::npos)
+      << report.Failed[1].second;
+  EXPECT_EQ(Messages(ask), std::vector<std::string>{"Upload finished: 2 of 2 files failed"});
+  EXPECT_EQ(ReadFile(Remote("photo.webp")), "the good old file");
+  EXPECT_FALSE(test::FileExists(Remote("b.jpg")));
+  EXPECT_FALSE(test::FileExists(Remote(".photo.webp.part")));
+  EXPECT_FALSE(test::FileExists(Remote(".b.jpg.part")));
+  EXPECT_EQ(session.Transfer().State(), fsIdle) << "the connection stays usable";
+}
+
 TEST_F(UploadTest, ActiveModeTransfersToo) {
   StartServer();
   std::string data(300000, 'q');
   TUploadSession session(seen, ask);
   TProfile p = Profile();
   p.PassiveMode = false;
-  ASSERT_TRUE(session.Prepare(p, {Local("big.zip", data)}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(p, {Local("big.zip", data)}, {}));
   ASSERT_TRUE(session.Connect());
   EXPECT_TRUE(session.UploadFilesHere(cancel).AllArrived());
   EXPECT_TRUE(ReadFile(Remote("big.zip")) == data);
@@ -83,7 +145,7 @@ TEST_F(UploadTest, RefusedFileInTheMiddleIsReportedAndTheRestGoesOn) {
   StartServer();
   std::vector<std::string> files = {Local("one.txt", "1"), Local("refuse-me.txt", "2"), Local("three.txt", "3")};
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile(), files, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile(), files, {}));
   ASSERT_TRUE(session.Connect());
   TUploadReport report = session.UploadFilesHere(cancel);
   EXPECT_FALSE(report.AllArrived());
@@ -110,7 +172,7 @@ TEST_F(UploadTest, QuotaFolderAndReadOnlyUserRefuseEveryFile) {
     ScriptedPrompter prompts;
     TUploadSession session(obs, prompts);
     ASSERT_TRUE(session.Prepare(Profile(c.user, "secret", c.folder), {Local("x.jpg", "x"), Local("y.htm", "y")},
-                                BuiltInBinaryExtensions()));
+                                {}));
     ASSERT_TRUE(session.Connect());
     TUploadReport report = session.UploadFilesHere(cancel);
     ASSERT_EQ(report.Failed.size(), 2u) << c.user;
@@ -126,7 +188,7 @@ TEST_F(UploadTest, AbortDuringALargeFileKeepsTheOldFileAndRemovesTheTemporaryOne
   std::string big(16'000'000, 'b');
   std::vector<std::string> files = {Local("first.txt", "first"), Local("photo.jpg", big), Local("z.gif", "z")};
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile(), files, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile(), files, {}));
   ASSERT_TRUE(session.Connect());
   // Cancel once the large file has started to move.
   session.Transfer().OnProgress = [&](std::int64_t position, std::int64_t total) {
@@ -163,7 +225,7 @@ TEST_F(UploadTest, UpOneFolderAndNewFolder) {
   StartServer();
   fs::create_directories(Remote("public/images"));
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile("writer", "secret", "/public/images"), {}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile("writer", "secret", "/public/images"), {}, {}));
   ASSERT_TRUE(session.Connect());
   EXPECT_EQ(session.Transfer().RemotePath(), "/public/images");
   session.UpOneFolder();
@@ -190,7 +252,7 @@ TEST_F(UploadTest, ServersWithoutMlsdAreListedWithList) {
   fs::create_directories(Remote("albums"));
   WriteFile(Remote("index.html"), "x");
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile(), {}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile(), {}, {}));
   ASSERT_TRUE(session.Connect());
   EXPECT_TRUE(seen.Has("albums"));
   EXPECT_TRUE(seen.Has("index.html"));
@@ -200,7 +262,7 @@ TEST_F(UploadTest, WrongPasswordFailsTheConnectionAndNeverShowsThePassword) {
   StartServer();
   fs::create_directories(Remote("site"));
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(Profile("writer", "Wr0ngPa55", "site"), {}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(Profile("writer", "Wr0ngPa55", "site"), {}, {}));
   std::vector<std::string> commands;
   session.Transfer().OnFTPReply = [&](const std::string& command, int, const std::string&) { commands.push_back(command); };
   EXPECT_FALSE(session.Connect());
@@ -237,7 +299,7 @@ TEST_F(UploadTest, RefusedConnectionAndSilentServer) {
     TProfile p = Profile();
     p.Port = std::to_string(c.port);
     p.Timeout = 2;
-    ASSERT_TRUE(session.Prepare(p, {}, BuiltInBinaryExtensions()));
+    ASSERT_TRUE(session.Prepare(p, {}, {}));
     auto start = Clock::now();
     EXPECT_FALSE(session.Connect());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
@@ -252,7 +314,7 @@ TEST_F(UploadTest, PortThatIsNoNumberStopsBeforeConnecting) {
   TUploadSession session(seen, ask);
   TProfile p = Profile();
   p.Port = "21a";
-  EXPECT_FALSE(session.Prepare(p, {}, BuiltInBinaryExtensions()));
+  EXPECT_FALSE(session.Prepare(p, {}, {}));
   EXPECT_EQ(Messages(ask), std::vector<std::string>{"'21a' is not a valid integer value"});
   EXPECT_TRUE(server->Logins().empty());
 }
@@ -262,7 +324,7 @@ TEST_F(UploadTest, MissingFirewallDefinitionStopsTheUpload) {
   TUploadSession session(seen, ask);
   TProfile p = Profile();
   p.Firewall = "office";
-  EXPECT_FALSE(session.Prepare(p, {}, BuiltInBinaryExtensions()));
+  EXPECT_FALSE(session.Prepare(p, {}, {}));
   ASSERT_EQ(ask.Shown.size(), 1u);
   EXPECT_NE(ask.Shown[0].Text.find("\"office\", which does not exist"), std::string::npos) << ask.Shown[0].Text;
   EXPECT_TRUE(server->Logins().empty()) << "nothing went around the firewall";
@@ -291,7 +353,7 @@ TEST_F(UploadTest, FirewallTypesMapToProxySettings) {
     TUploadSession session(seen, ask);
     TProfile p = Profile();
     p.Firewall = "GATE";
-    ASSERT_TRUE(session.Prepare(p, {}, BuiltInBinaryExtensions()));
+    ASSERT_TRUE(session.Prepare(p, {}, {}));
     EXPECT_EQ(session.Transfer().ProxyType, c.proxyType);
     EXPECT_EQ(session.Transfer().ProxyHostname, c.host);
     EXPECT_EQ(session.Transfer().ProxyPort, c.port);
@@ -313,14 +375,14 @@ TEST_F(UploadTest, UnsavedFirewallPasswordIsAskedFor) {
   p.Firewall = "gate";
   {
     TUploadSession session(seen, ask);
-    EXPECT_FALSE(session.Prepare(p, {}, BuiltInBinaryExtensions())) << "cancelled question";
+    EXPECT_FALSE(session.Prepare(p, {}, {})) << "cancelled question";
     ASSERT_EQ(ask.Shown.size(), 1u);
     EXPECT_EQ(ask.Shown[0].Kind, "text");
     EXPECT_EQ(ask.Shown[0].Caption, "Firewall Password");
   }
   ask.TextAnswers = {std::string("typed now")};
   TUploadSession session(seen, ask);
-  ASSERT_TRUE(session.Prepare(p, {}, BuiltInBinaryExtensions()));
+  ASSERT_TRUE(session.Prepare(p, {}, {}));
   EXPECT_EQ(session.Transfer().ProxyPassword, "typed now");
 }
 

@@ -1,27 +1,19 @@
 #include "core/batch/fit_in_box.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
+#include <cstdint>
+
+#include "imaging/resample.h"
 
 namespace pictaro {
-namespace {
-
-int TruncToInt(long double v) {
-  // Guards the conversion: a value beyond int cannot be a pixel count.
-  if (!(v > std::numeric_limits<int>::min() && v < std::numeric_limits<int>::max())) return 0;
-  return static_cast<int>(v);  // truncates toward zero
-}
-
-}  // namespace
 
 TSize FitInBox(int w, int h, int boxW, int boxH) {
-  // The percentages are computed in extended precision and stored as doubles;
-  // the stored double (for example just below 21 1/3) decides the truncation.
-  double pw = w != 0 ? static_cast<double>(static_cast<long double>(boxW) / w * 100.0L) : 0.0;
-  double ph = h != 0 ? static_cast<double>(static_cast<long double>(boxH) / h * 100.0L) : 0.0;
-  double p = pw > ph ? ph : pw;
-  long double lp = p;
-  return TSize{TruncToInt(static_cast<long double>(w) / 100.0L * lp), TruncToInt(static_cast<long double>(h) / 100.0L * lp)};
+  if (w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0) return {};
+  // Width binds when W / w <= H / h (compared exactly in integers); the
+  // other edge then comes out at most the box's.
+  if (static_cast<long long>(boxW) * h <= static_cast<long long>(boxH) * w)
+    return TSize{boxW, static_cast<int>(std::min<std::int64_t>(ScaledEdge(h, static_cast<double>(boxW) / w), boxH))};
+  return TSize{static_cast<int>(std::min<std::int64_t>(ScaledEdge(w, static_cast<double>(boxH) / h), boxW)), boxH};
 }
 
 }  // namespace pictaro

@@ -7,11 +7,19 @@
 #include "core/util/name_checks.h"
 
 namespace pictaro {
+namespace {
 
-const std::vector<std::string>& BuiltInBinaryExtensions() {
-  static const std::vector<std::string> list = {".GIF", ".JPG", ".JPEG", ".EXE", ".ZIP", ".BMP",
-                                                ".MOV", ".MPG", ".MP2",  ".MP3", ".CAB", ".MPEG",
-                                                ".AVI", ".PNG", ".TIF",  ".TIFF", ".PCX"};
+bool InList(const std::string& ext, const std::vector<std::string>& list) {
+  for (const auto& e : list)
+    if (AsciiIEquals(e, ext)) return true;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TextExtensions() {
+  static const std::vector<std::string> list = {".HTM", ".HTML", ".TXT",  ".CSS", ".JS",
+                                                ".XML", ".SVG",  ".JSON", ".CSV"};
   return list;
 }
 
@@ -21,7 +29,7 @@ std::vector<std::string> LoadBinaryExtensions(const std::string& path) {
   try {
     text = ReadWholeFile(path, 1 << 20);
   } catch (const FileError&) {
-    return BuiltInBinaryExtensions();  // no list of the user's: the built-in one
+    return out;  // no list of the user's
   }
   std::string_view rest(text);
   while (!rest.empty()) {
@@ -30,17 +38,14 @@ std::vector<std::string> LoadBinaryExtensions(const std::string& path) {
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
-  if (out.empty()) return BuiltInBinaryExtensions();
   return out;
 }
 
 std::vector<std::string> LoadBinaryExtensions() { return LoadBinaryExtensions(DataFile("binext.txt")); }
 
-bool IsBinaryFile(std::string_view path, const std::vector<std::string>& extensions) {
+bool IsBinaryFile(std::string_view path, const std::vector<std::string>& extraBinary) {
   std::string ext = AsciiUpper(ExtractFileExt(path));
-  for (const auto& e : extensions)
-    if (AsciiIEquals(e, ext)) return true;
-  return false;
+  return !InList(ext, TextExtensions()) || InList(ext, extraBinary);
 }
 
 }  // namespace pictaro

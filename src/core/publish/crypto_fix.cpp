@@ -27,7 +27,9 @@ void InitSodium() {
 
 using Key = std::array<unsigned char, 32>;
 
-// Two independent keys from the key text: one encrypts, one makes nonces.
+// The encryption key from the key text. (Versions that made the nonce from
+// the text derived a second key for that; their values read all the same,
+// as every value carries its nonce.)
 Key DeriveKey(std::string_view keyText, std::string_view purpose) {
   Key out{};
   std::string input = std::string(purpose) + '\0' + std::string(keyText);
@@ -38,10 +40,11 @@ Key DeriveKey(std::string_view keyText, std::string_view purpose) {
 
 std::string Scramble(std::string_view text, std::string_view keyText) {
   Key enc = DeriveKey(keyText, "pictaro scramble encryption");
-  Key siv = DeriveKey(keyText, "pictaro scramble nonce");
   std::vector<unsigned char> box(kNonce + text.size() + kTag);
   const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
-  crypto_generichash(box.data(), kNonce, plain, text.size(), siv.data(), siv.size());
+  // A fresh random nonce for every write, so equal passwords do not give
+  // equal texts on disk.
+  randombytes_buf(box.data(), kNonce);
   unsigned long long cipherLen = 0;
   crypto_aead_xchacha20poly1305_ietf_encrypt(box.data() + kNonce, &cipherLen, plain, text.size(), nullptr, 0,
                                              nullptr, box.data(), enc.data());

@@ -1,7 +1,8 @@
 #pragma once
-// Scrambling of stored passwords: deterministic authenticated encryption
-// (XChaCha20-Poly1305 with a synthetic nonce taken from a keyed hash of the
-// text), written as printable text. The key is derived from a key text that
+// Scrambling of stored passwords: authenticated encryption
+// (XChaCha20-Poly1305 with a fresh random nonce each time, stored in front
+// of the cipher text), written as printable text. Scrambling the same text
+// twice gives two different texts; both unscramble to it. The key is derived from a key text that
 // the program holds, so this hides a password from a glance at the file, not
 // from someone who has the program; the desktop keyring is the safe place.
 #include <string>

@@ -34,11 +34,13 @@ void TFirewall::Save(const std::string& name, const std::string& replaces) {
   store.WriteText(name, "ItemName", name);
   store.WriteText(name, "Comment", Comment);
   store.WriteText(name, "ProxyServer", ProxyServer);
-  if (SavePassword)
+  // As for profiles: an unreadable stored password not typed again stays.
+  bool keepStored = PasswordUnavailable && SocksPassword.empty() && (replaces.empty() || replaces == name);
+  if (!SavePassword)
+    WriteNoPasswordField(store, name, "SocksPassword");
+  else if (!keepStored)
     WritePasswordField(store, name, "SocksPassword", SocksPassword,
                        "Kestrelle Pictaro firewall \"" + name + "\"");
-  else
-    WriteNoPasswordField(store, name, "SocksPassword");
   store.WriteText(name, "SocksServer", SocksServer);
   store.WriteText(name, "SocksUserCode", SocksUserCode);
   store.WriteNumber(name, "SavePassword", SavePassword ? 1 : 0);

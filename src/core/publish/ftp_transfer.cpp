@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
@@ -162,6 +163,8 @@ struct TFtpTransfer::Impl {
   std::string lastCommand, multiLine;
   int lastReplyCode = 0, errorReplyCode = 0;
   std::string errorReplyText;
+  // The size the server gave in reply to SIZE; -1 without one.
+  std::int64_t sizeReply = -1;
   // One request's data.
   std::string body;
   std::FILE* upload = nullptr;
@@ -273,6 +276,12 @@ struct TFtpTransfer::Impl {
     e.Text = multiLine + std::string(line);
     multiLine.clear();
     lastReplyCode = code;
+    if (code == 213 && StartsWith(lastCommand, "SIZE ")) {
+      std::string digits(Trim(line.substr(4)));
+      char* end = nullptr;
+      long long n = std::strtoll(digits.c_str(), &end, 10);
+      if (!digits.empty() && end && *end == '\0' && n >= 0) sizeReply = n;
+    }
     if (code >= 400) {
       errorReplyCode = code;
       errorReplyText = std::string(line);
@@ -341,6 +350,7 @@ struct TFtpTransfer::Impl {
     errbuf[0] = '\0';
     lastReplyCode = errorReplyCode = 0;
     errorReplyText.clear();
+    sizeReply = -1;
     multiLine.clear();
     body.clear();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -588,27 +598,48 @@ struct TFtpTransfer::Impl {
     return std::string(mayFail ? "*" : "") + (Sftp() ? "rm " + SftpArgument(file) : "DELE " + file);
   }
 
-  // Sends raw commands (after the CWD to the current folder). A command
-  // starting with "*" may fail without failing the request.
+  // Sends raw commands. A command starting with "*" may fail without
+  // failing the request. Over FTP they go after the CWD to the current
+  // folder, as post-transfer commands: libcurl gives up the control
+  // connection when a command sent before the transfer is refused, but
+  // keeps it when a post-transfer one is, and a refusal (a folder that
+  // exists, a rename onto an existing name) must not cost the session.
   CURLcode Quote(const std::vector<std::string>& commands, int sftpState = fsExecuting) {
     curl_slist* list = nullptr;
     for (const auto& c : commands) list = curl_slist_append(list, c.c_str());
     if (Sftp()) SetState(sftpState);
     Prepare(Url(path) + "/");
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+    curl_easy_setopt(curl, Sftp() ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, list);
     CURLcode rc = Perform();
     curl_slist_free_all(list);
     return rc;
   }
 
+  // Whether `folder` exists and can be entered: FTP changes into it (the
+  // next request changes back), SFTP lists it.
+  bool FolderExists(const std::string& folder) {
+    Prepare(Url(folder) + "/");
+    if (!Sftp()) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    return Perform() == CURLE_OK;
+  }
+
+  // A folder that exists already is not an error: servers refuse to create
+  // it, some (vsftpd) also when it lies outside what the user may write,
+  // such as /home above the login folder; the refusal then counts only when
+  // the folder is not there.
   std::string DoMakeFolder(const std::string& folder) {
     std::string error;
     if (!RequireConnection(&error)) return error;
     if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
     CURLcode rc = Quote(MakeFolderCommands(folder), fsCreatingFolder);
-    if (rc != CURLE_OK) error = ErrorText(rc);
-    if (Sftp()) Note(error.empty() ? "Created folder " + folder : "Cannot create folder " + folder + ": " + error);
+    bool existed = false;
+    if (rc != CURLE_OK) {
+      std::string refusal = ErrorText(rc);
+      if (rc == CURLE_QUOTE_ERROR && alive && FolderExists(folder)) existed = true;
+      else error = "Cannot create the folder \"" + folder + "\": " + refusal;
+    }
+    if (Sftp()) Note(existed ? "Folder " + folder + " exists" : error.empty() ? "Created folder " + folder : error);
     EndOfRequest();
     return error;
   }
@@ -627,6 +658,28 @@ struct TFtpTransfer::Impl {
     if (!error.empty()) Quote({DeleteCommand(temp, true)}, fsRemoving);
     inCleanup = false;
     return error;
+  }
+
+  // The size of the uploaded file `temp` on the server, -1 when the server
+  // does not tell.
+  std::int64_t StoredSize(const std::string& temp) {
+    if (!Sftp()) return sizeReply;  // the reply to the SIZE after the transfer
+    Prepare(Url(temp));
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (Perform() != CURLE_OK) return -1;
+    curl_off_t size = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK) return -1;
+    return size;
+  }
+
+  // Empty when the server holds as many bytes as were sent (or does not say
+  // how many it holds), else why the file does not count as arrived.
+  std::string CheckStoredSize(const std::string& temp, const std::string& name) {
+    std::int64_t stored = StoredSize(temp);
+    if (stored < 0 || stored == fileSize) return {};
+    return "The server kept " + std::to_string(stored) + " bytes of " + name + ", which has " +
+           std::to_string(fileSize) + ": the transfer broke off before the end although the server reported it "
+           "complete, so the file was not stored.";
   }
 
   std::string DoUpload(const Command& c) {
@@ -648,8 +701,14 @@ struct TFtpTransfer::Impl {
     std::string folder = path;
     std::string target = JoinRemotePath(folder, name);
     std::string temp = JoinRemotePath(folder, "." + name + ".part");
-    curl_slist* rename = nullptr;
-    for (const auto& command : RenameCommands(temp, target)) rename = curl_slist_append(rename, command.c_str());
+    // A binary file must arrive with its size (in ASCII mode the server's
+    // line ends change it): a server may answer 226 for a file whose data
+    // connection was cut short (a TLS data connection closed with a reset),
+    // keeping only what it had read. FTP asks with SIZE right after the
+    // transfer, SFTP with a separate request.
+    bool checkSize = !ascii;
+    curl_slist* after = nullptr;
+    if (checkSize && !Sftp()) after = curl_slist_append(after, ("*SIZE " + temp).c_str());
     if (Sftp()) SetState(fsSending);
     Prepare(Url(temp));
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -657,13 +716,23 @@ struct TFtpTransfer::Impl {
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     if (!ascii) curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(fileSize));
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, after);
     CURLcode rc = Perform();
-    curl_slist_free_all(rename);
+    curl_slist_free_all(after);
     std::fclose(upload);
     upload = nullptr;
-    if (rc == CURLE_OK) ReportProgress(true);
-    else error = CleanUpAfterUpload(rc, temp, target);
+    if (rc == CURLE_OK && checkSize) error = CheckStoredSize(temp, name);
+    if (!error.empty()) {
+      inCleanup = true;
+      Quote({DeleteCommand(temp, true)}, fsRemoving);
+      inCleanup = false;
+    } else {
+      if (rc == CURLE_OK) {
+        ReportProgress(true);
+        rc = Quote(RenameCommands(temp, target), fsRenaming);
+      }
+      if (rc != CURLE_OK) error = CleanUpAfterUpload(rc, temp, target);
+    }
     if (Sftp())
       Note(error.empty() ? "Stored " + target + " (" + std::to_string(fileSize) + " bytes)"
                          : "Cannot store " + target + ": " + error);

@@ -116,8 +116,12 @@ class TFtpTransfer {
   void DisconnectServer();
   // Sends a local file into the current remote folder under its own name (or
   // `remoteName`): first under a temporary name, renamed when complete; the
-  // temporary file is removed when the transfer fails or is aborted.
+  // temporary file is removed when the transfer fails or is aborted. A file
+  // sent in binary mode is complete only when the server holds as many bytes
+  // as the file has (when the server tells its size).
   void UploadFile(const std::string& localPath, const std::string& remoteName = {});
+  // Creates a folder; one that exists already is no error. A refusal ends
+  // it with "Cannot create the folder "PATH": " and the server's reply.
   void MakeFolder(const std::string& remotePath);
   // Lists the folder and makes it the current one (relative paths are taken
   // from the current folder).

@@ -8,6 +8,7 @@
 #include "base/file_error.h"
 #include "core/platform/folders.h"
 #include "core/publish/server_identity.h"
+#include "core/settings/ini_update.h"
 
 namespace pictaro {
 namespace {
@@ -124,6 +125,7 @@ std::vector<TKnownHostKey> FindKnownHostKeys(const std::string& file, const std:
 
 void AddKnownHostKey(const std::string& file, const std::string& host, int port, const std::string& keyType,
                      const std::string& keyBase64) {
+  TSettingsLock lock(file);  // read and rewritten as one step: no other writer's key is lost
   std::vector<TLine> lines = ReadLines(file);
   lines.push_back(ParseLine(KnownHostName(host, port) + " " + keyType + " " + keyBase64));
   WriteLines(file, lines);
@@ -131,6 +133,7 @@ void AddKnownHostKey(const std::string& file, const std::string& host, int port,
 
 int ForgetKnownHost(const std::string& file, const std::string& host, int port) {
   std::string name = KnownHostName(host, port);
+  TSettingsLock lock(file);
   std::vector<TLine> lines = ReadLines(file);
   std::vector<TLine> kept;
   int removed = 0;

@@ -39,7 +39,7 @@ void TProfile::Read(const std::string& name) {
   HostName = store.ReadText(name, "HostName", "");
   HostDirName = store.ReadText(name, "HostDirName", "");
   Port = store.ReadText(name, "Port", "21");
-  PassiveMode = store.ReadNumber(name, "PassiveMode", 0) == 1;
+  PassiveMode = store.ReadNumber(name, "PassiveMode", 1) == 1;
   Comment = store.ReadText(name, "Comment", "");
   Firewall = store.ReadText(name, "Firewall", "");
   Timeout = store.ReadNumber(name, "Timeout", 60);
@@ -61,7 +61,10 @@ void TProfile::Save(const std::string& name, const std::string& replaces) {
   store.WriteText("", "CurrentServer", name);
   store.WriteText(name, "ItemName", name);
   store.WriteText(name, "Username", Username);
-  WritePasswordField(store, name, "Password", Password, KeyringLabel(name));
+  // A stored password that could not be read (keyring away, value damaged)
+  // and was not typed again stays as stored rather than becoming empty.
+  bool keepStored = PasswordUnavailable && Password.empty() && (replaces.empty() || replaces == name);
+  if (!keepStored) WritePasswordField(store, name, "Password", Password, KeyringLabel(name));
   store.WriteText(name, "HostName", HostName);
   store.WriteText(name, "HostDirName", HostDirName);
   store.WriteText(name, "Port", Port);

@@ -5,6 +5,7 @@
 #include "core/platform/folders.h"
 #include "core/publish/store_keys.h"
 #include "core/publish/store_text_codec.h"
+#include "core/settings/ini_update.h"
 
 namespace pictaro {
 
@@ -19,7 +20,7 @@ namespace {
 std::string SectionOf(const std::string& name) { return name.empty() ? std::string() : EncodeRecordName(name); }
 }  // namespace
 
-TRegStore::TRegStore(const std::string& storeKey) : path_(StoreFileFor(storeKey)), ini_(IniFile::Load(path_)) {}
+TRegStore::TRegStore(const std::string& storeKey) : path_(StoreFileFor(storeKey)), ini_(LoadSettingsIni(path_)) {}
 
 std::string TRegStore::ReadText(const std::string& section, const std::string& name, const std::string& def) const {
   auto v = ini_.Get(SectionOf(section), name);
@@ -44,9 +45,13 @@ bool TRegStore::HasValue(const std::string& section, const std::string& name) co
   return ini_.Get(SectionOf(section), name).has_value();
 }
 
+void TRegStore::Change(std::function<void(IniFile&)> change) {
+  change(ini_);
+  changes_.push_back(std::move(change));
+}
+
 void TRegStore::WriteText(const std::string& section, const std::string& name, const std::string& text) {
-  ini_.Set(SectionOf(section), name, EncodeFieldValue(text));
-  dirty_ = true;
+  Change([s = SectionOf(section), name, v = EncodeFieldValue(text)](IniFile& ini) { ini.Set(s, name, v); });
 }
 
 void TRegStore::WriteNumber(const std::string& section, const std::string& name, int value) {
@@ -65,15 +70,22 @@ bool TRegStore::SectionExists(const std::string& section) const {
 
 void TRegStore::EraseSection(const std::string& section) {
   if (section.empty() || !SectionExists(section)) return;
-  ini_.EraseSection(EncodeRecordName(section));
-  dirty_ = true;
+  Change([s = EncodeRecordName(section)](IniFile& ini) { ini.EraseSection(s); });
 }
 
 void TRegStore::Flush() {
-  if (!dirty_) return;
+  if (changes_.empty()) return;
   std::string error;
-  if (!ini_.Save(path_, &error)) throw FileError(path_, error);
-  dirty_ = false;
+  IniFile written;
+  bool ok = UpdateSettingsIni(
+      path_,
+      [this](IniFile& ini) {
+        for (const auto& change : changes_) change(ini);
+      },
+      &error, &written);
+  if (!ok) throw FileError(path_, error);
+  ini_ = std::move(written);
+  changes_.clear();
 }
 
 }  // namespace pictaro

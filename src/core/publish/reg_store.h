@@ -1,10 +1,13 @@
 #pragma once
 // The access layer of the FTP record store: one object per operation. It
 // reads the store key's INI file when created; writes change the copy in
-// memory and Flush replaces the file atomically (mode 0600), so a record is
-// written whole or not at all. A record is a section named by the record's
+// memory and are noted, and Flush applies the noted changes to the file as
+// it is then, under the settings lock, and replaces it atomically (mode
+// 0600): a record is written whole or not at all, and records another
+// process wrote meanwhile stay. A record is a section named by the record's
 // encoded name; the empty section name addresses the store key's own values,
 // the keys before the first section. Record names match ignoring ASCII case.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +40,12 @@ class TRegStore {
   const std::string& FilePath() const { return path_; }
 
  private:
+  // Applies to the copy in memory and notes it for Flush.
+  void Change(std::function<void(IniFile&)> change);
+
   std::string path_;
   IniFile ini_;
-  bool dirty_ = false;
+  std::vector<std::function<void(IniFile&)>> changes_;
 };
 
 }  // namespace pictaro

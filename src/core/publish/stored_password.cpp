@@ -2,6 +2,7 @@
 
 #include "core/publish/crypto_fix.h"
 #include "core/publish/password_vault.h"
+#include "core/settings/settings_warnings.h"
 
 namespace pictaro {
 
@@ -31,7 +32,15 @@ std::string ReadPasswordField(const TRegStore& store, const std::string& record,
     if (unavailable) *unavailable = true;
     return {};
   }
-  return UnscrambleText(stored);
+  if (stored.empty()) return {};
+  std::string clear;
+  if (TryUnscramble(stored, ScrambleKeyText(), &clear)) return clear;
+  // A cut or changed value (or one scrambled under another key text) is not
+  // an empty password: the record says it has none it can give.
+  ReportSettingsWarning("the stored password of \"" + record + "\" in " + store.FilePath() +
+                        " cannot be decoded; give the password again");
+  if (unavailable) *unavailable = true;
+  return {};
 }
 
 void ForgetPasswordField(const TRegStore& store, const std::string& record, const std::string& field) {

@@ -18,9 +18,11 @@ void WritePasswordField(TRegStore& store, const std::string& record, const std::
 // Writes the scrambled empty text and drops any keyring item: for a
 // password the user chose not to keep.
 void WriteNoPasswordField(TRegStore& store, const std::string& record, const std::string& field);
-// Reads the field; a missing field reads as the scrambled empty text would.
-// `unavailable` (optional) is set when the password lies in a keyring that
-// could not give it; the result is then empty.
+// Reads the field; a missing or empty field reads as the scrambled empty
+// text would. `unavailable` (optional) is set when the password lies in a
+// keyring that could not give it, or when the stored text cannot be
+// unscrambled (that is also reported as a settings warning); the result is
+// then empty.
 std::string ReadPasswordField(const TRegStore& store, const std::string& record, const std::string& field,
                               bool* unavailable = nullptr);
 // Drops the keyring item of the field, if any (on delete or rename).

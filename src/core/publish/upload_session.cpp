@@ -336,16 +336,17 @@ bool TUploadSession::OpenFolder(const std::string& path) {
 bool TUploadSession::MakePath(const std::string& path) {
   std::string target = ResolveRemotePath(ftp_.RemotePath(), path);
   if (OpenFolder(target)) return true;
-  std::string prefix;
+  // Each folder from the top; those that exist already are passed by the
+  // control. The first that cannot be made ends it, its refusal in LastError.
   std::size_t i = 1;
   while (i <= target.size()) {
     auto slash = target.find('/', i);
     if (slash == std::string::npos) slash = target.size();
-    prefix = target.substr(0, slash);
-    ftp_.MakeFolder(prefix);  // a folder that exists already is refused; that is fine
+    ftp_.MakeFolder(target.substr(0, slash));
+    ftp_.WaitUntilIdle();
+    if (!ftp_.LastError().empty()) return false;
     i = slash + 1;
   }
-  ftp_.WaitUntilIdle();
   return OpenFolder(target);
 }
 

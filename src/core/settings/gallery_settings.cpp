@@ -9,6 +9,7 @@
 #include "base/file_error.h"
 #include "core/platform/folders.h"
 #include "core/settings/ini_access.h"
+#include "core/settings/ini_update.h"
 #include "core/util/ensure_folder.h"
 
 namespace pictaro {
@@ -197,7 +198,7 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
   GallerySettings defaults;
   defaults.OutputFolder = defaultOutputFolder;
   GallerySettings s = defaults;
-  const IniFile ini = IniFile::Load(files.Settings);
+  const IniFile ini = LoadSettingsIni(files.Settings);
   // The wizard's settings component reads a boolean as an integer with the
   // default given as 1 or 0, and a text as stored even when it is empty.
   for (const TGalleryField& f : kFields) {
@@ -219,11 +220,10 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
 bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error) {
   if (error) error->clear();
   bool ok = true;
-  EnsureParentFolder(files.Settings);
-  IniFile ini = IniFile::Load(files.Settings);
-  for (const TGalleryField& f : kFields) ini.Set(f.Section, f.Key, GalleryFieldText(s, f));
   std::string reason;
-  if (!ini.Save(files.Settings, &reason)) {
+  if (!UpdateSettingsIni(files.Settings, [&](IniFile& ini) {
+        for (const TGalleryField& f : kFields) ini.Set(f.Section, f.Key, GalleryFieldText(s, f));
+      }, &reason)) {
     NoteError(error, files.Settings, reason);
     ok = false;
   }

@@ -1,16 +1,14 @@
 #include "core/settings/ini_access.h"
 
-#include "core/util/ensure_folder.h"
+#include "core/settings/ini_update.h"
 
 namespace pictaro {
 namespace {
 
-template <typename Change>
-bool Rewrite(const std::string& file, Change change) {
-  EnsureParentFolder(file);
-  IniFile ini = IniFile::Load(file);
-  change(ini);
-  return ini.Save(file);
+// Under the settings lock, on the file as it is now: another process's
+// keys written since this one last read the file stay.
+bool Rewrite(const std::string& file, const std::function<void(IniFile&)>& change) {
+  return UpdateSettingsIni(file, change);
 }
 
 }  // namespace
@@ -44,16 +42,16 @@ void IniPutBool(IniFile& ini, const std::string& section, const std::string& key
 }
 
 int IniReadInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
-  return IniGetInteger(IniFile::Load(file), section, key, def);
+  return IniGetInteger(LoadSettingsIni(file), section, key, def);
 }
 
 std::string IniReadString(const std::string& file, const std::string& section, const std::string& key,
                           const std::string& def) {
-  return IniGetString(IniFile::Load(file), section, key, def);
+  return IniGetString(LoadSettingsIni(file), section, key, def);
 }
 
 bool IniReadBool(const std::string& file, const std::string& section, const std::string& key, bool def) {
-  return IniGetBool(IniFile::Load(file), section, key, def);
+  return IniGetBool(LoadSettingsIni(file), section, key, def);
 }
 
 bool IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value) {
@@ -91,7 +89,7 @@ bool IniControl::WriteInteger(const std::string& section, const std::string& key
 
 std::string IniControl::ReadString(const std::string& section, const std::string& key,
                                    const std::string& def) const {
-  auto v = IniFile::Load(FileName).Get(section, key);
+  auto v = LoadSettingsIni(FileName).Get(section, key);
   return v ? *v : def;
 }
 

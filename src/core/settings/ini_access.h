@@ -1,6 +1,7 @@
 #pragma once
 // One-key INI access: each call reads the file anew and each write rewrites
-// it atomically. Reads never fail; a missing file gives the defaults.
+// it atomically under the settings lock (ini_update.h). Reads never fail; a
+// missing or damaged file gives the defaults.
 #include <string>
 
 #include "core/settings/ini_file.h"

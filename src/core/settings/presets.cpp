@@ -4,7 +4,7 @@
 #include "core/platform/folders.h"
 #include "core/prompter.h"
 #include "core/settings/ini_access.h"
-#include "core/util/ensure_folder.h"
+#include "core/settings/ini_update.h"
 
 namespace pictaro {
 namespace {
@@ -56,19 +56,46 @@ void SaveSettings(IniFile& ini, TImgSettings& s, const std::string& lastDir) {
   if (s.OutFolderName.empty()) s.OutFolderName = lastDir;
 }
 
+void TPresets::NoteStored(std::size_t slot) {
+  std::vector<std::string> texts;
+  for (const TSettingField& f : ImgSettingFields()) texts.push_back(FieldText(Slots[slot], f));
+  stored_[slot] = std::move(texts);
+}
+
 void TPresets::LoadAllSettings() {
-  IniFile ini = IniFile::Load(IniPath);
+  IniFile ini = LoadSettingsIni(IniPath);
   for (std::size_t i = 0; i < kSlots.size(); ++i) {
     Slots[i].SectionName = kSlots[i].SectionName;
     LoadSettings(ini, Slots[i], kSlots[i].Width, kSlots[i].Height, kSlots[i].Quality);
+    NoteStored(i);
   }
 }
 
 bool TPresets::SaveAllSettings(std::string* error) {
-  EnsureParentFolder(IniPath);
-  IniFile ini = IniFile::Load(IniPath);
-  for (auto& s : Slots) SaveSettings(ini, s, LastDir);
-  return ini.Save(IniPath, error);
+  std::array<std::vector<std::string>, 5> written;
+  bool ok = UpdateSettingsIni(
+      IniPath,
+      [&](IniFile& ini) {
+        const auto& fields = ImgSettingFields();
+        for (std::size_t i = 0; i < Slots.size(); ++i) {
+          written[i].clear();
+          for (std::size_t k = 0; k < fields.size(); ++k) {
+            const TSettingField& f = fields[k];
+            std::string text = FieldText(Slots[i], f);
+            written[i].push_back(text);
+            bool changed = !stored_[i] || (*stored_[i])[k] != text;
+            if (changed || !ini.Get(Slots[i].SectionName, f.Key)) ini.Set(Slots[i].SectionName, f.Key, text);
+          }
+        }
+      },
+      error);
+  for (std::size_t i = 0; i < Slots.size(); ++i) {
+    if (ok) stored_[i] = std::move(written[i]);
+    // As SaveSettings does: an empty output folder was written empty and
+    // means the last folder from now on.
+    if (Slots[i].OutFolderName.empty()) Slots[i].OutFolderName = LastDir;
+  }
+  return ok;
 }
 
 void TPresets::LoadLastDir() {
@@ -81,15 +108,20 @@ bool TPresets::RestoreDefaults(Prompter& prompter, std::string* error) {
   if (!prompter.AskYesNo("Confirm Reset", "Do you wish to reset all the defaults except \"Custom Settings\"?",
                          PromptIcon::Question))
     return false;
-  IniFile ini = IniFile::Load(IniPath);
-  for (std::size_t i = 0; i < 4; ++i) ini.EraseSection(kSlots[i].SectionName);
   if (error) error->clear();
-  ini.Save(IniPath, error);
+  IniFile ini;
+  if (!UpdateSettingsIni(
+          IniPath, [](IniFile& file) { for (std::size_t i = 0; i < 4; ++i) file.EraseSection(kSlots[i].SectionName); },
+          error, &ini)) {
+    ini = LoadSettingsIni(IniPath);
+    for (std::size_t i = 0; i < 4; ++i) ini.EraseSection(kSlots[i].SectionName);
+  }
   // Only the four named presets are reloaded: unsaved edits of Custom stay,
   // as the question promises.
   for (std::size_t i = 0; i < 4; ++i) {
     Slots[i].SectionName = kSlots[i].SectionName;
     LoadSettings(ini, Slots[i], kSlots[i].Width, kSlots[i].Height, kSlots[i].Quality);
+    NoteStored(i);
   }
   return true;
 }

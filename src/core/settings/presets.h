@@ -2,7 +2,9 @@
 // The five conversion presets, the one in use and the folder the add-images
 // dialog remembers, with their settings file.
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/settings/img_settings.h"
 
@@ -42,7 +44,11 @@ class TPresets {
   std::string LastDir;
 
   void LoadAllSettings();
-  // False when the settings file could not be written (the reason in `error`).
+  // Writes the fields changed since they were loaded (or last saved), and
+  // those the file lacks, into the file as it is now, under the settings
+  // lock: a field another process changed meanwhile and this one did not
+  // keeps the other process's value. False when the settings file could not
+  // be written (the reason in `error`).
   bool SaveAllSettings(std::string* error = nullptr);
   TImgSettings& ActiveSettings() { return Slots[static_cast<std::size_t>(ActiveSlot - 1)]; }
   TImgSettings& Slot(int slot) { return Slots[static_cast<std::size_t>(slot - 1)]; }
@@ -55,6 +61,12 @@ class TPresets {
   // those four slots (Custom keeps its values in memory). True when the user
   // said Yes; a failed write of the file leaves its reason in `error`.
   bool RestoreDefaults(Prompter& prompter, std::string* error = nullptr);
+
+ private:
+  // Per slot, the field texts as last read from or written to the file;
+  // empty for a slot never loaded (then every field is written).
+  std::array<std::optional<std::vector<std::string>>, 5> stored_;
+  void NoteStored(std::size_t slot);
 };
 
 }  // namespace pictaro

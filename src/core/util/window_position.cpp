@@ -1,6 +1,7 @@
 #include "core/util/window_position.h"
 
 #include "core/settings/ini_access.h"
+#include "core/settings/ini_update.h"
 
 namespace pictaro {
 
@@ -27,7 +28,7 @@ TRect CenterOnWorkArea(const TRect& workArea, int width, int height) {
 std::optional<TRestoredPosition> RestoreFormPosition(const std::string& iniPath, const std::string& name,
                                                       bool isMainWindow, const TScreens& screens,
                                                       const TRect& current, bool positionOnly, bool keepSize) {
-  IniFile ini = IniFile::Load(iniPath);
+  IniFile ini = LoadSettingsIni(iniPath);
   std::string section = name + "Position";
   int left = IniGetInteger(ini, section, "Left", -1);
   if (left == -1) return std::nullopt;
@@ -55,14 +56,14 @@ std::optional<TRestoredPosition> RestoreFormPosition(const std::string& iniPath,
 }
 
 bool SaveFormPosition(const std::string& iniPath, const std::string& name, const TRect& normalBounds, int state) {
-  IniFile ini = IniFile::Load(iniPath);
-  std::string section = name + "Position";
-  IniPutInteger(ini, section, "State", state);
-  IniPutInteger(ini, section, "Top", normalBounds.Top);
-  IniPutInteger(ini, section, "Left", normalBounds.Left);
-  IniPutInteger(ini, section, "Right", normalBounds.Right);
-  IniPutInteger(ini, section, "Bottom", normalBounds.Bottom);
-  return ini.Save(iniPath);
+  const std::string section = name + "Position";
+  return UpdateSettingsIni(iniPath, [&](IniFile& ini) {
+    IniPutInteger(ini, section, "State", state);
+    IniPutInteger(ini, section, "Top", normalBounds.Top);
+    IniPutInteger(ini, section, "Left", normalBounds.Left);
+    IniPutInteger(ini, section, "Right", normalBounds.Right);
+    IniPutInteger(ini, section, "Bottom", normalBounds.Bottom);
+  });
 }
 
 }  // namespace pictaro

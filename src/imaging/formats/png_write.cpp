@@ -98,8 +98,9 @@ int NearestPngEntry(const std::vector<png_color>& palette, TRGB c) {
 // The exact palette of a 24-bit image: entry 0 the background (also the
 // entry of fully transparent pixels), then every distinct colour with its
 // alpha in the order met, the list padded to `colors` + 1 entries. When the
-// image has exactly 256 colours, all opaque, they fill the palette alone and
-// bKGD names the nearest one. False when the colours do not fit.
+// image has exactly 256 colours and none fully transparent, they fill the
+// palette alone and bKGD names the nearest one. False when the colours do
+// not fit.
 bool PlanExactPalette(TPlan& plan, int colors, const TFormatParams& params) {
   const TWorkBitmap& image = *plan.Image;
   const int w = image.Width();
@@ -127,10 +128,12 @@ bool PlanExactPalette(TPlan& plan, int colors, const TFormatParams& params) {
     }
   }
   const int n = static_cast<int>(colours.size());
+  const bool translucent = anyTransparent || std::any_of(alphas.begin(), alphas.end(), [](png_byte a) { return a < 255; });
   if (n == 256 && colors >= 255 && !anyTransparent) {
     // No room for a background entry, and none is needed.
     for (auto& [key, index] : plan.Exact) --index;
     plan.Palette = colours;
+    if (translucent) plan.Alphas = alphas;
     plan.BackgroundIndex = NearestPngEntry(plan.Palette, params.PngBackground);
     return true;
   }
@@ -140,7 +143,6 @@ bool PlanExactPalette(TPlan& plan, int colors, const TFormatParams& params) {
   std::copy(colours.begin(), colours.end(), plan.Palette.begin() + 1);
   plan.Exact[kTransparentKey] = 0;
   plan.BackgroundIndex = 0;
-  const bool translucent = anyTransparent || std::any_of(alphas.begin(), alphas.end(), [](png_byte a) { return a < 255; });
   if (translucent) {
     plan.Alphas.assign(plan.Palette.size(), 255);
     plan.Alphas[0] = anyTransparent ? 0 : 255;
@@ -253,14 +255,19 @@ const std::uint8_t* MakeRow(TEncoder& e, const TPlan& plan, int y) {
   if (plan.ColorType == PNG_COLOR_TYPE_PALETTE && plan.BitDepth == 1) return src;
   if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) {
     const std::uint8_t* alpha = plan.Alpha ? plan.Alpha->Row(y) : nullptr;
+    std::uint64_t lastKey = ~std::uint64_t(0);  // neighbours often share a colour
+    int index = 0;
     for (int x = 0; x < w; ++x, src += 3) {
       const std::uint8_t a = alpha ? alpha[x] : 255;
-      int index = 0;
-      if (plan.Quantizer) {
-        index = a < 255 ? 0 : plan.Quantizer->Map(TRGB{src[0], src[1], src[2]}) + 1;
-      } else {
-        const auto it = plan.Exact.find(PixelKey(src, a));
-        index = it != plan.Exact.end() ? it->second : 0;
+      const std::uint64_t key = PixelKey(src, a);
+      if (key != lastKey) {
+        lastKey = key;
+        if (plan.Quantizer) {
+          index = a < 255 ? 0 : plan.Quantizer->Map(TRGB{src[0], src[1], src[2]}) + 1;
+        } else {
+          const auto it = plan.Exact.find(key);
+          index = it != plan.Exact.end() ? it->second : 0;
+        }
       }
       e.Row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
     }
