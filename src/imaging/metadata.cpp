@@ -7,8 +7,23 @@
 #include <mutex>
 
 #include "imaging/exif.h"
+#include "imaging/exiv_session.h"
 
 namespace pictaro {
+
+std::mutex& ExivLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void StartExiv() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+  });
+}
+
 namespace {
 
 // Exiv2 keys of the XMP properties that say where a picture was taken.
@@ -26,21 +41,6 @@ bool IsIptcLocation(std::uint8_t record, std::uint8_t dataset) {
     case 26: case 27: case 90: case 92: case 95: case 100: case 101: return true;
     default: return false;
   }
-}
-
-// The XMP toolkit inside Exiv2 keeps global state (its namespace registry);
-// every use goes through this lock, and the toolkit starts once, quietly.
-std::mutex& ExivLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-void StartExiv() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize();
-  });
 }
 
 bool DecodeXmp(Exiv2::XmpData& data, std::span<const std::uint8_t> xmp) {
