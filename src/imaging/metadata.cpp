@@ -82,18 +82,18 @@ void EditExif(std::vector<std::uint8_t>& exif, const TMetadataEdit& edit) {
     exif.clear();
     return;
   }
-  if (edit.Keep == 2) {
-    StripExifGps(exif);
-    if (HasExifGps(exif)) {
-      exif.clear();  // a position that cannot be cut out safely
-      return;
-    }
-  }
+  if (edit.Keep == 2) StripExifGps(exif);
   // The thumbnail shows the picture before conversion: turned, cropped or
   // marked differently from the output, it would mislead.
   DropExifThumbnail(exif);
   if (edit.Upright) SetExifOrientation(exif, 1);
   SetExifPixelSize(exif, edit.Width, edit.Height);
+  // In a damaged block directories can overlap, so one edit may undo
+  // another: a position or thumbnail still linked takes the block along.
+  if ((edit.Keep == 2 && HasExifGps(exif)) || HasExifThumbnail(exif)) {
+    exif.clear();
+    return;
+  }
   exif.resize(ExifUsedSize(exif));
 }
 
