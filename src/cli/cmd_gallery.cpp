@@ -46,7 +46,9 @@ Options:
   --memory MB        working memory for the pictures made at the same time
                      (default: a quarter of the physical memory); a large
                      picture starts only when it fits beside those in hand
-  --recurse          also take the images of subfolders
+  --recurse          also take the images of subfolders; with modern
+                     pages each folder becomes an album with its own
+                     pages, covers of the albums in it and a breadcrumb
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      still covers the box, then resample (as --set
                      FastResize=1, for this run only)
@@ -223,7 +225,10 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   std::atomic<bool> stop{false};
   TInterruptGuard interrupt(stop);
   XdgOpener opener;
-  TGalleryResult r = GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
+  // Modern pages of nested folders: an album per folder.
+  const bool albums = a.Has("recurse") && s.PageStyle == gpsModern;
+  TGalleryResult r = albums ? GenerateAlbumGallery(a.Positional(), s, observer, stop, opener, ctx.Ask, options)
+                            : GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();
   const int status = Report(r, files.size(), argumentErrors, quiet, ctx);
   return r.Stopped || stop.load() ? kExitInterrupted : status;
