@@ -1,5 +1,7 @@
 // pictaro convert: the batch run of a preset over files and folders.
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "cli/args.h"
@@ -32,6 +34,11 @@ Options:
   --recurse          also take the images of subfolders
   --jobs N           files converted in parallel (default: number of cores);
                      names, log and results are the same for any N
+  --memory MB        working memory for the pictures converted at the same
+                     time (default: a quarter of the physical memory); each
+                     picture's need is estimated from its headers, a large
+                     one starts only when it fits beside those in hand, and
+                     one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
@@ -105,8 +112,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
-                            {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}, {"fast", 0, false}},
+                            {"jobs", 'j', true}, {"memory", 0, true}, {"dry-run", 'n', false}, {"save", 0, false},
+                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -116,6 +123,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "base/ascii.h"
+#include "base/temp_files.h"
 #include "core/batch/file_collect.h"
+#include "core/batch/memory_budget.h"
 #include "core/gallery/gallery_item.h"
 #include "core/gallery/html_text.h"
 #include "core/gallery/gallery_pages.h"
@@ -127,8 +128,9 @@ TGalleryRun::TGalleryRun(const std::vector<std::string>& inputFiles, const Galle
       sorted_(SortedGalleryInput(inputFiles)), out_(WithTrailingSlash(s.OutputFolder)) {}
 
 void TGalleryRun::PlanJobs() {
-  const std::string prefix = out_ + ".pictaro-gallery-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(runNumber++) + "-";
+  // Hidden names with this process's mark, so that a later run can tell the
+  // files of a killed one (base/temp_files.h).
+  const std::string prefix = out_ + "." + TemporaryMark() + "-g" + std::to_string(runNumber++) + "-";
   const std::string ext = ThumbnailExtension(s_);
   std::map<std::string, bool> folderIsOut;
   std::vector<std::string> namesInFolder;
@@ -159,7 +161,9 @@ void TGalleryRun::MakeImages() {
   const int gaugeMax = std::max(1, n - 1);
   observer_.OverallGauge(0, gaugeMax);
   std::unique_ptr<TGalleryPool> pool;
-  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs, stop_);
+  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs,
+                                          options_.MemoryBudget > 0 ? options_.MemoryBudget : DefaultMemoryBudget(),
+                                          stop_);
   for (int i = 0; i < n; ++i) {
     if (stop_.load()) {
       untried_ = n - i;
@@ -258,6 +262,7 @@ TGalleryResult TGalleryRun::Execute() {
     Fail(s_.OutputFolder + ": the output folder does not exist");
     return std::move(result_);
   }
+  RemoveStaleTemporaryFiles(out_);  // left by a killed run
   PlanJobs();
   MakeImages();
   result_.Stopped = stop_.load();

@@ -5,6 +5,7 @@
 // the calling thread (the window calls it from a worker thread); reports
 // through the observer and polls the stop flag before each image.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class TWorkObserver;
 
 struct TGalleryOptions {
   int Jobs = 1;  // pictures made at the same time (the gallery is identical for any value)
+  // Bytes of working memory for the pictures made at the same time: a
+  // picture starts only when its estimate fits beside those in hand, one
+  // larger than the budget when nothing else is in hand. 0: a quarter of
+  // the physical memory.
+  std::uint64_t MemoryBudget = 0;
   TGalleryImageMaker MakeImages;  // empty: the image engine (MakeGalleryImages)
   TAlbumContext Album;            // Modern pages of one album of nested folders
 };
