@@ -1,5 +1,7 @@
 // pictaro convert: the batch run of a preset over files and folders.
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "cli/args.h"
@@ -32,6 +34,11 @@ Options:
   --recurse          also take the images of subfolders
   --jobs N           files converted in parallel (default: number of cores);
                      names, log and results are the same for any N
+  --memory MB        working memory for the pictures converted at the same
+                     time (default: a quarter of the physical memory); each
+                     picture's need is estimated from its headers, a large
+                     one starts only when it fits beside those in hand, and
+                     one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
@@ -41,8 +48,16 @@ Options:
   --json             one JSON object per file on standard output
   -h, --help         show this help
 
-Exit status: 0 all files done, 1 some failed (each named on stderr) or the
-run was stopped with Ctrl-C (it finishes the file in hand first), 2 usage.
+A file whose new name is the name of another file of the same run (say
+a.jpg renamed to filename_01.jpg while filename_01.jpg is also converted)
+is not written, whatever the overwrite rule, and counts as failed: it
+would destroy a picture of the run. A missing file counts as failed too.
+
+Exit status: 0 all files done; 1 some failed (each named on stderr with the
+reason), the output folder could not be made, or the preset cannot run
+(a missing or unreadable watermark picture, a renaming template holding
+"/"); 2 usage; 130 stopped with Ctrl-C (it finishes the file in hand
+first).
 
 Example:
   pictaro convert --preset website --set ImgQuality=75 --out ~/web ~/Pictures/trip
@@ -97,8 +112,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
-                            {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}, {"fast", 0, false}},
+                            {"jobs", 'j', true}, {"memory", 0, true}, {"dry-run", 'n', false}, {"save", 0, false},
+                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -108,6 +123,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
@@ -125,7 +141,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;
   }
-  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
+  // A missing file is handed to the run, which reports and counts it.
+  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"), true);
   for (const auto& e : files.Errors) ctx.Err << "pictaro convert: " << e << "\n";
   if (!a.Has("quiet"))
     for (const auto& s : files.Skipped) ctx.Err << "pictaro convert: " << SkippedWarning(s) << "\n";
@@ -145,9 +162,19 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
       ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
               << ",\"result\":\"" << OutcomeName(f.What) << "\""
               << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
-  if (result.End == TBatchEnd::FolderFailed) return kExitFailed;
-  if (result.End == TBatchEnd::Cancelled)
+  if (result.End == TBatchEnd::FolderFailed) {
+    ctx.Err << "pictaro convert: cannot create the output folder " << result.Reason << "\n";
+    return kExitFailed;
+  }
+  if (result.End == TBatchEnd::Refused) {
+    ctx.Err << "pictaro convert: " << result.Reason << "; no file was processed\n";
+    return kExitFailed;
+  }
+  if (result.End == TBatchEnd::Cancelled) {
     ctx.Err << "pictaro convert: stopped after " << result.Files.size() << " of " << files.Files.size() << " files\n";
+    return kExitInterrupted;
+  }
+  if (cancel.load()) return kExitInterrupted;  // Ctrl-C came after the last file
   bool ok = result.End == TBatchEnd::Completed && result.Errors == 0 && files.Errors.empty();
   return ok ? kExitOk : kExitFailed;
 }

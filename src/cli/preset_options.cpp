@@ -1,8 +1,10 @@
 #include "cli/preset_options.h"
 
+#include <exception>
 #include <ostream>
 
 #include "cli/args.h"
+#include "core/batch/naming.h"
 #include "core/settings/ini_access.h"
 
 namespace pictaro::cli {
@@ -16,6 +18,23 @@ std::string PresetNameList() {
   std::string out;
   for (const auto& s : SlotTable()) out += std::string(out.empty() ? "" : ", ") + s.CliName;
   return out;
+}
+
+int ParseMemoryOption(const ParsedArgs& a, CliContext& ctx, const std::string& command, std::uint64_t* bytes) {
+  *bytes = 0;
+  if (auto v = a.Value("memory")) {
+    long long mb = 0;
+    std::size_t used = 0;
+    try {
+      mb = std::stoll(*v, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != v->size() || mb < 1 || mb > (1LL << 30))
+      return UsageError(ctx, command, "--memory needs a number of megabytes from 1 to 1073741824");
+    *bytes = std::uint64_t(mb) * 1024 * 1024;
+  }
+  return kExitOk;
 }
 
 bool SelectPreset(TPresets& presets, const std::string& presetName, const std::vector<std::string>& sets,
@@ -37,7 +56,10 @@ bool SelectPreset(TPresets& presets, const std::string& presetName, const std::v
       UsageError(ctx, command, "unknown key \"" + key + "\" (see 'pictaro preset show' for the keys)");
       return false;
     }
-    std::string error = SetFieldFromText(presets.ActiveSettings(), *field, value);
+    // A renaming template is a file name inside the output folder: one
+    // that leaves it is refused here, before it can be used or stored.
+    std::string error = std::string_view(field->Key) == "OutFileName" ? NameTemplateError(value) : std::string();
+    if (error.empty()) error = SetFieldFromText(presets.ActiveSettings(), *field, value);
     if (!error.empty()) {
       UsageError(ctx, command, error);
       return false;

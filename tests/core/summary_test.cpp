@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_env.h"
+
 namespace pictaro {
 namespace {
 
@@ -107,6 +109,32 @@ TEST(PresetSummary, FactoryWebsite) {
             "Convert Using the following settings:\r\n\r\nSize: 450x338\r\n\r\n"
             "Format: *.jpg - JPEG Bitmap\r\n\r\nColors: 16.7 million colors (24 bit)\r\n\r\n"
             "Quality: 80%\r\n\r\nOutput Folder: /home/ann/Pictures");
+}
+
+TEST(ConfirmationSummary, WarnsOfFilesThatWouldReplaceAnotherPictureOfTheBatch) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (const char* name : {"a.jpg", "filename_01.jpg", "filename_02.jpg"}) {
+    test::WriteFile(dir / name, name);
+    files.push_back(dir / name);
+  }
+  TImgSettings s = Website();
+  s.OutFolderSame = true;
+  const std::string t = ConfirmationSummary(s, files, Today());
+  const std::string warning =
+      "\r\nWARNING: 2 files would replace other pictures of this batch; they will not be written:\r\n"
+      "  a.jpg -> filename_01.jpg\r\n  filename_01.jpg -> filename_02.jpg\r\n\r\nClick Finish to process the file(s).";
+  EXPECT_EQ(t, ConfirmationSummary(s, 3, Today()).substr(0, t.size() - warning.size()) + warning);
+  // Into another folder nothing clashes: the text is the plain summary.
+  s.OutFolderSame = false;
+  s.OutFolderName = dir / "out";
+  EXPECT_EQ(ConfirmationSummary(s, files, Today()), ConfirmationSummary(s, 3, Today()));
+  // A preset that cannot run says so before the run is started.
+  s.UseImageWatermark = true;
+  s.WatermarkImage = dir / "gone.png";
+  EXPECT_NE(ConfirmationSummary(s, files, Today()).find("WARNING: the run will not start: Watermark Image NOT FOUND: " +
+                                                          (dir / "gone.png")),
+            std::string::npos);
 }
 
 // GIF, BMP and PCX cannot hold Exif, XMP or IPTC: the summary says so,

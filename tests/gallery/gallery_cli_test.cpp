@@ -5,6 +5,7 @@
 
 #include "core/settings/ini_file.h"
 #include "gallery_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace pictaro::test {
 namespace {
@@ -75,6 +76,24 @@ TEST_F(GalleryCli, ABrokenFileIsNamedAndTheRestIsIntact) {
   r = Gallery({"--quiet", "--out", out, src, dir / "nothing.jpg"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find(dir / "nothing.jpg"), std::string::npos) << r.Err;
+}
+
+TEST_F(GalleryCli, CtrlCStopsWithExitStatus130) {
+  const int count = 24;
+  for (int i = 0; i < count; ++i)
+    SaveImage(GradientImage(1000, 750, i), src + "/p" + std::to_string(100 + i) + ".png");
+  // The pictures are made in list order; the first thumbnail ("tn_...") is a
+  // sign the run is under way.
+  InterruptedRun r = RunProgramAndInterrupt({PictaroBinary(), "gallery", "--jobs", "1", "--out", out, src},
+                                            {"PICTARO_CONFIG_DIR=" + cfg}, [&] {
+                                              std::error_code ec;
+                                              for (const auto& e : fs::recursive_directory_iterator(out, ec))
+                                                if (e.path().filename().string().rfind("tn_", 0) == 0) return true;
+                                              return false;
+                                            });
+  ASSERT_TRUE(r.Interrupted) << r.Err;
+  EXPECT_EQ(r.ExitCode, 130) << r.Err;
+  EXPECT_NE(r.Err.find("pictaro gallery: stopped"), std::string::npos) << r.Err;
 }
 
 TEST_F(GalleryCli, UsageErrors) {
@@ -214,6 +233,29 @@ TEST_F(GalleryCli, ABrowserShowsEveryPictureOnEveryPage) {
       for (int w : widths[page]) EXPECT_GT(w, 0) << page << "\n" << b.Out;
     }
   }
+}
+
+TEST_F(GalleryCli, ParallelPicturesStayWithinTheMemoryBudget) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  // Each picture takes about 150 MB once decoded: with a 250 MB budget the
+  // two workers make them one after the other, and the gallery is the one
+  // a single worker makes.
+  for (int i = 0; i < 3; ++i) MakeLargePng(src + "/p" + std::to_string(i) + ".png", 6000, 6000, i);
+  RunResult two = Gallery({"--jobs", "2", "--memory", "250", "--out", out, src});
+  ASSERT_EQ(two.ExitCode, 0) << two.Err;
+  if (!kSanitizerBuild) {
+    EXPECT_LT(two.PeakKb, 250 * 1024) << "two large pictures were decoded at the same time";
+  }
+  RunResult one = Gallery({"--jobs", "1", "--out", dir / "one", src});
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(out)) {
+    if (e.path().extension() == ".html") continue;  // the pages name their folder
+    EXPECT_EQ(ReadFile(e.path()), ReadFile(dir / ("one/" + e.path().filename().string()))) << e.path();
+    ++files;
+  }
+  EXPECT_GE(files, 6u);
+  EXPECT_EQ(Gallery({"--memory", "none", "--out", out, src}).ExitCode, 2);
 }
 
 }  // namespace

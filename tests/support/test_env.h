@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: temporary folders, environment overrides, the corpus, and
 // running programs (ours or peers) with their output captured.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,15 +45,38 @@ std::string PictaroBinary();
 // The source tree.
 std::string SourceDir();
 
+// True in a build under AddressSanitizer, whose shadow memory and quarantine
+// make peak memory figures (RunResult::PeakKb) meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
 struct RunResult {
   int ExitCode = -1;
   std::string Out;
   std::string Err;
+  long PeakKb = 0;  // the program's peak resident memory (ru_maxrss), in KiB
 };
 // Runs argv[0] (a full path) with the arguments, optional standard input,
 // without a shell. Extra environment entries are "NAME=value".
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "",
               const std::vector<std::string>& env = {});
+// Runs argv[0] like RunProgram (no input), and sends it SIGINT, as Ctrl-C
+// on a terminal does, once `ready()` turns true (checked every few
+// milliseconds while it runs). The result says whether the signal was sent.
+struct InterruptedRun : RunResult {
+  bool Interrupted = false;
+};
+InterruptedRun RunProgramAndInterrupt(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                                      const std::function<bool()>& ready);
 // True when the program exists and is executable.
 bool HaveTool(const std::string& path);
 

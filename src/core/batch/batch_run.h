@@ -4,6 +4,7 @@
 // polls the stop flag before each file. Runs synchronously on the calling
 // thread; the window calls it from a worker thread.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,16 @@ class TWorkObserver;
 struct TBatchOptions {
   int Jobs = 1;         // files converted at the same time (output is identical for any value)
   bool DryRun = false;  // report what would happen, touch nothing
+  // Bytes of working memory for the pictures converted at the same time; a
+  // picture estimated to need more fails. 0: a quarter of the physical memory.
+  std::uint64_t MemoryBudget = 0;
 };
 
 enum class TBatchEnd {
   Completed,
   Cancelled,
   FolderFailed,  // the destination folder could not be created: no file was touched
+  Refused,       // the preset cannot run as it is (see TBatchResult::Reason): no file was touched
 };
 
 struct TFileOutcome {
@@ -38,6 +43,7 @@ struct TBatchResult {
   std::vector<std::string> ProducedFiles;  // one target per handled file, in list order
   std::vector<TFileOutcome> Files;         // one per handled file, in list order
   int Errors = 0;
+  std::string Reason;  // for FolderFailed and Refused: why nothing was done, one line naming the file or key
 };
 
 // Whether the preset asks for any change, removing metadata included (else

@@ -162,6 +162,15 @@ std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, 
   const int h = heif_image_handle_get_height(handle.get());
   if (std::string err = CheckImageSize(w, h, limits); !err.empty()) return err;
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  if (out.HeaderOnly) {
+    // The size libheif gives is the one after the file's own turning and
+    // cropping, as a full read hands it out.
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = alpha ? 4 : 3;
+    params.Width = w;
+    params.Height = h;
+    return {};
+  }
   const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle.get()), 8);
   if (bits > 16) return "unsupported HEIF sample depth: " + std::to_string(bits) + " bits";
   const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)

@@ -86,6 +86,13 @@ std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, c
         if (std::string e = CheckImageSize(width, height, limits); !e.empty()) return e;
         const bool alpha = info.alpha_bits > 0;
         format.num_channels = (info.num_color_channels == 1 ? 1u : 3u) + (alpha ? 1u : 0u);
+        if (out.HeaderOnly) {
+          params.BitsPerSample = 8;
+          params.SamplesPerPixel = alpha ? 4 : 3;
+          params.Width = static_cast<int>(width);
+          params.Height = static_cast<int>(height);
+          return {};
+        }
         break;
       }
       case JXL_DEC_COLOR_ENCODING: {
