@@ -1,7 +1,10 @@
 // pictaro convert: the batch run of a preset over files and folders.
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <thread>
 
+#include "base/ascii.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
@@ -35,6 +38,9 @@ Options:
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
+  --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
+                     (as --set ImgFilter=0, 1 or 2, for this run only;
+                     without it the preset's own filter, Bell by default)
   --dry-run          print each source -> target and what would happen
   --save             also store the changed preset (--set) in the settings
   --quiet            print nothing but failures
@@ -91,6 +97,17 @@ int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
   return kExitOk;
 }
 
+// --filter NAME as an ImgFilter index.
+int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter) {
+  const auto v = a.Value("filter");
+  if (!v) return kExitOk;
+  const auto names = ImgFilterNames();
+  const auto it = std::find(names.begin(), names.end(), AsciiLower(*v));
+  if (it == names.end()) return UsageError(ctx, "convert", "--filter takes bell, lanczos3 or mitchell, got \"" + *v + "\"");
+  *filter = static_cast<int>(it - names.begin());
+  return kExitOk;
+}
+
 }  // namespace
 
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
@@ -98,7 +115,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
                             {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}, {"fast", 0, false}},
+                            {"json", 0, false}, {"fast", 0, false}, {"filter", 0, true}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -109,6 +126,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
+  std::optional<int> filter;
+  if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
   presets.LoadAllSettings();
@@ -121,6 +140,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   }
   TImgSettings settings = presets.ActiveSettings();
   if (a.Has("fast")) settings.FastResize = true;
+  if (filter) settings.ImgFilter = *filter;
   if (auto out = a.Value("out")) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;

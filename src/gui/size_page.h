@@ -56,6 +56,8 @@ class TSizePage final : public QWidget {
   QSpinBox* spinHeight;
   QCheckBox* chkAspect;
   QCheckBox* chkOnlySmaller;
+  QLabel* lblImgFilter;
+  QComboBox* cboImgFilter;  // ImgFilter: the resampling filter of the run
   QCheckBox* chkColorDepth;
   QRadioButton* optColor24bit;
   QRadioButton* optColor8bit;
@@ -70,7 +72,7 @@ class TSizePage final : public QWidget {
   QCheckBox* chkAutoRotate;
   QCheckBox* chkKeepMetadata;
   QCheckBox* chkRemoveGps;
-  QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
+  QComboBox* cboFilter;  // never shown; the run resamples with cboImgFilter's choice
   QButtonGroup* grpSize;
   QButtonGroup* grpColor;
 };

@@ -70,7 +70,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   TBox box = TargetBox(s);
   if (s.FastResize && box.Width > 0) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; Bell resampling then does the rest.
+    // twice the box; the preset's filter then does the rest.
     work.FormatParams().JpegScale = 0;
     work.FormatParams().Width = 2 * box.Width;
     work.FormatParams().Height = 2 * box.Height;
@@ -86,7 +86,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))
-      work.Proc().Resample(size->Width, size->Height, rfBell);
+      work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   if (statusLines) events.FileGauge(20);
   if (s.ImgColors != 0) {

@@ -54,6 +54,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.KeepMetadata != 0 && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX))
     lines.push_back("Metadata: Not Kept (" + FormatItem(s.ImgFormat) + " files cannot hold it)");
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
+  if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
+    lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);
   return lines;
 }
 

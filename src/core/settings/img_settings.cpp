@@ -11,7 +11,7 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 34> kFields{{
+const std::array<TSettingField, 35> kFields{{
     {"ImgFormat", &S::ImgFormat, 0, 7, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
@@ -46,6 +46,7 @@ const std::array<TSettingField, 34> kFields{{
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
+    {"ImgFilter", &S::ImgFilter, 0, 2, true},
 }};
 
 constexpr std::array<const char*, 8> kFormatItems{
@@ -59,6 +60,9 @@ constexpr std::array<const char*, 8> kSuffixItems{
     "3-Digit Numbers - (001,002,003,...)", "Letter Sequence - (a,b,c,...)",
     "Date - (DDMMYY)",                     "Date - (MMDDYY)",
     "Date - (DDMM)",                       "Date - (MMDD)"};
+
+constexpr std::array<const char*, 3> kFilterItems{"Bell", "Lanczos 3", "Mitchell"};
+constexpr std::array<const char*, 3> kFilterNames{"bell", "lanczos3", "mitchell"};
 
 }  // namespace
 
@@ -97,6 +101,8 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
+std::span<const char* const> ImgFilterItems() { return kFilterItems; }
+std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {

@@ -45,6 +45,7 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
@@ -53,6 +54,8 @@ struct TImgSettings {
 enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7 };
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+// Resampling filters (ImgFilter); Bell is the classic one.
+enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 
 struct TSettingField {
   const char* Key;
@@ -77,6 +80,10 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 // Item texts of the wizard's lists.
 std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
 std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
+std::span<const char* const> ImgFilterItems();     // "Bell", "Lanczos 3", "Mitchell"
+// The names `pictaro convert --filter` takes, in ImgFilter order:
+// "bell", "lanczos3", "mitchell".
+std::span<const char* const> ImgFilterNames();
 
 // The box the run fits into: Small 640x480 ... custom ImgWidth x ImgHeight;
 // -1 x -1 for "do not resize". Custom sizes are kept to 1..20000 so a
