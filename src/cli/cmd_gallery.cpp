@@ -180,8 +180,9 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   TGalleryOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   GallerySettings s = LoadSettings();
+  const GallerySettings loaded = s;
   if (!ApplyChanges(a, s, ctx)) return kExitUsage;
-  if (a.Has("save") && !SaveGallerySettings(DefaultGalleryFiles(), s, &error))
+  if (a.Has("save") && !SaveGallerySettings(DefaultGalleryFiles(), s, &error, &loaded))
     ctx.Err << "pictaro gallery: warning: could not store the settings: " << error << "\n";
   s.OutputFolder = *a.Value("out");
   s.Launch = a.Has("open");

@@ -189,6 +189,8 @@ class TfrmWebThumbnailWizard final : public QDialog {
   std::function<std::optional<QFont>(QWidget*, const QFont&)> chooseFont_;
   TGalleryFiles files_;
   std::string defaultOutputFolder_;
+  // The settings as last read or written, for writing only what changed.
+  std::optional<GallerySettings> storedSettings_;
   QFont pageFont_;  // the font of the sample box, as chosen
   TGalleryWorker* worker_;
   std::optional<int> closeAfterRun_;  // the result to close with once the generation has ended

@@ -28,11 +28,17 @@ const GallerySettings kFactory;
 
 void TfrmWebThumbnailWizard::LoadGallerySettings() {
   LoadControls(pictaro::LoadGallerySettings(files_, defaultOutputFolder_));
+  // What the controls hold now counts as unchanged: only what the user
+  // changes is written over values another program may store meanwhile.
+  storedSettings_ = ControlSettings();
 }
 
 void TfrmWebThumbnailWizard::SaveGallerySettings() {
   std::string error;
-  if (!pictaro::SaveGallerySettings(files_, ControlSettings(), &error))
+  const GallerySettings s = ControlSettings();
+  const bool saved = pictaro::SaveGallerySettings(files_, s, &error, storedSettings_ ? &*storedSettings_ : nullptr);
+  if (saved) storedSettings_ = s;
+  if (!saved)
     prompter_->ShowMessage("Error", "The gallery settings could not be saved:\r\n" + error, PromptIcon::Error);
 }
 

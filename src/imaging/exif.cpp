@@ -176,29 +176,32 @@ bool StripExifGps(std::vector<std::uint8_t>& data) {
   const std::size_t ifd0 = view.Ifd0();
   auto pointer = view.Entry(ifd0, kGpsPointer);
   if (!pointer) return false;
-  std::size_t gps = view.U32(*pointer + 8);
+  const std::size_t gps = view.U32(*pointer + 8);
   auto bytes = view.Bytes();
-  // Blank the GPS IFD: each entry's out-of-line value, then the entries.
-  if (view.Has(gps, 2)) {
-    std::size_t count = view.U16(gps);
-    if (view.Has(gps + 2, count * 12 + 4)) {
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t entry = gps + 2 + i * 12;
-        std::size_t size = TypeSize(view.U16(entry + 2)) * static_cast<std::size_t>(view.U32(entry + 4));
-        std::size_t at = view.U32(entry + 8);
-        if (size > 4 && view.Has(at, size)) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, 0);
-      }
-      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(gps), 2 + count * 12 + 4, 0);
-    }
-  }
-  // Remove the pointer entry from IFD0: later entries and the next-IFD link move up.
-  std::size_t count = view.U16(ifd0);
-  std::size_t end = ifd0 + 2 + count * 12 + 4;
+  // Remove the pointer entry from IFD0 first: later entries and the
+  // next-IFD link move up.
+  const std::size_t count = view.U16(ifd0);
+  const std::size_t end = ifd0 + 2 + count * 12 + 4;
   if (!view.Has(ifd0, end - ifd0)) return false;
   auto first = bytes.begin() + static_cast<std::ptrdiff_t>(*pointer);
   std::copy(first + 12, bytes.begin() + static_cast<std::ptrdiff_t>(end), first);
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(end - 12), 12, 0);
   view.PutU16(ifd0, static_cast<std::uint16_t>(count - 1));
+  // Then blank the GPS IFD: each entry's out-of-line value, then the
+  // entries. A damaged block may point them into IFD0, which stays.
+  auto blank = [&](std::size_t at, std::size_t size) {
+    if (view.Has(at, size) && (at + size <= ifd0 || at >= end))
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, 0);
+  };
+  if (view.WholeIfd(gps) && !(gps < end && gps + 2 > ifd0)) {
+    const std::size_t entries = view.U16(gps);
+    for (std::size_t i = 0; i < entries; ++i) {
+      const std::size_t entry = gps + 2 + i * 12;
+      const std::size_t size = TypeSize(view.U16(entry + 2)) * static_cast<std::size_t>(view.U32(entry + 4));
+      if (size > 4) blank(view.U32(entry + 8), size);
+    }
+    blank(gps, 2 + entries * 12 + 4);
+  }
   return true;
 }
 

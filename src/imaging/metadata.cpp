@@ -221,7 +221,7 @@ std::vector<std::uint8_t> DecodeRawProfile(std::string_view text, std::size_t ma
   auto space = [](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; };
   std::size_t pos = 0;
   while (pos < text.size() && space(text[pos])) ++pos;
-  while (pos < text.size() && !space(text[pos])) ++pos;  // the profile name
+  while (pos < text.size() && text[pos] != '\n') ++pos;  // the profile name, a line ("IPTC profile")
   while (pos < text.size() && space(text[pos])) ++pos;
   std::size_t length = 0;
   bool digits = false;

@@ -143,5 +143,67 @@ TEST_F(MetadataCli, TagsKeptRemovedOrWithoutPositionInEveryFormat) {
   }
 }
 
+// Same format, same size: the file is only copied when everything is kept,
+// and written again when the position must go.
+TEST_F(MetadataCli, RemovingThePositionIsAChangeEvenWithoutOtherChanges) {
+  PICTARO_SKIP_WITHOUT_TOOL(kExiftool);
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string camera = CameraJpeg();
+  for (int keep : {1, 2, 0}) {
+    SCOPED_TRACE(keep);
+    const std::string out = home / ("same" + std::to_string(keep));
+    RunResult r = Pictaro({"convert", "--set", "ImgFormat=6", "--set", "ImgResize=5", "--set", "ImgColors=0", "--set",
+                           "KeepMetadata=" + std::to_string(keep), "--out", out, camera});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string file = out + "/filename_01.jpg";
+    EXPECT_EQ(test::ReadFile(file) == test::ReadFile(camera), keep == 1);
+    const auto found = Tags(file);
+    EXPECT_EQ(found.count("GPS:GPSLatitude"), keep == 1 ? 1u : 0u);
+    EXPECT_EQ(found.count("IPTC:City"), keep == 1 ? 1u : 0u);
+    EXPECT_EQ(found.count("IFD0:Make"), keep == 0 ? 0u : 1u);
+  }
+}
+
+// The blocks are found in every format that holds them, as other programs
+// write them: ImageMagick's PNG (eXIf after the pixels, XMP and IPTC as raw
+// profile texts), exiftool's PNG (eXIf, iTXt XMP, IPTC raw profile), WebP
+// and TIFF. Converted to JPEG without the position.
+TEST_F(MetadataCli, EverySourceFormatGivesItsBlocks) {
+  PICTARO_SKIP_WITHOUT_TOOL(kExiftool);
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string camera = CameraJpeg();
+  struct Source {
+    const char* Name;
+    const char* Ext;
+    bool ByImageMagick;  // else: pixels by ImageMagick, every tag copied by exiftool
+    bool HoldsIptc;
+  } const sources[] = {{"magick", "png", true, true},
+                       {"tool", "png", false, true},
+                       {"tool", "webp", false, false},
+                       {"tool", "tif", false, true}};
+  for (const auto& src : sources) {
+    SCOPED_TRACE(std::string(src.Name) + "." + src.Ext);
+    const std::string file = home / (std::string(src.Name) + "." + src.Ext);
+    if (src.ByImageMagick) {
+      ASSERT_EQ(RunProgram({"/usr/bin/convert", camera, file}).ExitCode, 0);
+    } else {
+      ASSERT_EQ(RunProgram({"/usr/bin/convert", camera, "-strip", file}).ExitCode, 0);
+      RunResult r = RunProgram({kExiftool, "-q", "-q", "-overwrite_original", "-tagsfromfile", camera, "-all:all", file});
+      ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    }
+    const std::string out = home / (std::string("from_") + src.Name + src.Ext);
+    RunResult r = Pictaro({"convert", "--set", "ImgFormat=1", "--set", "KeepMetadata=2", "--set", "ImgResize=5",
+                           "--out", out, file});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const auto found = Tags(out + "/filename_01.jpg");
+    for (const char* kept : {"IFD0:Make", "IFD0:Artist", "ExifIFD:DateTimeOriginal", "XMP-dc:Title", "XMP-dc:Creator"})
+      EXPECT_EQ(found.count(kept), 1u) << kept;
+    EXPECT_EQ(found.count("IPTC:By-line"), src.HoldsIptc ? 1u : 0u);
+    for (const char* gone : {"GPS:GPSLatitude", "XMP-exif:GPSLatitude", "XMP-photoshop:City", "IPTC:City",
+                             "IFD1:ThumbnailImage"})
+      EXPECT_EQ(found.count(gone), 0u) << gone;
+  }
+}
+
 }  // namespace
 }  // namespace pictaro

@@ -92,6 +92,28 @@ TEST(PresetSummary, FactoryWebsite) {
             "Quality: 80%\r\n\r\nOutput Folder: /home/ann/Pictures");
 }
 
+// GIF, BMP and PCX cannot hold Exif, XMP or IPTC: the summary says so,
+// only when something was to be kept.
+TEST(PresetSummary, NamesOutputFormatsWithoutMetadata) {
+  struct Case {
+    int format, keep;
+    const char* line;  // "" for none
+  } const cases[] = {
+      {ifGIF, 1, "Metadata: Not Kept (GIF files cannot hold Exif, XMP or IPTC)"},
+      {ifBMP, 2, "Metadata: Not Kept (BMP files cannot hold Exif, XMP or IPTC)"},
+      {ifPCX, 1, "Metadata: Not Kept (PCX files cannot hold Exif, XMP or IPTC)"},
+      {ifGIF, 0, ""}, {ifJPEG, 1, ""}, {ifPNG, 2, ""}, {ifWEBP, 1, ""}, {ifTIFF, 1, ""},
+  };
+  for (const auto& c : cases) {
+    TImgSettings s = Website();
+    s.ImgFormat = c.format;
+    s.KeepMetadata = c.keep;
+    const std::string text = PresetSummary(s);
+    if (*c.line) EXPECT_NE(text.find(std::string(c.line) + "\r\n"), std::string::npos) << text;
+    else EXPECT_EQ(text.find("Not Kept"), std::string::npos) << text;
+  }
+}
+
 TEST(ExampleExtension, AllFormats) {
   const char* expected[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", ".*"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(ExampleExtension(i), expected[i]);

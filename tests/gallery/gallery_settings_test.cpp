@@ -183,6 +183,25 @@ TEST_F(SettingsFixture, SavingKeepsOtherKeysAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(entries, 3);
 }
 
+// Two editors that read the settings before either saved: each writes only
+// what it changed, so both changes are kept.
+TEST_F(SettingsFixture, EditorsThatReadTheSameSettingsKeepEachOthersChanges) {
+  ASSERT_TRUE(SaveGallerySettings(files, GallerySettings{}));
+  const GallerySettings wizardRead = LoadGallerySettings(files, "");
+  const GallerySettings scriptRead = LoadGallerySettings(files, "");
+  GallerySettings script = scriptRead;
+  script.TableCols = 7;
+  script.Heading = "From the script";
+  ASSERT_TRUE(SaveGallerySettings(files, script, nullptr, &scriptRead));
+  GallerySettings wizard = wizardRead;
+  wizard.TableRows = 2;
+  ASSERT_TRUE(SaveGallerySettings(files, wizard, nullptr, &wizardRead));
+  GallerySettings now = LoadGallerySettings(files, "");
+  EXPECT_EQ(now.TableCols, 7);
+  EXPECT_EQ(now.TableRows, 2);
+  EXPECT_EQ(now.Heading, "From the script");
+}
+
 TEST_F(SettingsFixture, AFailedWriteIsReportedAndChangesNothing) {
   GallerySettings s;
   ASSERT_TRUE(SaveGallerySettings(files, s));

@@ -63,6 +63,19 @@ TEST(Exif, StrippingGpsRemovesThePointerAndEveryCoordinateByte) {
   EXPECT_FALSE(StripExifGps(block));
 }
 
+// A damaged block whose GPS pointer leads back to IFD0: the pointer goes,
+// and IFD0 is not blanked as if it were the GPS directory (which once made
+// the entry shift run with a negative length).
+TEST(Exif, AGpsPointerIntoIfd0RemovesOnlyThePointer) {
+  auto block = MakeExif(false, 6);
+  const std::size_t pointerValue = 6 + 8 + 2 + 2 * 12 + 8;  // third IFD0 entry's value
+  ASSERT_EQ(block[pointerValue], 56);
+  block[pointerValue] = 8;
+  ASSERT_TRUE(StripExifGps(block));
+  EXPECT_FALSE(HasExifGps(block));
+  EXPECT_EQ(ExifOrientation(block), 6);
+}
+
 TEST(Exif, DamagedBlocksAreLeftAlone) {
   auto good = MakeExif(false, 3);
   for (std::size_t cut = 0; cut < good.size(); ++cut) {

@@ -189,8 +189,10 @@ void ReportEnd(const TBatchResult& result, int count, TWorkObserver& observer, P
 }  // namespace
 
 bool NeedsConversion(const TImgSettings& s) {
+  // Removing metadata (all of it, or the position) needs the file written
+  // again: a copy would carry it along.
   return s.ImgFormat != ifSame || s.ImgResize != irNone || s.ImgColors != 0 || s.UseTextWatermark ||
-         s.UseImageWatermark;
+         s.UseImageWatermark || s.KeepMetadata != 1;
 }
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,

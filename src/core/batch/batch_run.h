@@ -40,7 +40,8 @@ struct TBatchResult {
   int Errors = 0;
 };
 
-// Whether the preset asks for any change (else files are only copied or moved).
+// Whether the preset asks for any change, removing metadata included (else
+// files are only copied or moved).
 bool NeedsConversion(const TImgSettings& s);
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,

@@ -51,8 +51,10 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.KeepMetadata == 0) lines.push_back("Metadata: Removed");
   if (s.KeepMetadata == 2) lines.push_back("Metadata: Kept Without GPS Position");
   // These formats have no place for Exif, XMP or IPTC.
-  if (s.KeepMetadata != 0 && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX))
-    lines.push_back("Metadata: Not Kept (" + FormatItem(s.ImgFormat) + " files cannot hold it)");
+  if (s.KeepMetadata != 0 && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
+    const char* name = s.ImgFormat == ifGIF ? "GIF" : s.ImgFormat == ifBMP ? "BMP" : "PCX";
+    lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
+  }
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
   if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
     lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
 
 #include "base/ascii.h"
@@ -217,12 +218,17 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
   return s;
 }
 
-bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error) {
+bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error,
+                         const GallerySettings* loaded) {
   if (error) error->clear();
   bool ok = true;
   std::string reason;
   if (!UpdateSettingsIni(files.Settings, [&](IniFile& ini) {
-        for (const TGalleryField& f : kFields) ini.Set(f.Section, f.Key, GalleryFieldText(s, f));
+        for (const TGalleryField& f : kFields) {
+          std::string text = GalleryFieldText(s, f);
+          if (!loaded || text != GalleryFieldText(*loaded, f) || !ini.Get(f.Section, f.Key))
+            ini.Set(f.Section, f.Key, text);
+        }
       }, &reason)) {
     NoteError(error, files.Settings, reason);
     ok = false;
@@ -230,6 +236,9 @@ bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, s
   const std::pair<const std::string*, const std::string*> texts[] = {{&files.Heading, &s.Heading},
                                                                      {&files.Comment, &s.Comment}};
   for (const auto& [path, text] : texts) {
+    const std::string* before = loaded ? (path == &files.Heading ? &loaded->Heading : &loaded->Comment) : nullptr;
+    std::error_code ec;
+    if (before && *before == *text && std::filesystem::is_regular_file(*path, ec)) continue;
     try {
       EnsureParentFolder(*path);
       WriteFileAtomically(*path, FileLines(*text), 0600);

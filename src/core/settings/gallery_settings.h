@@ -126,9 +126,14 @@ TGalleryFiles DefaultGalleryFiles();
 // Every setting from its file or its default; `defaultOutputFolder` is the
 // output folder when none is stored.
 GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::string& defaultOutputFolder);
-// Writes every key and both text files, each file atomically. False when a
-// file could not be written; `error` then names it and the reason (the
-// other files are still written).
-bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error = nullptr);
+// Writes every key and both text files, each file atomically (the settings
+// file under the settings lock, on the file as it is then). With `loaded`
+// (the settings as read when the editing began), only the keys and text
+// files that differ from it are written, and keys the file lacks, so that
+// what another process stored meanwhile stays. False when a file could not
+// be written; `error` then names it and the reason (the other files are
+// still written).
+bool SaveGallerySettings(const TGalleryFiles& files, const GallerySettings& s, std::string* error = nullptr,
+                         const GallerySettings* loaded = nullptr);
 
 }  // namespace pictaro
