@@ -29,6 +29,12 @@ std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, i
                            const std::tm& today);
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters);
 
+// True when a renaming template can only name a file inside the output
+// folder: it holds no "/" and no NUL and is neither "." nor "..".
+bool IsSafeNameTemplate(std::string_view text);
+// "" for a safe template, else the reason naming the OutFileName key.
+std::string NameTemplateError(std::string_view text);
+
 // Today's local date.
 std::tm LocalToday();
 

@@ -11,7 +11,7 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 35> kFields{{
+const std::array<TSettingField, 36> kFields{{
     {"ImgFormat", &S::ImgFormat, 0, 7, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
@@ -46,8 +46,12 @@ const std::array<TSettingField, 35> kFields{{
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
+    {"ColorProfile", &S::ColorProfile, 0, 2, true},
     {"ImgFilter", &S::ImgFilter, 0, 2, true},
 }};
+
+constexpr std::array<const char*, 3> kColorProfileItems{
+    "Convert to sRGB", "Keep the original profile", "Ignore profiles"};
 
 constexpr std::array<const char*, 8> kFormatItems{
     "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
@@ -101,6 +105,7 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
+std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
 std::span<const char* const> ImgFilterItems() { return kFilterItems; }
 std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 

@@ -45,6 +45,7 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
   int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
@@ -80,6 +81,7 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 // Item texts of the wizard's lists.
 std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
 std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
+std::span<const char* const> ColorProfileItems();  // "Convert to sRGB", ... by ColorProfile value
 std::span<const char* const> ImgFilterItems();     // "Bell", "Lanczos 3", "Mitchell"
 // The names `pictaro convert --filter` takes, in ImgFilter order:
 // "bell", "lanczos3", "mitchell".
