@@ -1,7 +1,9 @@
 // pictaro convert: the batch run of a preset over files and folders.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "base/ascii.h"
@@ -35,6 +37,11 @@ Options:
   --recurse          also take the images of subfolders
   --jobs N           files converted in parallel (default: number of cores);
                      names, log and results are the same for any N
+  --memory MB        working memory for the pictures converted at the same
+                     time (default: a quarter of the physical memory); each
+                     picture's need is estimated from its headers, a large
+                     one starts only when it fits beside those in hand, and
+                     one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
@@ -122,8 +129,9 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
-                            {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}, {"fast", 0, false}, {"filter", 0, true}},
+                            {"jobs", 'j', true}, {"memory", 0, true}, {"dry-run", 'n', false}, {"save", 0, false},
+                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false},
+                            {"filter", 0, true}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -133,6 +141,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   std::optional<int> filter;
   if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;

@@ -12,10 +12,12 @@ namespace {
 
 const char* const kHelp = R"(Usage: pictaro info FILE...
 
-Loads each file with the image engine and prints its format, its size and
-the format parameters the reader found, as KEY=VALUE lines; files are
-separated by a blank line. A file that cannot be read is named on stderr
-with the reason (exit status 1).
+Reads the headers of each file with the image engine and prints its format,
+its size and the format parameters the reader found, as KEY=VALUE lines;
+files are separated by a blank line. The pixels are not decoded, so a huge
+picture is told as fast as a small one, and damage in the pixel data goes
+unnoticed. A file whose headers cannot be read is named on stderr with the
+reason (exit status 1).
 
 Example:
   pictaro info holiday.jpg scan.tif
@@ -89,9 +91,9 @@ void PrintTiff(TLines& l, const TFormatParams& p) {
   l("TiffPageName", p.TiffPageName)("TiffPageNumber", p.TiffPageNumber)("TiffPageCount", p.TiffPageCount);
 }
 
-void Print(std::ostream& out, const std::string& path, const TImageComponent& c, const TFormatParams& p) {
+void Print(std::ostream& out, const std::string& path, const TFormatParams& p) {
   TLines l(out);
-  l("file", path)("format", FormatName(p.FileType))("width", c.Bitmap().Width())("height", c.Bitmap().Height());
+  l("file", path)("format", FormatName(p.FileType))("width", p.Width)("height", p.Height);
   l("BitsPerSample", p.BitsPerSample)("SamplesPerPixel", p.SamplesPerPixel)("DpiX", p.DpiX)("DpiY", p.DpiY);
   if (p.ColorMapCount > 0) l("ColorMapCount", p.ColorMapCount);
   switch (p.FileType) {
@@ -122,7 +124,7 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
     // A fresh component per file: each file shows only what its own reader set.
     TImageComponent c;
     try {
-      c.LoadFromFile(path);
+      c.ProbeFile(path);
     } catch (const FileError& e) {
       ctx.Err << "pictaro info: " << e.what() << "\n";
       status = kExitFailed;
@@ -135,7 +137,7 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
     }
     if (!first) ctx.Out << "\n";
     first = false;
-    Print(ctx.Out, path, c, c.FormatParams());
+    Print(ctx.Out, path, c.FormatParams());
   }
   return status;
 }

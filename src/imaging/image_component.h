@@ -30,6 +30,8 @@ class TImageComponent {
   // Throw FileError when the file cannot be opened or created; format
   // errors set Aborting and LastError.
   void LoadFromFile(const std::string& path) { io_.LoadFromFile(path, image_, alpha_); }
+  // The headers only, into FormatParams; the image stays as it was.
+  void ProbeFile(const std::string& path) { io_.ProbeFile(path); }
   void SaveToFile(const std::string& path) { io_.SaveToFile(path, image_, alpha_); }
   void SaveToFileBMP(const std::string& path) { io_.SaveWith(BmpCodec(), path, image_, alpha_); }
   void SaveToFileJpeg(const std::string& path) { io_.SaveWith(JpegCodec(), path, image_, alpha_); }

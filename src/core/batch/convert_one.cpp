@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/file_error.h"
+#include "core/batch/memory_budget.h"
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
@@ -61,21 +62,32 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
 
 }  // namespace
 
+void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
+  const TBox box = TargetBox(s);
+  if (s.FastResize && box.Width > 0) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
+    // twice the box; the preset's filter then does the rest.
+    params.JpegScale = 0;
+    params.Width = 2 * box.Width;
+    params.Height = 2 * box.Height;
+  }
+}
+
 std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
                          bool statusLines) {
   TImageComponent& work = ctx.Work;
   if (statusLines) events.Status("Loading Image: " + job.Folder + job.Name);
+  // The previous picture goes before the next is decoded.
+  work.Bitmap().Clear();
+  work.Alpha() = TAlphaMask{};
+  if (ctx.MemoryBudget > 0)
+    if (std::uint64_t need = EstimateWorkingMemory(job, s); need > ctx.MemoryBudget)
+      return OverBudgetReason(job.Source, need, ctx.MemoryBudget);
   // Every file starts from the creation defaults, so nothing a reader found
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
-  TBox box = TargetBox(s);
-  if (s.FastResize && box.Width > 0) {
-    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; the preset's filter then does the rest.
-    work.FormatParams().JpegScale = 0;
-    work.FormatParams().Width = 2 * box.Width;
-    work.FormatParams().Height = 2 * box.Height;
-  }
+  PrepareLoad(work.FormatParams(), s);
+  const TBox box = TargetBox(s);
   try {
     work.LoadFromFile(job.Source);
   } catch (const FileError& e) {
@@ -123,6 +135,9 @@ std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertConte
     error = job.Source + ": not enough memory for this image";
   }
   if (!error.empty()) events.LogLine("  Failed: " + error);
+  // The picture is saved: its memory is free for the next one.
+  ctx.Work.Bitmap().Clear();
+  ctx.Work.Alpha() = TAlphaMask{};
   return error;
 }
 
