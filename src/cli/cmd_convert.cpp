@@ -1,9 +1,12 @@
 // pictaro convert: the batch run of a preset over files and folders.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "base/ascii.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
@@ -42,6 +45,9 @@ Options:
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
+  --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
+                     (as --set ImgFilter=0, 1 or 2, for this run only;
+                     without it the preset's own filter, Bell by default)
   --dry-run          print each source -> target and what would happen
   --save             also store the changed preset (--set) in the settings
   --quiet            print nothing but failures
@@ -106,6 +112,17 @@ int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
   return kExitOk;
 }
 
+// --filter NAME as an ImgFilter index.
+int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter) {
+  const auto v = a.Value("filter");
+  if (!v) return kExitOk;
+  const auto names = ImgFilterNames();
+  const auto it = std::find(names.begin(), names.end(), AsciiLower(*v));
+  if (it == names.end()) return UsageError(ctx, "convert", "--filter takes bell, lanczos3 or mitchell, got \"" + *v + "\"");
+  *filter = static_cast<int>(it - names.begin());
+  return kExitOk;
+}
+
 }  // namespace
 
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
@@ -113,7 +130,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a = ParseArgs(args,
                            {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
                             {"jobs", 'j', true}, {"memory", 0, true}, {"dry-run", 'n', false}, {"save", 0, false},
-                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false}},
+                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false},
+                            {"filter", 0, true}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
@@ -125,6 +143,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
+  std::optional<int> filter;
+  if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
   presets.LoadAllSettings();
@@ -137,6 +157,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   }
   TImgSettings settings = presets.ActiveSettings();
   if (a.Has("fast")) settings.FastResize = true;
+  if (filter) settings.ImgFilter = *filter;
   if (auto out = a.Value("out")) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;

@@ -75,6 +75,12 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   custom->addWidget(chkAspect, 2, 0, 1, 2);
   custom->setRowStretch(3, 1);
   custom->addWidget(chkOnlySmaller, 4, 0, 1, 2);
+  lblImgFilter = Named(new QLabel(tr("Resampling Filter:"), sizeTab), "lblImgFilter");
+  cboImgFilter = Named(new QComboBox(sizeTab), "cboImgFilter");
+  for (const char* item : ImgFilterItems()) cboImgFilter->addItem(QString::fromLatin1(item));
+  lblImgFilter->setBuddy(cboImgFilter);
+  custom->addWidget(lblImgFilter, 5, 0);
+  custom->addWidget(cboImgFilter, 5, 1);
   auto* sizeLayout = new QHBoxLayout(sizeTab);
   sizeLayout->addLayout(radios);
   sizeLayout->addLayout(custom);
@@ -167,6 +173,7 @@ void TSizePage::Load(const TImgSettings& s) {
   spinWidth->setValue(s.ImgWidth);
   spinHeight->setValue(s.ImgHeight);
   chkOnlySmaller->setChecked(s.ImgOnlySmaller);
+  cboImgFilter->setCurrentIndex(s.ImgFilter >= 0 && s.ImgFilter < cboImgFilter->count() ? s.ImgFilter : flBell);
   chkColorDepth->setChecked(s.ImgColors != 0);
   QAbstractButton* color = grpColor->button(s.ImgColors);
   (color ? color : optColor24bit)->setChecked(true);
@@ -189,6 +196,7 @@ void TSizePage::Save(TImgSettings& s) {
   s.ImgWidth = spinWidth->value();
   s.ImgAspect = chkAspect->isChecked();
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
+  s.ImgFilter = cboImgFilter->currentIndex();
   s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
@@ -200,7 +208,8 @@ void TSizePage::Save(TImgSettings& s) {
 void TSizePage::UpdateSizeControls() {
   const bool custom = rbCustom->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{lblW, lblH, spinWidth, spinHeight, chkAspect}) w->setEnabled(custom);
-  chkOnlySmaller->setEnabled(!rbDoNotResize->isChecked());
+  const bool resizing = !rbDoNotResize->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{chkOnlySmaller, lblImgFilter, cboImgFilter}) w->setEnabled(resizing);
 }
 
 void TSizePage::UpdateColorDepthControls() {

@@ -56,6 +56,8 @@ class TSizePage final : public QWidget {
   QSpinBox* spinHeight;
   QCheckBox* chkAspect;
   QCheckBox* chkOnlySmaller;
+  QLabel* lblImgFilter;
+  QComboBox* cboImgFilter;  // ImgFilter: the resampling filter of the run
   QCheckBox* chkColorDepth;
   QRadioButton* optColor24bit;
   QRadioButton* optColor8bit;
@@ -73,7 +75,7 @@ class TSizePage final : public QWidget {
   // ColorProfile: what embedded ICC profiles do (items by ColorProfileItems()).
   QLabel* lblColorProfile;
   QComboBox* cboColorProfile;
-  QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
+  QComboBox* cboFilter;  // never shown; the run resamples with cboImgFilter's choice
   QButtonGroup* grpSize;
   QButtonGroup* grpColor;
 };

@@ -68,7 +68,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   const TBox box = TargetBox(s);
   if (s.FastResize && box.Width > 0) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; Bell resampling then does the rest.
+    // twice the box; the preset's filter then does the rest.
     params.JpegScale = 0;
     params.Width = 2 * box.Width;
     params.Height = 2 * box.Height;
@@ -101,7 +101,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))
-      work.Proc().Resample(size->Width, size->Height, rfBell);
+      work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as
   // possible; before colour reduction and watermarks, which are sRGB.

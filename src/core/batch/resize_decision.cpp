@@ -14,4 +14,12 @@ std::optional<TSize> ResizeTarget(int w, int h, TBox box, bool aspect, bool only
   return std::nullopt;
 }
 
+TResampleFilter ResampleFilterOf(const TImgSettings& s) {
+  switch (s.ImgFilter) {
+    case flLanczos3: return rfLanczos3;
+    case flMitchell: return rfMitchell;
+    default: return rfBell;
+  }
+}
+
 }  // namespace pictaro

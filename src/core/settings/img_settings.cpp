@@ -11,7 +11,7 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 36> kFields{{
+const std::array<TSettingField, 37> kFields{{
     {"ImgFormat", &S::ImgFormat, 0, 8, true},
     {"ImgResize", &S::ImgResize, 0, 5, true},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
@@ -48,6 +48,7 @@ const std::array<TSettingField, 36> kFields{{
     {"FastResize", &S::FastResize},
     {"AvifQuality", &S::AvifQuality, 1, 100},
     {"ColorProfile", &S::ColorProfile, 0, 2, true},
+    {"ImgFilter", &S::ImgFilter, 0, 2, true},
 }};
 
 constexpr std::array<const char*, 3> kColorProfileItems{
@@ -65,6 +66,9 @@ constexpr std::array<const char*, 8> kSuffixItems{
     "3-Digit Numbers - (001,002,003,...)", "Letter Sequence - (a,b,c,...)",
     "Date - (DDMMYY)",                     "Date - (MMDDYY)",
     "Date - (DDMM)",                       "Date - (MMDD)"};
+
+constexpr std::array<const char*, 3> kFilterItems{"Bell", "Lanczos 3", "Mitchell"};
+constexpr std::array<const char*, 3> kFilterNames{"bell", "lanczos3", "mitchell"};
 
 }  // namespace
 
@@ -118,6 +122,8 @@ void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
 bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
 std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
+std::span<const char* const> ImgFilterItems() { return kFilterItems; }
+std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {

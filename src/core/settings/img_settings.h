@@ -47,6 +47,7 @@ struct TImgSettings {
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
   int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
   int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
+  int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
@@ -63,6 +64,8 @@ void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
 bool IsLossyFormat(int imgFormat);
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+// Resampling filters (ImgFilter); Bell is the classic one.
+enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 
 struct TSettingField {
   const char* Key;
@@ -88,6 +91,10 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
 std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
 std::span<const char* const> ColorProfileItems();  // "Convert to sRGB", ... by ColorProfile value
+std::span<const char* const> ImgFilterItems();     // "Bell", "Lanczos 3", "Mitchell"
+// The names `pictaro convert --filter` takes, in ImgFilter order:
+// "bell", "lanczos3", "mitchell".
+std::span<const char* const> ImgFilterNames();
 
 // The box the run fits into: Small 640x480 ... custom ImgWidth x ImgHeight;
 // -1 x -1 for "do not resize". Custom sizes are kept to 1..20000 so a
