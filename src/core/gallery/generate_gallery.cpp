@@ -286,9 +286,8 @@ TGalleryResult TGalleryRun::Execute() {
 // One album and, before it, the albums in it.
 class TAlbumRun {
  public:
-  TAlbumRun(const GallerySettings& s, TWorkObserver& observer, std::atomic<bool>& stop, DocumentOpener& opener,
-            Prompter& prompter, const TGalleryOptions& options)
-      : s_(s), observer_(observer), stop_(stop), opener_(opener), prompter_(prompter), options_(options) {}
+  TAlbumRun(const GallerySettings& s, TWorkObserver& observer, std::atomic<bool>& stop, const TGalleryOptions& options)
+      : s_(s), observer_(observer), stop_(stop), options_(options) {}
 
   // An album of `files` with the albums of `subFolders` in it. Returns the
   // album's result (its cover's Pictures counts the albums inside too).
@@ -300,8 +299,6 @@ class TAlbumRun {
   const GallerySettings& s_;
   TWorkObserver& observer_;
   std::atomic<bool>& stop_;
-  DocumentOpener& opener_;
-  Prompter& prompter_;
   const TGalleryOptions& options_;
   bool stopped_ = false;
 };
@@ -386,7 +383,7 @@ TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const
                                     Prompter& prompter, const TGalleryOptions& options) {
   // Files given as such go to the top album with the pictures directly in
   // the given folders; the folders' subfolders become albums.
-  TAlbumRun run(s, observer, StopRequested, opener, prompter, options);
+  TAlbumRun run(s, observer, StopRequested, options);
   TGalleryResult all;
   std::vector<std::string> folders, files;
   for (const auto& root : roots) {
