@@ -9,22 +9,11 @@
 #include <vector>
 
 #include "base/file_error.h"
+#include "base/path_parts.h"
 #include "base/temp_files.h"
 
 namespace pictaro {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The process umask, read without changing it: setting it to 0 and back
 // would let a thread that creates a file at that moment (parallel runs
