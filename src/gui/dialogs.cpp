@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 
+#include "gui/add_images_dialog.h"
+
 namespace pictaro::gui {
 
 const char* const kAddImagesFilter =
@@ -28,10 +30,7 @@ QStringList QtNameFilters(const QString& filter) {
 }
 
 QStringList TQtDialogs::ChooseImageFiles(QWidget* parent, const QString& startFolder) {
-  QFileDialog dlg(parent, QObject::tr("Add Image(s)"), startFolder);
-  dlg.setFileMode(QFileDialog::ExistingFiles);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setNameFilters(QtNameFilters(QString::fromLatin1(kAddImagesFilter)));
+  TAddImagesDialog dlg(parent, startFolder);
   if (dlg.exec() != QDialog::Accepted) return {};
   return dlg.selectedFiles();
 }
