@@ -82,6 +82,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   Presets.ActiveSlot = psNone;
   Presets.LoadLastDir();
   Presets.LoadAllSettings();
+  pnlSelectFiles->UseSettingsFile(Presets.IniPath);
   if (!RestoreWindowPosition(this, FormInfoPath, "frmBatch")) CenterWindow(this);
   pnlRename->cboRenameFileCase->setCurrentIndex(0);
   pnlSize->cboFilter->setCurrentIndex(3);

@@ -4,11 +4,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/settings/ini_access.h"
+#include "gui/file_grid_view.h"
 #include "gui/file_list_view.h"
 
 namespace pictaro::gui {
@@ -28,11 +32,38 @@ QIcon ThemeIcon(const QWidget* w, const char* name, QStyle::StandardPixmap fallb
   return QIcon::fromTheme(QString::fromLatin1(name), w->style()->standardIcon(fallback));
 }
 
+// The icon with a faint copy of each size for its disabled state. Some icon
+// themes draw a disabled glyph (the dark "≡" of the edit buttons among
+// them) nearly as dark as an enabled one; at a third of its opacity the
+// button plainly cannot be clicked.
+QIcon WithFaintDisabled(const QIcon& icon) {
+  QIcon out;
+  for (int size : {16, 22, 24, 32, 48}) {
+    const QPixmap normal = icon.pixmap(QSize(size, size), QIcon::Normal);
+    if (normal.isNull()) continue;
+    QPixmap faint(normal.size());
+    faint.setDevicePixelRatio(normal.devicePixelRatio());
+    faint.fill(Qt::transparent);
+    QPainter p(&faint);
+    p.setOpacity(0.3);
+    p.drawPixmap(0, 0, normal);
+    p.end();
+    out.addPixmap(normal, QIcon::Normal);
+    out.addPixmap(faint, QIcon::Disabled);
+  }
+  return out.isNull() ? icon : out;
+}
+
 }  // namespace
 
 TSelectFilesPage::TSelectFilesPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlSelectFiles"));
   lvFiles = new TFileListView(this);
+  stkFileViews = new QStackedWidget(this);
+  stkFileViews->setObjectName(QStringLiteral("stkFileViews"));
+  stkFileViews->addWidget(lvFiles);
+  lvThumbnails = new TFileGridView(*lvFiles, stkFileViews);
+  stkFileViews->addWidget(lvThumbnails);
 
   btnFilesAdd = Button(this, "btnFilesAdd", tr("&Add Image(s)..."), ThemeIcon(this, "list-add", QStyle::SP_FileIcon));
   btnAddFolder = Button(this, "btnAddFolder", tr("Add &Folder(s)..."), ThemeIcon(this, "folder-new", QStyle::SP_DirIcon));
@@ -53,13 +84,18 @@ TSelectFilesPage::TSelectFilesPage(QWidget* parent) : QWidget(parent) {
   moves->addWidget(btnMoveUp);
   moves->addWidget(btnMoveDown);
   moves->addStretch();
+  btnThumbnailView = Button(this, "btnThumbnailView", QString(),
+                            ThemeIcon(this, "view-list-icons", QStyle::SP_FileDialogContentsView));
+  btnThumbnailView->setCheckable(true);
+  btnThumbnailView->setToolTip(tr("Show the files as thumbnails or as a list"));
+  moves->addWidget(btnThumbnailView);
   listButtons->addLayout(moves);
   auto* listRow = new QHBoxLayout;
-  listRow->addWidget(lvFiles, 1);
+  listRow->addWidget(stkFileViews, 1);
   listRow->addLayout(listButtons);
 
   const QIcon runIcon = ThemeIcon(this, "media-playback-start", QStyle::SP_MediaPlay);
-  const QIcon editIcon = ThemeIcon(this, "document-properties", QStyle::SP_FileDialogDetailedView);
+  const QIcon editIcon = WithFaintDisabled(ThemeIcon(this, "document-properties", QStyle::SP_FileDialogDetailedView));
   btnWebsite = Button(this, "btnWebsite", tr("Convert for use on &My Website"), runIcon);
   btnAuction = Button(this, "btnAuction", tr("Convert for an A&uction Site"), runIcon);
   btnEmail = Button(this, "btnEmail", tr("Convert for Sending in &Email"), runIcon);
@@ -107,6 +143,40 @@ TSelectFilesPage::TSelectFilesPage(QWidget* parent) : QWidget(parent) {
   miOpenWithList = pumFiles->addMenu(tr("&Open With"));
   miOpenWithList->setObjectName(QStringLiteral("miOpenWithList"));
   miOpenWithList->setToolTipsVisible(true);
+  pumFiles->addSeparator();
+  miSortByName = pumFiles->addAction(tr("Sort by &Name"));
+  miSortByName->setObjectName(QStringLiteral("miSortByName"));
+  miSortByFolder = pumFiles->addAction(tr("Sort by &Folder"));
+  miSortByFolder->setObjectName(QStringLiteral("miSortByFolder"));
+  connect(miSortByName, &QAction::triggered, lvFiles, [this] { lvFiles->lvFilesColumnClick(0); });
+  connect(miSortByFolder, &QAction::triggered, lvFiles, [this] { lvFiles->lvFilesColumnClick(1); });
+  connect(btnThumbnailView, &QToolButton::toggled, this, [this](bool on) {
+    ShowThumbnails(on);
+    if (!iniPath_.empty()) IniWriteInteger(iniPath_, "General", "FileListView", on ? 1 : 0);
+  });
+  ShowThumbnails(false);
+}
+
+bool TSelectFilesPage::ShowingThumbnails() const { return stkFileViews->currentWidget() == lvThumbnails; }
+
+void TSelectFilesPage::ShowThumbnails(bool on) {
+  const bool hadFocus = stkFileViews->currentWidget() && stkFileViews->currentWidget()->hasFocus();
+  stkFileViews->setCurrentWidget(on ? static_cast<QWidget*>(lvThumbnails) : lvFiles);
+  if (btnThumbnailView->isChecked() != on) {
+    const QSignalBlocker quiet(btnThumbnailView);
+    btnThumbnailView->setChecked(on);
+  }
+  // The list sorts by its headers; the grid has none, so its menu does.
+  miSortByName->setVisible(on);
+  miSortByFolder->setVisible(on);
+  QWidget* shown = stkFileViews->currentWidget();
+  if (const QModelIndex current = lvFiles->currentIndex(); current.isValid() && on) lvThumbnails->scrollTo(current);
+  if (hadFocus) shown->setFocus();
+}
+
+void TSelectFilesPage::UseSettingsFile(const std::string& iniPath) {
+  iniPath_ = iniPath;
+  ShowThumbnails(IniReadInteger(iniPath_, "General", "FileListView", 0) == 1);
 }
 
 QToolButton* TSelectFilesPage::RunButton(int slot) const {

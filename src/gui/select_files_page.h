@@ -3,14 +3,17 @@
 // context menu, the preset buttons, the gallery button, and the tab that
 // shows the selected image.
 #include <QWidget>
+#include <string>
 
 class QAction;
 class QMenu;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 
 namespace pictaro::gui {
 
+class TFileGridView;
 class TFileListView;
 
 class TSelectFilesPage final : public QWidget {
@@ -23,7 +26,17 @@ class TSelectFilesPage final : public QWidget {
   QToolButton* RunButton(int slot) const;
   QToolButton* EditButton(int slot) const;
 
+  // The file list as thumbnails (true) or as the detail list (false).
+  bool ShowingThumbnails() const;
+  void ShowThumbnails(bool on);
+  // Takes the stored choice of view from the settings file and stores each
+  // change there at once ([General] FileListView: 0 list, 1 thumbnails).
+  void UseSettingsFile(const std::string& iniPath);
+
   TFileListView* lvFiles;
+  TFileGridView* lvThumbnails;  // the same entries as a grid of thumbnails
+  QStackedWidget* stkFileViews;
+  QToolButton* btnThumbnailView;  // checked: thumbnails shown
   QToolButton* btnFilesAdd;
   QToolButton* btnAddFolder;
   QToolButton* btnFilesRemove;
@@ -47,6 +60,12 @@ class TSelectFilesPage final : public QWidget {
   QMenu* pumFiles;
   QAction* miRemove;
   QMenu* miOpenWithList;
+  // Sorting from the menu, for the thumbnails that have no column headers.
+  QAction* miSortByName;
+  QAction* miSortByFolder;
+
+ private:
+  std::string iniPath_;
 };
 
 }  // namespace pictaro::gui
