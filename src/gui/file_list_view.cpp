@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "base/ascii.h"
@@ -44,7 +47,12 @@ TFileListView::TFileListView(QWidget* parent) : QTreeWidget(parent) {
   setContextMenuPolicy(Qt::CustomContextMenu);
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(true);
-  header()->resizeSection(0, 150);
+  header()->setMinimumSectionSize(40);
+  header()->resizeSection(0, kFileColumnWidth);
+  setTextElideMode(Qt::ElideMiddle);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
+    if (section == 0 && !fitting_ && header()->isVisible()) userSizedFile_ = true;
+  });
   // Every other row a little darker than the list's background.
   QPalette pal = palette();
   pal.setColor(QPalette::AlternateBase, Darker10(pal.color(QPalette::Base)));
@@ -80,8 +88,10 @@ void TFileListView::Append(const std::vector<TListEntry>& entries) {
     items.append(item);
     paths_.insert(e.Folder + e.Name);
     ids_.insert({e.Device, e.Inode});
+    longestName_ = std::max(longestName_, NameWidth(item->text(0)));
   }
   addTopLevelItems(items);
+  FitFileColumn();
 }
 
 std::vector<int> TFileListView::SelectedRows() const {
@@ -107,10 +117,17 @@ int TFileListView::RemoveSelected() {
   std::vector<int> rows = SelectedRows();
   if (rows.empty()) return -1;
   setUpdatesEnabled(false);
+  bool longestGone = false;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     QTreeWidgetItem* item = takeTopLevelItem(*it);
     Forget(item);
+    longestGone = longestGone || NameWidth(item->text(0)) >= longestName_;
     delete item;
+  }
+  if (longestGone) {
+    longestName_ = 0;
+    for (int i = 0; i < Count(); ++i) longestName_ = std::max(longestName_, NameWidth(topLevelItem(i)->text(0)));
+    FitFileColumn();
   }
   setUpdatesEnabled(true);
   return rows.front();
@@ -141,6 +158,47 @@ void TFileListView::lvFilesColumnClick(int column) {
   header()->setSortIndicatorShown(true);
   sortItems(SortColumn, SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
   header()->setSortIndicator(SortColumn, SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  // The selection moved with its entries: bring it back into sight.
+  QTreeWidgetItem* shown = currentItem();
+  if (!shown || !shown->isSelected()) {
+    const std::vector<int> rows = SelectedRows();
+    shown = rows.empty() ? nullptr : topLevelItem(rows.front());
+  }
+  if (shown) scrollToItem(shown);
+}
+
+int TFileListView::NameWidth(const QString& name) const {
+  const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(name) + icon + 4 * margin + 4;
+}
+
+void TFileListView::FitFileColumn() {
+  if (userSizedFile_) return;
+  const int most = static_cast<int>(viewport()->width() * kFileColumnShare);
+  const int width = std::max(kFileColumnWidth, std::min(longestName_, most));
+  if (width == header()->sectionSize(0)) return;
+  fitting_ = true;
+  header()->resizeSection(0, width);
+  fitting_ = false;
+}
+
+void TFileListView::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  FitFileColumn();
+}
+
+bool TFileListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // Each entry's tooltip is its full path, whatever the column shows of it.
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (QTreeWidgetItem* item = itemAt(help->pos())) {
+      QToolTip::showText(help->globalPos(), QPath(FullPath(indexOfTopLevelItem(item))), viewport(),
+                         visualItemRect(item));
+      return true;
+    }
+  }
+  return QTreeWidget::viewportEvent(event);
 }
 
 void TFileListView::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,9 @@
 // "File" and "Path" (the folder with its trailing "/"), several entries
 // selectable, sorting by a column only when its header is clicked, and a
 // registry of the listed files so that a file is never listed twice.
+// "File" starts at 150 pixels and grows with the list up to its longest
+// name (see FitFileColumn); long texts are elided in the middle, and the
+// full path of an entry shows as its tooltip.
 #include <QFileIconProvider>
 #include <QHash>
 #include <QIcon>
@@ -56,6 +59,11 @@ class TFileListView final : public QTreeWidget {
   // entries are sorted, ignoring the case of ASCII letters.
   void lvFilesColumnClick(int column);
 
+  // The narrowest the "File" column gets, and the share of the list's width
+  // it may take at most for a long name.
+  static constexpr int kFileColumnWidth = 150;
+  static constexpr double kFileColumnShare = 0.6;
+
  signals:
   void DeletePressed();
   void MoveUpPressed();
@@ -63,15 +71,25 @@ class TFileListView final : public QTreeWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   QIcon IconFor(const std::string& folder, const std::string& name);
   void Forget(const QTreeWidgetItem* item);
+  // The width "File" needs to show `name` whole, icon and margins included.
+  int NameWidth(const QString& name) const;
+  // "File" := its longest name's width, at least kFileColumnWidth and at
+  // most kFileColumnShare of the list; nothing once the user has dragged it.
+  void FitFileColumn();
 
   std::unordered_set<std::string> paths_;
   std::set<std::pair<dev_t, ino_t>> ids_;
   QHash<QString, QIcon> icons_;  // one icon per extension, as the desktop shows file types
   QFileIconProvider iconProvider_;
+  int longestName_ = 0;       // NameWidth of the longest listed name
+  bool fitting_ = false;      // FitFileColumn is resizing the column
+  bool userSizedFile_ = false;  // the user has dragged the column's edge
 };
 
 }  // namespace pictaro::gui
