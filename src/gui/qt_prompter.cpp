@@ -32,6 +32,18 @@ bool TQtPrompter::AskYesNo(const std::string& caption, const std::string& text, 
   return box.exec() == QMessageBox::Yes;
 }
 
+PromptAnswer TQtPrompter::AskYesNoCancel(const std::string& caption, const std::string& text, PromptIcon icon) {
+  QMessageBox box(BoxIcon(icon), Q(caption), QLines(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
 std::optional<std::string> TQtPrompter::AskText(const std::string& caption, const std::string& prompt,
                                                 const std::string& initial, bool secret) {
   QInputDialog dlg(parent_);

@@ -14,6 +14,7 @@ class TQtPrompter final : public Prompter {
 
   void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override;
   bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override;
+  PromptAnswer AskYesNoCancel(const std::string& caption, const std::string& text, PromptIcon icon) override;
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      const std::string& initial, bool secret) override;
 

@@ -24,6 +24,13 @@ bool TUiThreadPrompter::AskYesNo(const std::string& caption, const std::string& 
   return answer;
 }
 
+PromptAnswer TUiThreadPrompter::AskYesNoCancel(const std::string& caption, const std::string& text,
+                                               PromptIcon icon) {
+  PromptAnswer answer = PromptAnswer::Cancel;
+  Call([&] { answer = ui_.AskYesNoCancel(caption, text, icon); });
+  return answer;
+}
+
 std::optional<std::string> TUiThreadPrompter::AskText(const std::string& caption, const std::string& prompt,
                                                       const std::string& initial, bool secret) {
   std::optional<std::string> answer;

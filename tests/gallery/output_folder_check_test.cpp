@@ -16,7 +16,7 @@ TEST(CheckGalleryOutputFolder, EachOutcomeWithItsTexts) {
   WriteFile(dir / "file", "x");
   struct Case {
     std::string folder;
-    std::deque<bool> answers;
+    std::deque<PromptAnswer> answers;
     TOutputFolderCheck expected;
     std::vector<std::string> shown;  // kind + ":" + text
     bool createdAfter;
@@ -24,18 +24,20 @@ TEST(CheckGalleryOutputFolder, EachOutcomeWithItsTexts) {
       {"", {}, TOutputFolderCheck::EmptyFolder, {"message:You must enter an output folder."}, false},
       {"    ", {}, TOutputFolderCheck::EmptyFolder, {"message:You must enter an output folder."}, false},
       {dir.Path(), {}, TOutputFolderCheck::Proceed, {}, true},
-      {dir / "new/deeper", {false}, TOutputFolderCheck::Stay,
-       {"yesno:The output folder does not exist, would you like to create it?"}, false},
-      {dir / "new/deeper", {true}, TOutputFolderCheck::Proceed,
-       {"yesno:The output folder does not exist, would you like to create it?"}, true},
-      {dir / "file/sub", {true}, TOutputFolderCheck::Stay,
-       {"yesno:The output folder does not exist, would you like to create it?",
+      {dir / "new/deeper", {PromptAnswer::No}, TOutputFolderCheck::Stay,
+       {"yesnocancel:The output folder does not exist, would you like to create it?"}, false},
+      {dir / "new/deeper", {PromptAnswer::Cancel}, TOutputFolderCheck::Stay,
+       {"yesnocancel:The output folder does not exist, would you like to create it?"}, false},
+      {dir / "new/deeper", {PromptAnswer::Yes}, TOutputFolderCheck::Proceed,
+       {"yesnocancel:The output folder does not exist, would you like to create it?"}, true},
+      {dir / "file/sub", {PromptAnswer::Yes}, TOutputFolderCheck::Stay,
+       {"yesnocancel:The output folder does not exist, would you like to create it?",
         "message:The output folder could not be created."},
        false},
   };
   for (auto& c : cases) {
     ScriptedPrompter prompter;
-    prompter.YesNoAnswers = c.answers;
+    prompter.YesNoCancelAnswers = c.answers;
     EXPECT_EQ(CheckGalleryOutputFolder(c.folder, prompter), c.expected) << c.folder;
     std::vector<std::string> shown;
     for (const auto& p : prompter.Shown) shown.push_back(p.Kind + ":" + p.Text);

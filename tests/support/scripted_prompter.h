@@ -9,7 +9,7 @@
 namespace pictaro::test {
 
 struct ShownPrompt {
-  std::string Kind;  // "message", "yesno" or "text"
+  std::string Kind;  // "message", "yesno", "yesnocancel" or "text"
   std::string Caption;
   std::string Text;
   PromptIcon Icon = PromptIcon::None;
@@ -18,6 +18,7 @@ struct ShownPrompt {
 class ScriptedPrompter final : public Prompter {
  public:
   std::deque<bool> YesNoAnswers;                    // default No when empty
+  std::deque<PromptAnswer> YesNoCancelAnswers;      // default Cancel when empty
   std::deque<std::optional<std::string>> TextAnswers;  // default cancel when empty
   std::vector<ShownPrompt> Shown;
 
@@ -29,6 +30,13 @@ class ScriptedPrompter final : public Prompter {
     if (YesNoAnswers.empty()) return false;
     bool a = YesNoAnswers.front();
     YesNoAnswers.pop_front();
+    return a;
+  }
+  PromptAnswer AskYesNoCancel(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    Shown.push_back({"yesnocancel", caption, text, icon});
+    if (YesNoCancelAnswers.empty()) return PromptAnswer::Cancel;
+    PromptAnswer a = YesNoCancelAnswers.front();
+    YesNoCancelAnswers.pop_front();
     return a;
   }
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt, const std::string&,

@@ -13,9 +13,10 @@ TOutputFolderCheck CheckGalleryOutputFolder(const std::string& folder, Prompter&
   }
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) return TOutputFolderCheck::Proceed;
-  // No and Cancel both stay on the page.
-  if (!prompter.AskYesNo("Confirm", "The output folder does not exist, would you like to create it?",
-                         PromptIcon::Question))
+  // No and Cancel both stay on the page: without the folder there is
+  // nowhere to write the gallery.
+  if (prompter.AskYesNoCancel("Confirm", "The output folder does not exist, would you like to create it?",
+                              PromptIcon::Question) != PromptAnswer::Yes)
     return TOutputFolderCheck::Stay;
   std::filesystem::create_directories(folder, ec);
   if (std::filesystem::is_directory(folder, ec)) return TOutputFolderCheck::Proceed;
