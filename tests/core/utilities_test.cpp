@@ -48,13 +48,26 @@ TEST(EnsureFolder, CreatesParentsOrShowsTheMessage) {
   WriteFile(dir / "file", "x");
   EXPECT_FALSE(EnsureFolder(dir / "file/sub", true, &ask));
   EXPECT_TRUE(ask.Shown.empty());
-  EXPECT_FALSE(EnsureFolder(dir / "file/sub", false, &ask));
-  ASSERT_EQ(ask.Shown.size(), 1u);
-  EXPECT_EQ(ask.Shown[0].Caption, "Could Not Create Folder");
-  EXPECT_EQ(ask.Shown[0].Text, "The Folder: \n\n" + (dir / "file/sub") +
-                                   "\n\ndoes not exist and could not be created.\n\nPlease check that the path "
-                                   "name does not contain the following characters:\n\n/ * ? \" < > |");
-  EXPECT_EQ(ask.Shown[0].Icon, PromptIcon::Warning);
+  // The message gives the system's reason, and no list of characters
+  // that only other systems forbid.
+  const struct {
+    std::string Folder;
+    std::string Reason;
+  } cases[] = {
+      {dir / "file/sub", "Not a directory"},
+      {dir / (std::string(300, 'x') + "/sub"), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    ask.Shown.clear();
+    std::string reason;
+    EXPECT_FALSE(EnsureFolder(c.Folder, false, &ask, &reason));
+    EXPECT_EQ(reason, c.Reason);
+    ASSERT_EQ(ask.Shown.size(), 1u);
+    EXPECT_EQ(ask.Shown[0].Caption, "Could Not Create Folder");
+    EXPECT_EQ(ask.Shown[0].Text,
+              "The Folder: \n\n" + c.Folder + "\n\ndoes not exist and could not be created:\n\n" + c.Reason);
+    EXPECT_EQ(ask.Shown[0].Icon, PromptIcon::Warning);
+  }
 }
 
 TEST(WindowPosition, FitRectInto) {

@@ -84,9 +84,8 @@ TEST_F(Prompts_, AFolderThatCannotBeMadeKeepsStepThree) {
   EXPECT_EQ(w->CurrentStep, 3);
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Caption, "Could Not Create Folder");
-  EXPECT_EQ(Prompts.All[0].Text, "The Folder: \n\n" + bad +
-                                     "\n\ndoes not exist and could not be created.\n\nPlease check that the path name "
-                                     "does not contain the following characters:\n\n/ * ? \" < > |");
+  EXPECT_EQ(Prompts.All[0].Text,
+            "The Folder: \n\n" + bad + "\n\ndoes not exist and could not be created:\n\nNot a directory");
   EXPECT_EQ(Prompts.All[0].Icon, PromptIcon::Warning);
   EXPECT_EQ(w->focusWidget(), dest);
   EXPECT_EQ(dest->selectedText().toStdString(), bad);

@@ -19,10 +19,11 @@ bool EnsureFolder(const std::string& folder, bool silent, Prompter* prompter, st
   }
   if (reason) *reason = why;
   if (!silent && prompter) {
+    // The system's own reason ("Permission denied", "Not a directory",
+    // "File name too long"...): on Linux any character but "/" and NUL
+    // may stand in a name, so a list of forbidden characters would mislead.
     prompter->ShowMessage("Could Not Create Folder",
-                          "The Folder: \n\n" + folder + "\n\n" + "does not exist and could not be created.\n\n" +
-                              "Please check that the path name does not contain the" + " following characters:\n\n" +
-                              "/ * ? \" < > |",
+                          "The Folder: \n\n" + folder + "\n\n" + "does not exist and could not be created:\n\n" + why,
                           PromptIcon::Warning);
   }
   return false;
