@@ -1,6 +1,7 @@
 #include "gui/frm_ftp_connect.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/publish/remote_tree.h"
 #include "gui/publish_icons.h"
 #include "gui/qt_text.h"
 #include "gui/widget_name.h"
@@ -35,6 +37,15 @@ QString DisplayDate(const std::string& modified) {
   if (!read.isValid()) return text;
   QDateTime utc(read.date(), read.time(), QTimeZone::utc());
   return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+void FillRow(QTreeWidgetItem& row, const QString& name, bool folder, qint64 size, const QString& date) {
+  row.setText(0, name);
+  row.setIcon(0, folder ? FolderIcon() : RemoteFileIcon());
+  row.setData(0, kIsFolderRole, folder);
+  if (!folder && size >= 0) row.setText(1, QString::number(size));
+  row.setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  row.setText(2, date);
 }
 
 }  // namespace
@@ -127,6 +138,7 @@ void TfrmFTPConnect::ConnectWorker() {
     filePercent_ = percent;
     ShowGauge();
   });
+  connect(&worker_, &TFtpWorker::FileFinished, this, &TfrmFTPConnect::ShowArrived);
   connect(&worker_, &TFtpWorker::OperationDone, this, &TfrmFTPConnect::UpdateControls);
   connect(&worker_, &TFtpWorker::Connected, this, [this](bool ok) {
     UpdateControls();
@@ -145,6 +157,7 @@ bool TfrmFTPConnect::Prepare(const TProfile& profile, const std::vector<std::str
                              const std::vector<std::string>& binaryExtensions,
                              const std::vector<std::string>& treeRoots) {
   if (!worker_.Prepare(profile, publishList, binaryExtensions, treeRoots)) return false;
+  treeRoots_ = treeRoots;
   setWindowTitle(Q(worker_.Session().Caption()));
   return true;
 }
@@ -174,13 +187,48 @@ void TfrmFTPConnect::ShowItems(const std::vector<TRemoteItem>& items) {
   });
   for (const TRemoteItem* i : sorted) {
     auto* row = new QTreeWidgetItem(lvRemote);
-    row->setText(0, Q(i->Name));
-    row->setIcon(0, i->IsFolder ? FolderIcon() : RemoteFileIcon());
-    row->setData(0, kIsFolderRole, i->IsFolder);
-    if (!i->IsFolder && i->Size >= 0) row->setText(1, QString::number(i->Size));
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setText(2, DisplayDate(i->Modified));
+    FillRow(*row, Q(i->Name), i->IsFolder, i->Size, DisplayDate(i->Modified));
   }
+  lvRemote->resizeColumnToContents(1);
+  lvRemote->resizeColumnToContents(2);
+}
+
+void TfrmFTPConnect::ShowArrived(const QString& path, const QString& error) {
+  if (!error.isEmpty() || !uploading_) return;
+  std::string ignored;
+  const auto subfolder = RemoteSubfolder(SPath(path), treeRoots_, &ignored);
+  if (!subfolder) return;
+  if (!subfolder->empty()) {
+    // Below the folder shown: its first folder is what the view gains.
+    const std::string top = subfolder->substr(0, subfolder->find('/'));
+    PlaceRow(QPath(top), true, -1, QString());
+    return;
+  }
+  // The server keeps the local file's time (it is set after the transfer).
+  const QFileInfo local(path);
+  PlaceRow(local.fileName(), false, local.size(),
+           local.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+void TfrmFTPConnect::PlaceRow(const QString& name, bool folder, qint64 size, const QString& date) {
+  // Folders first, each group by name, as a listing shows them.
+  int at = 0;
+  for (; at < lvRemote->topLevelItemCount(); ++at) {
+    QTreeWidgetItem* row = lvRemote->topLevelItem(at);
+    const bool rowFolder = row->data(0, kIsFolderRole).toBool();
+    if (rowFolder == folder && row->text(0) == name) {
+      if (!folder) FillRow(*row, name, folder, size, date);
+      return;
+    }
+    if (rowFolder != folder) {
+      if (!folder && rowFolder) continue;
+      break;
+    }
+    if (QString::localeAwareCompare(name, row->text(0)) < 0) break;
+  }
+  auto* row = new QTreeWidgetItem;
+  FillRow(*row, name, folder, size, date);
+  lvRemote->insertTopLevelItem(at, row);
   lvRemote->resizeColumnToContents(1);
   lvRemote->resizeColumnToContents(2);
 }

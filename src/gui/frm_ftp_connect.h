@@ -80,12 +80,17 @@ class TfrmFTPConnect final : public QDialog {
   void ConnectWorker();
   void AddLogLine(const QString& line);
   void ShowItems(const std::vector<TRemoteItem>& items);
+  // A file of the upload has arrived: its row (or that of the subfolder it
+  // went into) shows in the folder view at once, not only after the upload.
+  void ShowArrived(const QString& path, const QString& error);
+  void PlaceRow(const QString& name, bool folder, qint64 size, const QString& date);
   void SetUploading(bool on);
   void ShowGauge();
   void UpdateControls();
   bool Idle() const;
 
   TFtpWorker worker_;
+  std::vector<std::string> treeRoots_;
   bool activated_ = false;
   bool uploading_ = false;
   bool abortPending_ = false;

@@ -288,7 +288,10 @@ void TfrmWatermark::chkImageWMClick() {
 }
 
 void TfrmWatermark::editWatermarkTextChange() {
-  editFont->setText(editWatermarkText->text());
+  // Without a text the sample still shows the font: upper and lower case,
+  // with letters that rise and descend.
+  const QString text = editWatermarkText->text();
+  editFont->setText(text.isEmpty() ? QStringLiteral("AaBbYyZz") : text);
   editFont->setCursorPosition(0);  // a long sample shows its start
   DrawPreview();
 }

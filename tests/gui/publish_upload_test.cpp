@@ -127,6 +127,35 @@ TEST_F(PublishWindowTest, PublishesAFolderReportsTheRefusedFileAndClosesWhenAllA
   EXPECT_EQ(w.result(), QDialog::Accepted) << "the publishing window closes too";
 }
 
+TEST_F(PublishWindowTest, TheFolderViewShowsEachFileAsItArrives) {
+  PICTARO_START_FTP();
+  fs::create_directories(Remote("site"));
+  SaveProfile("Test Server", "site");
+  std::vector<std::string> files = {Local("b.jpg", "\xFF\xD8 b"), Local("a.jpg", "\xFF\xD8 a"),
+                                    Local("refuse-this.txt", "no"), Local("c.jpg", "\xFF\xD8 c")};
+  TfrmFTPUpload w(Prompts, Dialogs);
+  w.SetPublishList(files);
+  OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+    ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
+    // Each row the view gains during the upload, with the rows it then holds.
+    std::vector<std::vector<std::string>> seen;
+    QObject::connect(c.lvRemote->model(), &QAbstractItemModel::rowsInserted, &c, [&] {
+      if (c.Uploading()) seen.push_back(Names(*c.lvRemote));
+    });
+    QSignalSpy finished(&c, &TfrmFTPConnect::UploadFinished);
+    c.btnPublishNow->click();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    // Text files go first, then b, a, c in list order; the refused file
+    // never shows; each lands in its sorted place.
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"b.jpg"}, {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg", "c.jpg"}}));
+    const QTreeWidgetItem* row = Row(*c.lvRemote, "c.jpg");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(1), "4");
+    c.btnClose->click();
+  });
+  w.btnPublishNowClick();
+}
+
 TEST_F(PublishWindowTest, PublishListAddsWithoutDuplicatesAndRefusesABadPort) {
   std::vector<std::string> files = {Local("a.html", "a"), Local("A.HTML", "b"), Local("b.gif", "c")};
   TProfile p;

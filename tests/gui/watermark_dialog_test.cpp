@@ -206,5 +206,19 @@ TEST_F(WatermarkDialog, NothingOpensWithoutAnActivePreset) {
   EXPECT_EQ(w->findChild<gui::TfrmWatermark*>(), nullptr);
 }
 
+TEST_F(WatermarkDialog, TheFontSampleShowsLettersWhenTheTextIsEmpty) {
+  auto w = WindowWithPhoto();
+  w->Presets.ActiveSettings().WatermarkText = "";
+  gui::TfrmWatermark* d = Open(*w);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->editFont->text(), "AaBbYyZz") << "an empty stored text";
+  d->editWatermarkText->setText(QStringLiteral("(c) 2026"));
+  EXPECT_EQ(d->editFont->text(), "(c) 2026");
+  d->editWatermarkText->clear();
+  EXPECT_EQ(d->editFont->text(), "AaBbYyZz") << "the text cleared";
+  d->btnCancel->click();
+  Gone(*w);
+}
+
 }  // namespace
 }  // namespace pictaro::test
