@@ -27,6 +27,7 @@
 #include "gui/selected_image_panel.h"
 #include "gui/size_page.h"
 #include "publishing_shots.h"
+#include "window_shots.h"
 
 namespace {
 
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
   WaitUntil([&] { return !panel->Loading() && !panel->CurrentPicture().isNull(); });
   bool ok = Save(w, out, "step1-select-files.png");
   ok &= Save(*w.pnlSelectFiles->tabSelectedImage, out, "selected-image-panel.png");
+  ok &= SaveFileViews(w, out);
+  ok &= SaveAddImagesDialog(home.path() + QStringLiteral("/Pictures/Holiday"), QString::fromStdString(files[1]), out);
   w.SelectPreset(psWebsite, 2);
   ok &= Save(w, out, "step2-size.png");
   w.btnNextClick();

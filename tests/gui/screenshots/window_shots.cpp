@@ -1,0 +1,60 @@
+#include "window_shots.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QToolButton>
+#include <cstdio>
+
+#include "gui/add_images_dialog.h"
+#include "gui/file_grid_view.h"
+#include "gui/frm_batch.h"
+#include "gui/picture_preview.h"
+#include "gui/select_files_page.h"
+#include "gui/thumbnail_cache.h"
+
+namespace {
+
+bool Shot(QWidget& w, const QString& out, const char* name) {
+  QApplication::processEvents();
+  const QString path = out + QLatin1Char('/') + QString::fromLatin1(name);
+  const bool ok = w.grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+  return ok;
+}
+
+template <typename Pred>
+void Until(Pred done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+bool SaveFileViews(pictaro::gui::TfrmBatch& w, const QString& out) {
+  using namespace pictaro::gui;
+  auto* page = w.findChild<TSelectFilesPage*>();
+  auto* grid = w.findChild<TFileGridView*>();
+  if (!page || !grid) return false;
+  page->ShowThumbnails(false);
+  bool ok = Shot(w, out, "file-list-details.png");
+  page->ShowThumbnails(true);
+  Until([&] {
+    grid->viewport()->update();
+    return grid->Thumbnails().Pending() == 0 && grid->Thumbnails().Count() > 0;
+  });
+  ok &= Shot(w, out, "file-list-thumbnails.png");
+  page->ShowThumbnails(false);
+  return ok;
+}
+
+bool SaveAddImagesDialog(const QString& folder, const QString& file, const QString& out) {
+  pictaro::gui::TAddImagesDialog dlg(nullptr, folder);
+  dlg.resize(860, 460);
+  dlg.show();
+  dlg.selectFile(file);
+  Until([&] { return !dlg.Preview->Loading() && dlg.Preview->ShownPath() == file; });
+  return Shot(dlg, out, "add-images-dialog.png");
+}
