@@ -1,13 +1,15 @@
 #pragma once
 // Wizard page 1 (`pnlSelectFiles`): the file list with its buttons and
 // context menu, the preset buttons, the gallery button, and the tab that
-// shows the selected image.
+// shows the selected image. Its controls are its own: the window knows the
+// page by the list, the enabling setters and the signals.
 #include <QWidget>
 #include <string>
 
 class QAction;
 class QMenu;
 class QStackedWidget;
+class QString;
 class QTabWidget;
 class QToolButton;
 
@@ -22,9 +24,20 @@ class TSelectFilesPage final : public QWidget {
  public:
   explicit TSelectFilesPage(QWidget* parent = nullptr);
 
-  // The run-preset button and the edit button of a slot (1..5).
-  QToolButton* RunButton(int slot) const;
-  QToolButton* EditButton(int slot) const;
+  TFileListView& FileList() const { return *lvFiles; }
+  // The content of the "Selected Image Rotation" tab; the selected-image
+  // panel is built into it.
+  QWidget& SelectedImageHost() const { return *pnlSelectedImage; }
+  // The run and edit buttons of every preset and the gallery button.
+  void SetPresetButtonsEnabled(bool on);
+  // The hint of a preset's run button (slot 1..5).
+  void SetPresetHint(int slot, const QString& hint);
+  void SetRemoveEnabled(bool on);
+  void SetMoveEnabled(bool up, bool down);
+  // The list's context menu as it opens: "Remove from List" and "Open With".
+  void SetMenuEnabled(bool remove, bool openWith);
+  // The "Open With" submenu, filled by the window as it opens.
+  QMenu& OpenWithMenu() const { return *miOpenWithList; }
 
   // The file list as thumbnails (true) or as the detail list (false).
   bool ShowingThumbnails() const;
@@ -32,6 +45,22 @@ class TSelectFilesPage final : public QWidget {
   // Takes the stored choice of view from the settings file and stores each
   // change there at once ([General] FileListView: 0 list, 1 thumbnails).
   void UseSettingsFile(const std::string& iniPath);
+
+ signals:
+  void RunPresetClicked(int slot);
+  void EditPresetClicked(int slot);
+  void AddFilesClicked();
+  void AddFolderClicked();
+  void RemoveClicked();  // the button or the context menu's entry
+  void MoveUpClicked();
+  void MoveDownClicked();
+  void ThumbnailClicked();
+  void FilesMenuShowing();
+  void OpenWithMenuShowing();
+
+ private:
+  QToolButton* RunButton(int slot) const;
+  QToolButton* EditButton(int slot) const;
 
   TFileListView* lvFiles;
   TFileGridView* lvThumbnails;  // the same entries as a grid of thumbnails
@@ -54,8 +83,6 @@ class TSelectFilesPage final : public QWidget {
   QToolButton* btnCustomNormal;
   QToolButton* btnThumbnail;
   QTabWidget* tabSelectedImage;
-  // The content of the "Selected Image Rotation" tab; the selected-image
-  // panel is built into it.
   QWidget* pnlSelectedImage;
   QMenu* pumFiles;
   QAction* miRemove;
@@ -63,8 +90,6 @@ class TSelectFilesPage final : public QWidget {
   // Sorting from the menu, for the thumbnails that have no column headers.
   QAction* miSortByName;
   QAction* miSortByFolder;
-
- private:
   std::string iniPath_;
 };
 

@@ -2,6 +2,7 @@
 // above its name, read on worker threads when first shown; selection,
 // order, sorting, removal, dropped files and the menu are those of the
 // detail list; the choice of view is stored.
+#include <QAction>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -127,7 +128,7 @@ TEST_F(FileGrid, SelectionOrderSortingAndRemovalAreTheListsOwn) {
   l.SelectOnly(1);
   EXPECT_TRUE(g.selectionModel()->isRowSelected(1, {}));
   // Sorting from the grid's menu.
-  Page(*w).miSortByName->trigger();  // the list sorts by name already: descending
+  w->findChild<QAction*>("miSortByName")->trigger();  // the list sorts by name already: descending
   EXPECT_EQ(Shown(g), (std::vector<std::string>{"Wine_by_Jakkub_Mede.jpg", "Dragonfly_by_Bolly.jpg",
                                                 "Bridge_by_Sander_Klootwijk.jpg"}));
   EXPECT_EQ(l.topLevelItem(0)->text(0), "Wine_by_Jakkub_Mede.jpg");
@@ -163,13 +164,13 @@ TEST_F(FileGrid, DoubleClicksMenusAndDropsWorkAsInTheList) {
   EXPECT_EQ(doubleClicks.at(0).at(0).value<QTreeWidgetItem*>(), l.topLevelItem(0));
 
   // The right button opens the list's menu, with "Open With" for the entry.
-  auto* menu = Page(*w).pumFiles;
+  auto* menu = w->findChild<QMenu*>("pumFiles");
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { QTimer::singleShot(0, menu, &QMenu::close); });
   QSignalSpy shown(menu, &QMenu::aboutToShow);
   emit g.customContextMenuRequested(cell);
   EXPECT_EQ(shown.count(), 1);
-  EXPECT_TRUE(Page(*w).miOpenWithList->isEnabled());
-  EXPECT_TRUE(Page(*w).miSortByName->isVisible());
+  EXPECT_TRUE(Page(*w).OpenWithMenu().menuAction()->isEnabled());
+  EXPECT_TRUE(w->findChild<QAction*>("miSortByName")->isVisible());
 
   // Files dropped on the grid reach the window's list.
   QMimeData data;
