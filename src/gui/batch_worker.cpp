@@ -34,10 +34,47 @@ class TBatchWorker::Observer final : public TWorkObserver {
   TBatchWorker& w_;
 };
 
+// The window's prompter, telling the window (on the UI thread) while one of
+// the run's boxes is up.
+class TBatchWorker::AskingPrompter final : public Prompter {
+ public:
+  AskingPrompter(TBatchWorker& w, Prompter& ui) : w_(w), ui_(ui) {}
+  void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    During([&] { ui_.ShowMessage(caption, text, icon); });
+  }
+  bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    bool answer = false;
+    During([&] { answer = ui_.AskYesNo(caption, text, icon); });
+    return answer;
+  }
+  PromptAnswer AskYesNoCancel(const std::string& caption, const std::string& text, PromptIcon icon) override {
+    PromptAnswer answer = PromptAnswer::Cancel;
+    During([&] { answer = ui_.AskYesNoCancel(caption, text, icon); });
+    return answer;
+  }
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     const std::string& initial, bool secret) override {
+    std::optional<std::string> answer;
+    During([&] { answer = ui_.AskText(caption, prompt, initial, secret); });
+    return answer;
+  }
+
+ private:
+  template <typename F>
+  void During(F&& ask) {
+    emit w_.Asking(true);
+    ask();
+    emit w_.Asking(false);
+  }
+  TBatchWorker& w_;
+  Prompter& ui_;
+};
+
 TBatchWorker::TBatchWorker(Prompter& uiPrompter, QObject* parent)
     : QObject(parent),
       observer_(std::make_unique<Observer>(*this)),
-      prompter_(std::make_unique<TUiThreadPrompter>(*this, uiPrompter, quiet_)) {}
+      asking_(std::make_unique<AskingPrompter>(*this, uiPrompter)),
+      prompter_(std::make_unique<TUiThreadPrompter>(*this, *asking_, quiet_)) {}
 
 TBatchWorker::~TBatchWorker() { Shutdown(); }
 

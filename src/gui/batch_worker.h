@@ -51,6 +51,9 @@ class TBatchWorker final : public QObject {
   void OverallGauge(int position, int maximum);
   void FileGauge(int position);
   void Finished(const pictaro::TBatchResult& result);
+  // On the UI thread: a message or question of the run is about to show
+  // (true), or has been answered (false).
+  void Asking(bool asking);
 
  private:
   class Observer;
@@ -62,7 +65,9 @@ class TBatchWorker final : public QObject {
   std::thread thread_;
   bool running_ = false;
   std::atomic<bool> quiet_{false};
+  class AskingPrompter;
   std::unique_ptr<Observer> observer_;
+  std::unique_ptr<AskingPrompter> asking_;
   std::unique_ptr<TUiThreadPrompter> prompter_;
 };
 

@@ -221,9 +221,9 @@ void TfrmBatch::FormShow() {
 
 void TfrmBatch::closeEvent(QCloseEvent* event) {
   if (RunInProgress()) {
-    // A run must not lose its window under it: stop it after the file in
-    // work and close when it has ended.
-    cancelRequested_ = true;
+    // A run must not lose its window under it: stop it after the file(s)
+    // in work and close when it has ended.
+    StopRun();
     closeAfterRun_ = true;
     event->ignore();
     return;

@@ -113,6 +113,8 @@ class TfrmBatch final : public QWidget {
   void btnWatermarkPropertiesClick();
   void btnPreviewFirstClick();
   void btnCancelProcessClick();
+  // Tells the run to stop after the file(s) in work and shows that it is stopping.
+  void StopRun();
   void btnOpenDestinationClick();
   void btnUploadFilesClick();
   void imgHelpClick();

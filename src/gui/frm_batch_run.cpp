@@ -23,6 +23,10 @@ void TfrmBatch::ConnectRun() {
   connect(worker_, &TBatchWorker::OverallGauge, p, &TProcessPage::SetOverallGauge);
   connect(worker_, &TBatchWorker::FileGauge, p, &TProcessPage::SetFileGauge);
   connect(worker_, &TBatchWorker::Finished, this, &TfrmBatch::RunFinished);
+  connect(worker_, &TBatchWorker::Asking, this, [this](bool asking) {
+    model_.RunAsking(asking);
+    ShowButtons();
+  });
   connect(p, &TProcessPage::CancelClicked, this, &TfrmBatch::btnCancelProcessClick);
   connect(p, &TProcessPage::OpenDestinationClicked, this, &TfrmBatch::btnOpenDestinationClick);
   connect(p, &TProcessPage::UploadClicked, this, &TfrmBatch::btnUploadFilesClick);
@@ -69,7 +73,15 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
   }
 }
 
-void TfrmBatch::btnCancelProcessClick() { cancelRequested_ = true; }
+void TfrmBatch::btnCancelProcessClick() { StopRun(); }
+
+void TfrmBatch::StopRun() {
+  if (!RunInProgress() || model_.Stopping()) return;
+  cancelRequested_ = true;
+  model_.StopRequested();
+  ShowButtons();
+  pnlProcess->ShowStopping();
+}
 
 void TfrmBatch::btnOpenDestinationClick() {
   const TImgSettings* s = model_.Active();

@@ -92,6 +92,7 @@ void TfrmBatch::ShowButtons() {
   }
   btnFinish->setText(QString::fromStdString(b.FinishCaption));
   btnCancel->setText(QString::fromStdString(b.CancelCaption));
+  btnCancel->setEnabled(b.Cancel.Enabled);
   pnlProcess->SetButtonsEnabled(b.CancelProcess.Enabled, b.OpenDestination.Enabled, b.UploadFiles.Enabled);
 }
 

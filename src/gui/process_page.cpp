@@ -52,15 +52,24 @@ TProcessPage::TProcessPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TProcessPage::ShowStatus(const QString& line) {
-  lblProgress->setText(line);
+  if (!stopping_) lblProgress->setText(line);
   memoOutput->appendPlainText(line);
 }
 
-void TProcessPage::ShowStatusLabel(const QString& text) { lblProgress->setText(text); }
+void TProcessPage::ShowStatusLabel(const QString& text) {
+  stopping_ = false;
+  lblProgress->setText(text);
+}
+
+void TProcessPage::ShowStopping() {
+  stopping_ = true;
+  lblProgress->setText(tr("Stopping after the file(s) in work..."));
+}
 
 void TProcessPage::AddLogLine(const QString& line) { memoOutput->appendPlainText(line); }
 
 void TProcessPage::ClearLog() {
+  stopping_ = false;
   memoOutput->clear();
   lblProgress->clear();
 }

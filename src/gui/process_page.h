@@ -29,6 +29,9 @@ class TProcessPage final : public QWidget {
   // The overall gauge full, as a completed run leaves it.
   void FillOverallGauge();
   void SetButtonsEnabled(bool cancel, bool openDestination, bool upload);
+  // The run was told to stop: the status line says so until the run's last
+  // words (a status label); the log still gets every line.
+  void ShowStopping();
 
  signals:
   void CancelClicked();
@@ -43,6 +46,7 @@ class TProcessPage final : public QWidget {
   QPushButton* btnCancelProcess;
   QPushButton* btnOpenDestination;
   QPushButton* btnUploadFiles;
+  bool stopping_ = false;
 };
 
 }  // namespace pictaro::gui

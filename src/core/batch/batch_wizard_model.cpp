@@ -162,8 +162,23 @@ void TBatchWizardModel::RunStarted() {
   Enable(buttons_.CancelProcess, true, "");
 }
 
+void TBatchWizardModel::StopRequested() {
+  if (!running_) return;
+  stopping_ = true;
+  Enable(buttons_.CancelProcess, false, "The run is stopping");
+  Enable(buttons_.Cancel, false, "The run is stopping");
+}
+
+void TBatchWizardModel::RunAsking(bool asking) {
+  if (!running_ || stopping_) return;
+  if (asking) Enable(buttons_.CancelProcess, false, "A message of the run is open");
+  else Enable(buttons_.CancelProcess, true, "");
+}
+
 void TBatchWizardModel::RunEnded(TBatchEnd end) {
   running_ = false;
+  stopping_ = false;
+  Enable(buttons_.Cancel, true, "");
   Enable(buttons_.CancelProcess, false, "No run in progress");
   Enable(buttons_.Finish, true, "");
   Enable(buttons_.Back, true, "");

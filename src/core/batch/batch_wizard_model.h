@@ -39,6 +39,7 @@ struct TWizardButtons {
   TControlState RestoreDefaults, Back, Next, Finish, ChangeSettings;
   std::string FinishCaption = "Convert Now";  // "Start Over" once a run has completed
   std::string CancelCaption = "Exit";         // "Exit" closes the window, "Cancel" returns to step 1
+  TControlState Cancel;                       // the button with CancelCaption
   TControlState CancelProcess{true, false, "No run in progress"};
   TControlState OpenDestination{true, false, "Nothing converted yet"};
   TControlState UploadFiles{true, false, "Nothing converted yet"};
@@ -106,6 +107,13 @@ class TBatchWizardModel {
   // False when there is nothing to run (no preset) or a run is in progress.
   bool CanStartRun() const;
   void RunStarted();
+  // "Cancel Processing", or Exit during a run: the run ends after the
+  // file(s) in work; until it has, neither button can be used again.
+  void StopRequested();
+  bool Stopping() const { return stopping_; }
+  // The run shows a message or asks (true) and is answered (false): while
+  // its box is up, "Cancel Processing" cannot be used.
+  void RunAsking(bool asking);
   void RunEnded(TBatchEnd end);
   // After a run that touched nothing (the folder could not be made, the
   // preset cannot run), the wizard returns to the rename page where both
@@ -133,6 +141,7 @@ class TBatchWizardModel {
   bool sameFolder_ = false;
   std::string typedFolder_;
   bool running_ = false;
+  bool stopping_ = false;
   bool lastRunTouchedNothing_ = false;
 };
 
