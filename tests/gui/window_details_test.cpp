@@ -28,6 +28,15 @@ double Ink(QToolButton& b) {
   return ink;
 }
 
+// The summed opacity of a pixmap's pixels.
+double Opacity(const QPixmap& p) {
+  const QImage img = p.toImage().convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) sum += qAlpha(img.pixel(x, y));
+  return sum;
+}
+
 class EditButtons : public GuiTest {};
 
 TEST_F(EditButtons, DisabledOnesAreDrawnFaint) {
@@ -36,6 +45,12 @@ TEST_F(EditButtons, DisabledOnesAreDrawnFaint) {
     auto* b = Find<QToolButton>(*w, name);
     ASSERT_NE(b, nullptr) << name;
     ASSERT_FALSE(b->isEnabled()) << name;
+    // Whatever the icon theme makes of a disabled glyph, it is drawn faint:
+    // a style's own disabled look may keep it nearly as dark as an enabled one.
+    const double normal = Opacity(b->icon().pixmap(b->iconSize(), QIcon::Normal));
+    const double disabled = Opacity(b->icon().pixmap(b->iconSize(), QIcon::Disabled));
+    EXPECT_GT(normal, 0) << name;
+    EXPECT_LT(disabled, normal * 0.4) << name;
   }
   auto* b = Find<QToolButton>(*w, "btnCustomWebsite");
   const double disabled = Ink(*b);

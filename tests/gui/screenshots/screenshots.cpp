@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
   w.btnNextClick();
   ok &= Save(w, out, "step4-confirmation.png");
   QObject::connect(&w, &gui::TfrmBatch::BatchRunFinished, &app, [&] { QTimer::singleShot(50, &app, &QApplication::quit); });
+  CatchRunHalfway(w, out, ok);
   w.btnFinishClick();
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");

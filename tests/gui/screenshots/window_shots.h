@@ -13,3 +13,6 @@ class TfrmBatch;
 bool SaveFileViews(pictaro::gui::TfrmBatch& w, const QString& out);
 // The add-images dialog opened on `folder` with `file` selected.
 bool SaveAddImagesDialog(const QString& folder, const QString& file, const QString& out);
+// Makes the window's next run stop half-way through its list until
+// "run-in-progress.png" has been drawn; `ok` turns false when that fails.
+void CatchRunHalfway(pictaro::gui::TfrmBatch& w, const QString& out, bool& ok);
