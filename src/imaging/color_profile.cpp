@@ -370,6 +370,8 @@ TRowsToSrgb::TRowsToSrgb(std::span<const std::uint8_t> icc) {
 
 TRowsToSrgb::~TRowsToSrgb() = default;
 
+bool TRowsToSrgb::Tabulated() const { return transform_ && transform_->Fast; }
+
 void TRowsToSrgb::Rows(TWorkBitmap& image, int first, int count) const {
   if (!transform_ || transform_->Identity || image.PixelFormat() != pf24Bit) return;
   first = std::max(first, 0);

@@ -55,6 +55,10 @@ class TRowsToSrgb {
   // False when the profile cannot be used: Rows then does nothing.
   bool Usable() const { return transform_ != nullptr; }
   void Rows(TWorkBitmap& image, int first, int count) const;
+  // True when the profile is a matrix-shaper one (tone curves and
+  // primaries) and converts through precomputed tables rather than
+  // through Little CMS.
+  bool Tabulated() const;
 
  private:
   std::shared_ptr<const struct TCachedTransform> transform_;
