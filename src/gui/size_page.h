@@ -1,7 +1,8 @@
 #pragma once
 // Wizard page 2 (`pnlSize`): output format and JPEG quality, the box images
 // are fitted into, and the colour depth. Copies its values to and from one
-// preset record and keeps the enabling rules of its controls.
+// preset record and keeps the enabling rules of its controls, which are its
+// own: the window knows the page by Load, Save and its signal.
 #include <QWidget>
 
 #include "core/settings/img_settings.h"
@@ -28,16 +29,17 @@ class TSizePage final : public QWidget {
   // never carries another preset's values into this one. For WebP output
   // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
-  void Save(TImgSettings& s);
+  void Save(TImgSettings& s) const;
+  // The chosen output format (an index into OutputFormatItems()).
+  int OutputFormat() const;
 
-  void UpdateSizeControls();
-  void UpdateColorDepthControls();
-  // "Remove GPS position" is usable only while photo information is kept.
-  void UpdateMetadataControls();
-  // The quality controls are usable only for the lossy formats (JPEG, WebP).
-  void UpdateQualityControls();
+ signals:
+  void OutputFormatChanged(int format);
+
+ private:
+  // Enables the controls as the size page's rules say for the values shown.
+  void UpdateControls();
   void tbQualityChange();
-  void optColorCustomClick();
 
   QComboBox* cboOutputFormat;
   QLabel* lblQuality1;
