@@ -149,6 +149,8 @@ class TBatchWizardModel {
  private:
   void EnterStep(int step);
   void UpdateNext();
+  // After a completed run Finish reads "Start Over" and leads back to step 1.
+  void SetStartOver(bool on);
   bool RenameFolderChosen() const;
 
   TPresets presets_;
@@ -162,6 +164,7 @@ class TBatchWizardModel {
   bool running_ = false;
   bool stopping_ = false;
   bool lastRunTouchedNothing_ = false;
+  bool startOver_ = false;
 };
 
 }  // namespace pictaro
