@@ -4,8 +4,10 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/console_prompter.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
 #include "core/batch/batch_run.h"
@@ -36,7 +38,8 @@ Options:
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
   --dry-run          print each source -> target and what would happen
-  --save             also store the changed preset (--set) in the settings
+  --save             also store the changed preset (--set and the preset
+                     options below) in the settings
   --quiet            print nothing but failures
   --json             one JSON object per file on standard output
   -h, --help         show this help
@@ -44,8 +47,11 @@ Options:
 Exit status: 0 all files done, 1 some failed (each named on stderr) or the
 run was stopped with Ctrl-C (it finishes the file in hand first), 2 usage.
 
-Example:
+Examples:
   pictaro convert --preset website --set ImgQuality=75 --out ~/web ~/Pictures/trip
+  pictaro convert --size '1200x1200>' --quality 82 --format webp --no-gps \
+      --out ~/web ~/Pictures/trip
+    (as "mogrify -resize 1200x1200\> -quality 82 -format webp -path ~/web")
 )";
 
 // The run's closing message box has no place on a terminal; everything
@@ -95,14 +101,15 @@ int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
 
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
-                            {"jobs", 'j', true}, {"dry-run", 'n', false}, {"save", 0, false}, {"quiet", 'q', false},
-                            {"json", 0, false}, {"fast", 0, false}},
-                           &error);
+  std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
+                                 {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
+                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
+                                 {"fast", 0, false}};
+  for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
+  ParsedArgs a = ParseArgs(args, specs, &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
-    ctx.Out << kHelp;
+    ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp();
     return kExitOk;
   }
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
@@ -113,6 +120,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   presets.LoadLastDir();
   presets.LoadAllSettings();
   if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "convert")) return kExitUsage;
+  if (std::string named = ApplyNamedPresetOptions(a, presets.ActiveSettings()); !named.empty())
+    return UsageError(ctx, "convert", named);
   if (a.Has("save")) {
     std::string saveError;
     if (!presets.SaveAllSettings(&saveError))
@@ -135,6 +144,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TProgressPrinter printer(options.DryRun ? ctx.Out : ctx.Err, mode, "convert");
   std::atomic<bool> cancel{false};
   TInterruptGuard interrupt(cancel);
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet") || a.Has("json"));
   TRunPrompter prompter(ctx.Ask);
   TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options);
   printer.Finish();

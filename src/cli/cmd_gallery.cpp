@@ -6,6 +6,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/console_prompter.h"
 #include "cli/interrupt.h"
 #include "cli/progress_printer.h"
 #include "core/batch/file_collect.h"
@@ -192,6 +193,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   bool argumentErrors = false;
   const std::vector<std::string> files = Sources(a, ctx, &argumentErrors);
   const bool quiet = a.Has("quiet");
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(quiet);
   const auto mode = quiet ? TProgressPrinter::Mode::Quiet
                     : ctx.StderrIsTerminal ? TProgressPrinter::Mode::Bar
                                            : TProgressPrinter::Mode::Lines;

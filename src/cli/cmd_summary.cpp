@@ -3,6 +3,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "core/batch/file_collect.h"
 #include "core/batch/summary.h"
@@ -44,7 +45,7 @@ int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a = ParseArgs(args, {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}}, &error);
   if (!error.empty()) return UsageError(ctx, "summary", error);
   if (a.Has("help")) {
-    ctx.Out << kHelp;
+    ctx.Out << kHelp << "\n" << PresetKeysHelp();
     return kExitOk;
   }
   TPresets presets(SettingsFile("KSPictaro.ini"));

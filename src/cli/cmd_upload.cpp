@@ -162,6 +162,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
 
   TProfile profile;
   profile.Read(name);
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet"));
   CliObserver observer(ctx, a.Has("verbose"), a.Has("quiet"));
   TUploadSession session(observer, ctx.Ask);
   if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;

@@ -68,9 +68,10 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
   TBox box = TargetBox(s);
-  if (s.FastResize && box.Width > 0) {
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; Bell resampling then does the rest.
+    // twice the box; Bell resampling then does the rest. (One edge or a
+    // percentage has no box to compare with: those decode at full size.)
     work.FormatParams().JpegScale = 0;
     work.FormatParams().Width = 2 * box.Width;
     work.FormatParams().Height = 2 * box.Height;
@@ -85,7 +86,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (statusLines) events.FileGauge(10);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
-    if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))
+    if (auto size = ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height()))
       work.Proc().Resample(size->Width, size->Height, rfBell);
   }
   if (statusLines) events.FileGauge(20);

@@ -45,6 +45,11 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  // With ImgResize custom: which part of the custom size applies. 0 the
+  // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
+  // height (the other edge follows the proportions), 3 ImgPercent of both.
+  int ImgResizeBy = 0;
+  int ImgPercent = 50;        // 1..1000
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
@@ -53,6 +58,16 @@ struct TImgSettings {
 enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7 };
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+// What a custom size gives (ImgResizeBy).
+enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
+
+// A name a list field takes in place of its number ("webp" for ImgFormat 7).
+// Entries without a meaning are aliases ("jpg"), accepted but not listed.
+struct TValueName {
+  int Value;
+  const char* Name;
+  const char* Meaning;
+};
 
 struct TSettingField {
   const char* Key;
@@ -60,6 +75,8 @@ struct TSettingField {
   int Min = 0;            // for int fields: the allowed range
   int Max = 0;
   bool Enumerated = false;  // an index into a list: out-of-range values read as the default
+  std::span<const TValueName> Names = {};  // names of the list's values, in value order
+  bool Color = false;        // a colour stored as 0x00BBGGRR, also written as #RRGGBB
 };
 
 // The stored fields, in storage order (every field but SectionName): the
@@ -70,8 +87,16 @@ const TSettingField* FindImgSettingField(std::string_view key);
 
 // The field's value as text (integers in decimal, bools as 1/0).
 std::string FieldText(const TImgSettings& s, const TSettingField& f);
+// What the field's value means, for list fields and colours ("webp - WebP
+// image", "#FFFFFF"); empty for the others.
+std::string FieldMeaning(const TImgSettings& s, const TSettingField& f);
+// The values a field takes, for help texts: "bmp (0), jpeg (1), ..." for a
+// list, "#RRGGBB" for a colour, "0 or 1", "1..100", "text".
+std::string FieldValuesText(const TSettingField& f);
 // Sets a field from text after checking type and range; on failure returns
 // a message naming the key and the allowed values, and changes nothing.
+// List fields take a value's name (any case) as well as its number; flags
+// take 0/1, yes/no, true/false, on/off; colours #RRGGBB or the stored integer.
 std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::string_view text);
 
 // Item texts of the wizard's lists.
