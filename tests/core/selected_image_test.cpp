@@ -73,7 +73,11 @@ TEST(SelectedImage, SavingATurnedJpegKeepsItsExifWithOrientationOne) {
   source.Bitmap() = GradientImage(40, 30);
   source.FormatParams().JpegQuality = 70;
   const auto block = ExifWithOrientation(6);
-  source.FormatParams().Metadata.Exif.assign(block.begin() + 6, block.end());  // the block without "Exif\0\0"
+  source.FormatParams().Metadata.Exif.assign(block.begin() + 6, block.end());
+  const std::string xmp = R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)"
+                          R"(<rdf:Description rdf:about="" xmlns:tiff="http://ns.adobe.com/tiff/1.0/" tiff:Orientation="6"/>)"
+                          R"(</rdf:RDF></x:xmpmeta>)";
+  source.FormatParams().Metadata.Xmp.assign(xmp.begin(), xmp.end());  // the block without "Exif\0\0"
   source.SaveToFileJpeg(tmp / "phone.jpg");
   ASSERT_FALSE(source.Aborting());
 
@@ -90,6 +94,8 @@ TEST(SelectedImage, SavingATurnedJpegKeepsItsExifWithOrientationOne) {
   ASSERT_NE(exif, nullptr);
   EXPECT_EQ(ExifOrientation(exif->Data), 1);
   EXPECT_NE(std::string(exif->Data.begin(), exif->Data.end()).find("Cam01"), std::string::npos);
+  const auto& savedXmp = back.FormatParams().Metadata.Xmp;
+  EXPECT_NE(std::string(savedXmp.begin(), savedXmp.end()).find("tiff:Orientation=\"1\""), std::string::npos);
   EXPECT_EQ(JpegQualityOfFile(Bytes(ReadFile(tmp / "phone.jpg"))), 70);
 }
 

@@ -4,8 +4,8 @@
 
 #include "base/file_error.h"
 #include "base/mapped_file.h"
-#include "imaging/exif.h"
 #include "imaging/formats/jpeg_quality.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -53,7 +53,13 @@ bool KeepsOnlyFirstFrame(const TFormatParams& params) {
 }
 
 std::string SaveSelectedImage(TImageComponent& image, const std::string& path) {
-  SetExifOrientation(image.FormatParams().Metadata.Exif, 1);
+  // The picture is saved as shown: upright, at its turned size, without
+  // the Exif thumbnail of the picture before the turn.
+  TMetadataEdit edit;
+  edit.Upright = true;
+  edit.Width = image.Bitmap().Width();
+  edit.Height = image.Bitmap().Height();
+  EditPictureMetadata(image.FormatParams().Metadata, edit);
   std::string reason;
   try {
     image.SaveToFile(path);
