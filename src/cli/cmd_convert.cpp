@@ -44,6 +44,10 @@ Options:
   --json             one JSON object per file on standard output
   -h, --help         show this help
 
+The run ends with a line on stderr such as "Finished: 298 converted,
+2 skipped (target exists), 0 errors", after one line per skipped file
+naming the target it found.
+
 Exit status: 0 all files done, 1 some failed (each named on stderr) or the
 run was stopped with Ctrl-C (it finishes the file in hand first), 2 usage.
 
@@ -95,6 +99,28 @@ int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
     if (*jobs < 1 || *jobs > 256) return UsageError(ctx, "convert", "--jobs needs a number from 1 to 256");
   }
   return kExitOk;
+}
+
+// Each skipped file with the target it found, then the counts: a second run
+// into the same folder must not look like a run that did the work.
+void PrintClosingLine(const TBatchResult& result, int argumentErrors, CliContext& ctx) {
+  int converted = 0, copied = 0, moved = 0, skipped = 0;
+  for (const auto& f : result.Files) {
+    if (f.What == TFileOutcome::Converted) ++converted;
+    if (f.What == TFileOutcome::Copied) ++copied;
+    if (f.What == TFileOutcome::Moved) ++moved;
+    if (f.What == TFileOutcome::Skipped) {
+      ++skipped;
+      ctx.Err << "pictaro convert: skipped " << f.Source << ": " << f.Target << " exists\n";
+    }
+  }
+  const int errors = result.Errors + argumentErrors;
+  ctx.Err << "Finished: " << converted << " converted";
+  if (copied) ctx.Err << ", " << copied << " copied";
+  if (moved) ctx.Err << ", " << moved << " moved";
+  ctx.Err << ", " << skipped << " skipped (target exists), " << errors << (errors == 1 ? " error" : " errors");
+  if (skipped) ctx.Err << " (--overwrite number keeps both, --overwrite replace replaces)";
+  ctx.Err << "\n";
 }
 
 }  // namespace
@@ -152,7 +178,10 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
     for (const auto& f : result.Files)
       ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
               << ",\"result\":\"" << OutcomeName(f.What) << "\""
+              << (f.What == TFileOutcome::Skipped ? ",\"reason\":\"target exists\"" : "")
               << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
+  if (!a.Has("quiet") && !a.Has("json") && !options.DryRun && result.End == TBatchEnd::Completed)
+    PrintClosingLine(result, static_cast<int>(files.Errors.size()), ctx);
   if (result.End == TBatchEnd::FolderFailed) return kExitFailed;
   if (result.End == TBatchEnd::Cancelled)
     ctx.Err << "pictaro convert: stopped after " << result.Files.size() << " of " << files.Files.size() << " files\n";

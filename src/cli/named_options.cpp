@@ -30,8 +30,11 @@ const char* const kNamedPresetOptionsHelp = R"(Preset options (each changes the 
   --auto-orient, --no-auto-orient
                      turn camera photos upright (default) or keep them as
                      stored                                    [ImgAutoRotate]
-  --overwrite MODE   when a target exists: skip, replace, or
-                     unless-original (replace but never the source)
+  --overwrite MODE   when a target exists: skip (default), replace,
+                     unless-original (replace but never the source), or
+                     number (keep both: the new file takes the next free
+                     number, photo_02.jpg, or "photo (2).jpg" for source
+                     names)
                                                               [OutOverwrite]
 )";
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
@@ -24,10 +25,24 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// "photo.jpg" -> "photo (k).jpg".
+std::string NumberedCopyName(const std::string& name, int k) {
+  auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  return name.substr(0, dot) + " (" + std::to_string(k) + ")" + name.substr(dot);
+}
+
 std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::string>& sources) {
   const std::string outFolder = s.OutFolderSame ? std::string() : WithTrailingSlash(s.OutFolderName);
   const std::tm today = LocalToday();
   TLetterState letters;
+  letters.BatchSize = sources.size();
+  // "Keep both": a target that exists, or that an earlier file of the run
+  // takes, gets the next free number instead (the numbering goes on from
+  // there, so the names stay in list order); without numbering, " (2)".
+  const bool keepBoth = s.OutOverwrite == kOverwriteKeepBoth;
+  std::set<std::string> taken;
+  auto free = [&](const std::string& path) { return !taken.count(path) && !Exists(path); };
   std::vector<TFileJob> jobs;
   int counter = 1;
   for (const auto& source : sources) {
@@ -36,7 +51,19 @@ std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::str
     job.Name = ExtractFileName(source);
     job.Folder = ExtractFilePath(source);
     std::string folder = outFolder.empty() ? job.Folder : outFolder;
-    job.Target = folder + MakeOutputName(job.Name, s, counter++, letters, today);
+    job.Target = folder + MakeOutputName(job.Name, s, counter, letters, today);
+    if (keepBoth && !free(job.Target)) {
+      if (s.OutRename) {
+        // Bounded: a folder cannot hold more names than this.
+        for (int tries = 0; tries < 1000000 && !free(job.Target); ++tries)
+          job.Target = folder + MakeOutputName(job.Name, s, ++counter, letters, today);
+      } else {
+        const std::string name = ExtractFileName(job.Target);
+        for (int k = 2; k < 1000000 && !free(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);
+      }
+    }
+    ++counter;
+    if (keepBoth) taken.insert(job.Target);
     jobs.push_back(std::move(job));
   }
   return jobs;

@@ -1,5 +1,6 @@
 #include "core/batch/naming.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/ascii.h"
@@ -55,9 +56,14 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
   const std::string mm = TwoDigits(today.tm_mon + 1);
   const std::string yy = TwoDigits(today.tm_year + 1900);
   switch (kind) {
-    case 0: return "_" + num;
-    case 1: return n <= 9 ? "_0" + num : "_" + num;
-    case 2: return n <= 9 ? "_00" + num : (n <= 99 ? "_0" + num : "_" + num);
+    case 0:
+    case 1:
+    case 2: {
+      // The kind's width (1, 2, 3), wider when the run's count needs it.
+      std::size_t width = static_cast<std::size_t>(kind) + 1;
+      width = std::max(width, std::to_string(letters.BatchSize).size());
+      return "_" + std::string(num.size() < width ? width - num.size() : 0, '0') + num;
+    }
     case 3: return LetterSuffix(n, letters);
     case 4: return "_" + num + "_" + dd + mm + yy;
     case 5: return "_" + num + "_" + mm + dd + yy;

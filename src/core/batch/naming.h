@@ -9,10 +9,19 @@
 
 namespace pictaro {
 
-// State of the letter-sequence suffix for one run.
+// OutOverwrite 3 ("keep both"): an existing target is kept and the new file
+// takes the next free number ("photo_02.jpg", or "photo (2).jpg" for
+// source names).
+inline constexpr int kOverwriteKeepBoth = 3;
+
+// State of the suffixes for one run.
 struct TLetterState {
-  std::string Prefix;     // current prefix, empty at the start of a run
+  std::string Prefix;     // current prefix of the letter sequence, empty at the start of a run
   char NextPrefix = 'a';  // next prefix letter
+  // Files in the run (0: unknown). Number suffixes (kinds 0..2) are padded to
+  // its digits when that is wider than the kind's own width, so names sort:
+  // 150 files under "2-Digit Numbers" are _001 .. _150.
+  std::size_t BatchSize = 0;
 };
 
 // The suffix of kind `kind` for number n. `today` gives the date for the date

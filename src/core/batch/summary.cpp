@@ -66,8 +66,9 @@ std::string FolderLine(const TImgSettings& s) {
   return s.OutFolderSame ? "Output Folder: Same as Original Folder" : "Output Folder: " + s.OutFolderName;
 }
 
-std::string ExampleLine(const TImgSettings& s, const std::tm& today) {
+std::string ExampleLine(const TImgSettings& s, const std::tm& today, int fileCount) {
   TLetterState letters;
+  letters.BatchSize = fileCount > 0 ? static_cast<std::size_t>(fileCount) : 0;
   const std::string ext = ExampleExtension(s.ImgFormat);
   auto name = [&](int n) { return s.OutFileName + MakeSuffix(s.OutSuffix, n, letters, today) + ext; };
   if (s.OutSuffix == 3) {
@@ -119,7 +120,7 @@ std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std:
                            ? suffixes[static_cast<std::size_t>(s.OutSuffix)]
                            : "";
     out += "Renaming: Custom, \"" + s.OutFileName + "\" + " + item + "\r\n";
-    out += ExampleLine(s, today);
+    out += ExampleLine(s, today, fileCount);
     out += "\r\n";
   } else {
     out += "Renaming: None\r\n";
@@ -135,6 +136,7 @@ std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std:
     case 0: out += "If File Exists: Skip, Do not Overwrite\r\n"; break;
     case 1: out += "If File Exists: Overwrite\r\n"; break;
     case 2: out += "If File Exists: Overwrite Unless Original\r\n"; break;
+    case 3: out += "If File Exists: Keep Both (Next Free Number)\r\n"; break;
     default: break;
   }
   out += "\r\nClick Finish to process the file(s).";

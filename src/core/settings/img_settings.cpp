@@ -39,7 +39,9 @@ constexpr TValueName kSuffixNames[]{{0, "n", "_1, _2, _3"},          {1, "nn", "
 constexpr TValueName kCaseNames[]{{0, "same", "as is"}, {1, "lower", "lower case"}, {2, "upper", "upper case"}};
 constexpr TValueName kOverwriteNames[]{{0, "skip", "skip targets that exist"},
                                        {1, "replace", "replace targets that exist"},
-                                       {2, "unless-original", "replace, but never the source itself"}};
+                                       {2, "unless-original", "replace, but never the source itself"},
+                                       {3, "number", "keep both: the new file takes the next free number"},
+                                       {3, "keep-both", nullptr}};
 constexpr TValueName kPositionNames[]{{0, "top-left", "top left"},         {1, "top-center", "top centre"},
                                       {2, "top-right", "top right"},       {3, "center", "centre"},
                                       {4, "bottom-left", "bottom left"},   {5, "bottom-center", "bottom centre"},
@@ -69,7 +71,7 @@ const TSettingField kFields[]{
     {"OutRename", &S::OutRename},
     {"OutFolderSame", &S::OutFolderSame},
     {"OutFolderName", &S::OutFolderName},
-    {"OutOverwrite", &S::OutOverwrite, 0, 2, true, kOverwriteNames},
+    {"OutOverwrite", &S::OutOverwrite, 0, 3, true, kOverwriteNames},
     {"UseTextWatermark", &S::UseTextWatermark},
     {"UseImageWatermark", &S::UseImageWatermark},
     {"WatermarkText", &S::WatermarkText},
