@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "core/batch/name_template.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/size_geometry.h"
 
@@ -36,13 +37,19 @@ const char* const kNamedPresetOptionsHelp = R"(Preset options (each changes the 
                      number, photo_02.jpg, or "photo (2).jpg" for source
                      names)
                                                               [OutOverwrite]
+  --name TEMPLATE    rename with a template: {name} the source's name,
+                     {n} or {n:3} the number in the run, {date} today,
+                     {taken} the capture date (Exif, else the file's date),
+                     {ext} the source's extension; with no {n} the suffix
+                     of OutSuffix is added. Plain text works as the
+                     window's template.             [OutRename, OutFileName]
 )";
 
 std::vector<OptionSpec> NamedPresetOptionSpecs() {
   return {{"format", 0, true},         {"size", 0, true},          {"quality", 0, true},
           {"colors", 0, true},         {"strip", 0, false},        {"keep-metadata", 0, false},
           {"no-gps", 0, false},        {"auto-orient", 0, false},  {"no-auto-orient", 0, false},
-          {"overwrite", 0, true}};
+          {"overwrite", 0, true},      {"name", 0, true}};
 }
 
 namespace {
@@ -104,6 +111,12 @@ std::string ApplyNamedPresetOptions(const ParsedArgs& a, TImgSettings& s) {
   if (a.Has("no-auto-orient")) s.ImgAutoRotate = false;
   if (auto v = a.Value("overwrite"))
     if (std::string e = Set(s, "OutOverwrite", *v, "overwrite"); !e.empty()) return e;
+  if (auto v = a.Value("name")) {
+    if (std::string e = NameTemplateTokenError(*v); !e.empty()) return "--name: " + e;
+    if (v->find('/') != std::string::npos || v->empty()) return "--name: the template must be a file name without \"/\"";
+    s.OutRename = true;
+    s.OutFileName = *v;
+  }
   // Last: the quality key depends on the format chosen above.
   if (auto v = a.Value("quality"))
     if (std::string e = ApplyQuality(s, *v); !e.empty()) return e;

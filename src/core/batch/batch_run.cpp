@@ -51,12 +51,12 @@ std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::str
     job.Name = ExtractFileName(source);
     job.Folder = ExtractFilePath(source);
     std::string folder = outFolder.empty() ? job.Folder : outFolder;
-    job.Target = folder + MakeOutputName(job.Name, s, counter, letters, today);
+    job.Target = folder + MakeOutputNameForFile(source, s, counter, letters, today);
     if (keepBoth && !free(job.Target)) {
       if (s.OutRename) {
         // Bounded: a folder cannot hold more names than this.
         for (int tries = 0; tries < 1000000 && !free(job.Target); ++tries)
-          job.Target = folder + MakeOutputName(job.Name, s, ++counter, letters, today);
+          job.Target = folder + MakeOutputNameForFile(source, s, ++counter, letters, today);
       } else {
         const std::string name = ExtractFileName(job.Target);
         for (int k = 2; k < 1000000 && !free(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);

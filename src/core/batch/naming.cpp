@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 
 #include "base/ascii.h"
+#include "core/batch/name_template.h"
+#include "imaging/metadata.h"
 #include "core/util/name_checks.h"
 
 namespace pictaro {
@@ -94,11 +98,51 @@ std::string OutputExtension(std::string_view name, int imgFormat, std::string_vi
   return out;
 }
 
+namespace {
+
+std::string IsoDate(const std::tm& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", (t.tm_year + 1900) % 10000, (t.tm_mon + 1) % 100, t.tm_mday % 100);
+  return text;
+}
+
+std::string OutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
+                       const std::tm& today, std::function<std::string()> taken) {
+  std::string base;
+  if (!s.OutRename) {
+    base = std::string(sourceName);
+  } else if (HasNameTokens(s.OutFileName)) {
+    TNameTokenValues values{std::string(sourceName), counter,
+                            static_cast<int>(std::to_string(letters.BatchSize).size()), IsoDate(today),
+                            std::move(taken)};
+    base = ExpandNameTemplate(s.OutFileName, values);
+    if (!HasNumberToken(s.OutFileName)) base += MakeSuffix(s.OutSuffix, counter, letters, today);
+    base += ".xxx";
+  } else {
+    base = s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx";
+  }
+  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase);
+}
+
+}  // namespace
+
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
                            const std::tm& today) {
-  std::string base = s.OutRename ? s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx"
-                                 : std::string(sourceName);
-  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase);
+  return OutputName(sourceName, s, counter, letters, today, nullptr);
+}
+
+std::string CaptureDate(const std::string& path, const std::tm& fallback) {
+  if (auto exif = ExifCaptureDate(path)) return *exif;
+  struct stat st {};
+  std::tm local{};
+  if (::stat(path.c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local)) return IsoDate(local);
+  return IsoDate(fallback);
+}
+
+std::string MakeOutputNameForFile(const std::string& sourcePath, const TImgSettings& s, int counter,
+                                  TLetterState& letters, const std::tm& today) {
+  return OutputName(ExtractFileName(sourcePath), s, counter, letters, today,
+                    [&] { return CaptureDate(sourcePath, today); });
 }
 
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters) {

@@ -37,6 +37,13 @@ std::string OutputExtension(std::string_view name, int imgFormat, std::string_vi
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
                            const std::tm& today);
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters);
+// The same for the file at `sourcePath`: a template holding {taken} reads
+// the capture date from the file's Exif (else its modification date).
+std::string MakeOutputNameForFile(const std::string& sourcePath, const TImgSettings& s, int counter,
+                                  TLetterState& letters, const std::tm& today);
+// "YYYY-MM-DD" of the file's Exif DateTimeOriginal, else of its modification
+// time (local), else of `fallback`.
+std::string CaptureDate(const std::string& path, const std::tm& fallback);
 
 // Today's local date.
 std::tm LocalToday();
