@@ -125,14 +125,18 @@ void PrintClosingLine(const TBatchResult& result, int argumentErrors, CliContext
 
 }  // namespace
 
+std::vector<OptionSpec> ConvertOptionSpecs() {
+  std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
+                                {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
+                                {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
+                                {"fast", 0, false}};
+  for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
+  return specs;
+}
+
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
-                                 {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
-                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
-                                 {"fast", 0, false}};
-  for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
-  ParsedArgs a = ParseArgs(args, specs, &error);
+  ParsedArgs a = ParseArgs(args, ConvertOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
     ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp();

@@ -164,13 +164,15 @@ int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool
 
 }  // namespace
 
+std::vector<OptionSpec> GalleryOptionSpecs() {
+  return {{"set", 0, true},     {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
+          {"open", 0, false},   {"jobs", 'j', true},  {"recurse", 'r', false}, {"save", 0, false},
+          {"quiet", 'q', false}, {"fast", 0, false}};
+}
+
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"set", 0, true}, {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
-                            {"open", 0, false}, {"jobs", 'j', true}, {"recurse", 'r', false}, {"save", 0, false},
-                            {"quiet", 'q', false}, {"fast", 0, false}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, GalleryOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "gallery", error);
   if (a.Has("help")) {
     PrintHelp(ctx);

@@ -107,9 +107,11 @@ void Print(std::ostream& out, const std::string& path, const TImageComponent& c,
 
 }  // namespace
 
+std::vector<OptionSpec> InfoOptionSpecs() { return {}; }
+
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {}, &error);
+  ParsedArgs a = ParseArgs(args, InfoOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "info", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;

@@ -78,9 +78,11 @@ int Reset(const ParsedArgs& a, CliContext& ctx) {
 
 }  // namespace
 
+std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw", 0, false}}; }
+
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {{"yes", 'y', false}, {"raw", 0, false}}, &error);
+  ParsedArgs a = ParseArgs(args, PresetOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "preset", error);
   if (a.Has("help")) {
     ctx.Out << kHelp << "\n" << PresetKeysHelp();

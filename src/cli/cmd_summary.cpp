@@ -40,9 +40,13 @@ std::string PlainNewlines(const std::string& text) {
 
 }  // namespace
 
+std::vector<OptionSpec> SummaryOptionSpecs() {
+  return {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}};
+}
+
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}}, &error);
+  ParsedArgs a = ParseArgs(args, SummaryOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "summary", error);
   if (a.Has("help")) {
     ctx.Out << kHelp << "\n" << PresetKeysHelp();

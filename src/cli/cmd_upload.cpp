@@ -139,12 +139,14 @@ bool OpenRemoteFolder(TUploadSession& session, const std::string& profile, const
 
 }  // namespace
 
+std::vector<OptionSpec> UploadOptionSpecs() {
+  return {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
+          {"quiet", 'q', false}};
+}
+
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
-                            {"quiet", 'q', false}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, UploadOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "upload", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;

@@ -101,6 +101,26 @@ TEST_F(NamedOptionsCli, ListValuesAndColoursByName) {
   EXPECT_NE(r.Err.find("bottom-right (6)"), std::string::npos) << r.Err;
 }
 
+TEST_F(NamedOptionsCli, NameTemplateTakesCaptureDateAndSourceName) {
+  test::SaveImage(test::GradientImage(20, 10), home / "beach.jpg");
+  test::SaveImage(test::GradientImage(20, 10), home / "x.png");
+  ASSERT_EQ(RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2019:07:04 10:00:00",
+                        home / "beach.jpg"})
+                .ExitCode,
+            0);
+  // Without Exif: the file's own date.
+  ASSERT_EQ(RunProgram({"/usr/bin/touch", "-d", "2020-01-02 12:00", home / "x.png"}).ExitCode, 0);
+  RunResult r = Pictaro({"convert", "--name", "{taken}_{name}", "--out", home / "o", home / "beach.jpg", home / "x.png"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(test::FileExists(home / "o/2019-07-04_beach_01.jpg"));
+  EXPECT_TRUE(test::FileExists(home / "o/2020-01-02_x_02.jpg"));
+  r = Pictaro({"convert", "--name", "trip-{n:3}", "--format", "png", "--out", home / "p", home / "x.png"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(test::FileExists(home / "p/trip-001.png"));
+  EXPECT_EQ(Pictaro({"convert", "--name", "{nme}", home / "x.png"}).ExitCode, 2);
+  EXPECT_EQ(Pictaro({"convert", "--name", "a/{n}", home / "x.png"}).ExitCode, 2);
+}
+
 TEST_F(NamedOptionsCli, HelpListsTheOptionsAndEveryKeysValues) {
   for (const char* command : {"convert", "preset", "summary"}) {
     std::string help = Pictaro({command, "--help"}).Out;
