@@ -11,6 +11,7 @@
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
 #include "core/batch/batch_run.h"
+#include "core/batch/batch_shard.h"
 #include "core/batch/file_collect.h"
 #include "core/platform/folders.h"
 #include "core/settings/ini_file.h"
@@ -37,6 +38,10 @@ Options:
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
+  --shard K/N        convert only the files whose position in the list is K
+                     modulo N (K from 0), with the names and numbers the
+                     whole run gives them: N processes or machines share a
+                     run (see docs/scale-out.md)
   --dry-run          print each source -> target and what would happen
   --save             also store the changed preset (--set and the preset
                      options below) in the settings
@@ -88,6 +93,26 @@ const char* OutcomeName(TFileOutcome::Kind k) {
   return "untouched";
 }
 
+// "K/N": this process's share of the run, K from 0.
+int ParseShard(const ParsedArgs& a, CliContext& ctx, TBatchShard* shard) {
+  auto v = a.Value("shard");
+  if (!v) return kExitOk;
+  auto slash = v->find('/');
+  try {
+    std::size_t used = 0;
+    shard->Index = std::stoi(v->substr(0, slash), &used);
+    if (used != slash) throw std::invalid_argument("index");
+    shard->Count = std::stoi(v->substr(slash + 1), &used);
+    if (used != v->size() - slash - 1) throw std::invalid_argument("count");
+  } catch (const std::exception&) {
+    shard->Count = 0;
+  }
+  if (slash == std::string::npos || shard->Count < 1 || shard->Count > 100000 || shard->Index < 0 ||
+      shard->Index >= shard->Count)
+    return UsageError(ctx, "convert", "--shard needs K/N with 0 <= K < N (e.g. 0/3, 1/3, 2/3)");
+  return kExitOk;
+}
+
 int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
   *jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (auto v = a.Value("jobs")) {
@@ -129,7 +154,7 @@ std::vector<OptionSpec> ConvertOptionSpecs() {
   std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
                                 {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
-                                {"fast", 0, false}};
+                                {"fast", 0, false},      {"shard", 0, true}};
   for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
   return specs;
 }
@@ -145,6 +170,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  TBatchShard shard;
+  if (int rc = ParseShard(a, ctx, &shard); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
@@ -176,7 +203,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TInterruptGuard interrupt(cancel);
   if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet") || a.Has("json"));
   TRunPrompter prompter(ctx.Ask);
-  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options);
+  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options, shard);
   printer.Finish();
   if (a.Has("json"))
     for (const auto& f : result.Files)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "core/batch/batch_shard.h"
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
 #include "core/batch/naming.h"
@@ -99,8 +100,8 @@ std::vector<int> Dependencies(const std::vector<TFileJob>& jobs) {
 class TRun {
  public:
   TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
-       const std::atomic<bool>& cancel, const TBatchOptions& options)
-      : s_(s), jobs_(PlanJobs(s, sources)), observer_(observer), cancel_(cancel), options_(options) {}
+       const std::atomic<bool>& cancel, const TBatchOptions& options, const TBatchShard& shard)
+      : s_(s), jobs_(PlanJobs(s, sources)), observer_(observer), cancel_(cancel), options_(options), shard_(shard) {}
 
   TBatchResult Execute();
 
@@ -115,6 +116,7 @@ class TRun {
   TWorkObserver& observer_;
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
+  const TBatchShard shard_;
   const bool convert_ = NeedsConversion(s_);
   std::unique_ptr<TConvertContext> ctx_;
   std::unique_ptr<TSpeculativePool> pool_;
@@ -128,11 +130,15 @@ TBatchResult TRun::Execute() {
   observer_.ClearLog();
   if (convert_ && options_.Jobs > 1 && n > 1 && !options_.DryRun) {
     std::vector<bool> ahead(jobs_.size());
-    for (std::size_t i = 0; i < jobs_.size(); ++i) ahead[i] = !ShouldSkip(jobs_[i], s_.OutOverwrite);
+    for (std::size_t i = 0; i < jobs_.size(); ++i) ahead[i] = shard_.Mine(i) && !ShouldSkip(jobs_[i], s_.OutOverwrite);
     pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), Dependencies(jobs_), options_.Jobs,
                                                cancel_);
   }
   for (int i = 0; i < n; ++i) {
+    if (!shard_.Mine(static_cast<std::size_t>(i))) {
+      if (pool_) pool_->Committed(i);
+      continue;
+    }
     if (cancel_.load()) {
       result.End = TBatchEnd::Cancelled;
       break;
@@ -229,7 +235,21 @@ TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::strin
     failed.End = TBatchEnd::FolderFailed;
     return failed;
   }
-  TRun run(settings, sources, observer, cancelRequested, options);
+  TRun run(settings, sources, observer, cancelRequested, options, TBatchShard{});
+  TBatchResult result = run.Execute();
+  ReportEnd(result, static_cast<int>(sources.size()), observer, prompter);
+  return result;
+}
+
+TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
+                      Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options,
+                      const TBatchShard& shard) {
+  if (!settings.OutFolderSame && !options.DryRun && !EnsureFolder(settings.OutFolderName, false, &prompter)) {
+    TBatchResult failed;
+    failed.End = TBatchEnd::FolderFailed;
+    return failed;
+  }
+  TRun run(settings, sources, observer, cancelRequested, options, shard);
   TBatchResult result = run.Execute();
   ReportEnd(result, static_cast<int>(sources.size()), observer, prompter);
   return result;
