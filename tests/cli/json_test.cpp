@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "support/image_fixtures.h"
 #include "support/test_env.h"
@@ -49,6 +50,51 @@ TEST(JsonString, ConvertJsonLinesParseForNamesThatAreNotUtf8) {
        home / "out.json"});
   ASSERT_EQ(py.ExitCode, 0) << py.Err;
   EXPECT_EQ(py.Out, home / name + "|" + (home / "o/caf\xE9 \xFF.jpg") + "\n");
+}
+
+// pictaro info --json: one object per file, for files with and without
+// orientation, metadata and colour profile, and a broken one.
+TEST(JsonString, InfoJsonDescribesEachFile) {
+  test::TempDir home;
+  test::SaveImage(test::GradientImage(12, 8), home / "plain.png");
+  ASSERT_EQ(test::RunProgram({"/usr/bin/convert", "-size", "16x10", "xc:red", "-profile",
+                              "/usr/share/color/icc/ghostscript/srgb.icc", home / "tagged.jpg"})
+                .ExitCode,
+            0);
+  ASSERT_EQ(test::RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-Orientation#=6",
+                              "-XMP:Title=t", home / "tagged.jpg"})
+                .ExitCode,
+            0);
+  test::WriteFile(home / "broken.jpg", "not a picture");
+  test::RunResult r = test::RunProgram(
+      {test::PictaroBinary(), "info", "--json", home / "plain.png", home / "tagged.jpg", home / "broken.jpg"});
+  EXPECT_EQ(r.ExitCode, 1);
+  test::WriteFile(home / "info.json", r.Out);
+  test::RunResult py = test::RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import json, sys\n"
+       "for line in open(sys.argv[1]):\n"
+       "    o = json.loads(line)\n"
+       "    o['file'] = o['file'].rsplit('/', 1)[1]\n"
+       "    print(json.dumps(o, sort_keys=True))\n",
+       home / "info.json"});
+  ASSERT_EQ(py.ExitCode, 0) << py.Err << r.Out;
+  std::istringstream lines(py.Out);
+  std::string plain, tagged, broken;
+  std::getline(lines, plain);
+  std::getline(lines, tagged);
+  std::getline(lines, broken);
+  EXPECT_EQ(plain,
+            "{\"bits\": 8, \"colour\": \"rgb\", \"file\": \"plain.png\", \"format\": \"PNG\", \"height\": 8, "
+            "\"metadata\": {\"exif\": false, \"icc\": false, \"iptc\": false, \"xmp\": false}, \"orientation\": 1, "
+            "\"profile\": \"none\", \"width\": 12}");
+  EXPECT_NE(tagged.find("\"format\": \"JPEG\""), std::string::npos) << tagged;
+  EXPECT_NE(tagged.find("\"width\": 16"), std::string::npos) << tagged;
+  EXPECT_NE(tagged.find("\"orientation\": 6"), std::string::npos) << tagged;
+  EXPECT_NE(tagged.find("\"exif\": true"), std::string::npos) << tagged;
+  EXPECT_NE(tagged.find("\"xmp\": true"), std::string::npos) << tagged;
+  EXPECT_NE(tagged.find("\"profile\": \"sRGB"), std::string::npos) << tagged;
+  EXPECT_NE(broken.find("\"error\""), std::string::npos) << broken;
 }
 
 }  // namespace
