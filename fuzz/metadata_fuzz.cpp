@@ -3,7 +3,7 @@
 // texts, the JPEG marker split (with extended XMP) and the TIFF metadata
 // tags read and written again. The first byte picks the edit; the rest is
 // the block. Nothing may crash, and an edited Exif block must still be one
-// the editor reads.
+// the editor reads. The caption reader takes the blocks before the edit.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "imaging/formats/jpeg_metadata.h"
 #include "imaging/formats/tiff_metadata.h"
 #include "imaging/metadata.h"
+#include "imaging/photo_info.h"
 #include "memory_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.Exif = bytes;
   record.Xmp = bytes;
   record.Iptc = bytes;
+  ReadPhotoInfo(record);
   EditPictureMetadata(record, edit);
   if (!record.Exif.empty() && edit.Keep == 2 && HasExifGps(record.Exif)) __builtin_trap();
   if (!record.Exif.empty() && HasExifThumbnail(record.Exif)) __builtin_trap();

@@ -1,5 +1,6 @@
 // pictaro convert: the batch run of a preset over files and folders.
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 
 #include "cli/args.h"

@@ -24,17 +24,22 @@ const char* const kHelp = R"(Usage: pictaro gallery [OPTIONS] --out DIR FILE|DIR
 
 Makes an HTML thumbnail gallery, as "Make Thumbnail HTML Page..." does in the
 window: a thumbnail of each image, a smaller copy (or a plain copy) of it, a
-page that shows it, and numbered pages with a table of thumbnails and links
-from page to page. Images are taken in path order; a folder adds the images
-directly in it. The stored gallery settings apply, changed by --set.
+page that shows it, and numbered pages of thumbnails with links from page to
+page. Images are taken in path order; a folder adds the images directly in
+it. The stored gallery settings apply, changed by --set.
+
+Two page styles: modern (index.html, a grid that fits any screen, a page per
+photo with previous and next, an overlay viewer, JPEG or WebP pictures with
+no GPS position) and classic (the table pages of the first versions).
 
 Options:
   --out DIR          write the gallery into DIR (created when missing)
   --set KEY=VALUE    change one gallery setting for this run (repeatable);
                      keys: see below; colours as #RRGGBB, table colours
                      also as none
-  --heading TEXT     the page heading (may hold HTML)
-  --comment TEXT     the page comment (may hold HTML)
+  --style STYLE      modern or classic (as --set PageStyle=1 or 0)
+  --heading TEXT     the page heading (may hold HTML under classic)
+  --comment TEXT     the page comment (may hold HTML under classic)
   --open             open the first page in the web browser when done
   --jobs N           pictures made in parallel (default: number of cores);
                      the gallery is the same for any N
@@ -58,6 +63,7 @@ Example:
   pictaro gallery --set TableCols=4 --set Format=1 --heading "Summer 2024" \
       --out ~/public_html/summer ~/Pictures/summer
   pictaro gallery --set Format=2 --fast --out ~/public_html/trip ~/Pictures/trip
+  pictaro gallery --style modern --set ShowPhotoData=1 --out ~/public_html/walk ~/Pictures/walk
 )";
 
 // The gallery's gauge runs to count - 1; the progress bar counts images.
@@ -106,6 +112,14 @@ bool ApplyChanges(const ParsedArgs& a, GallerySettings& s, CliContext& ctx) {
       return false;
     }
   }
+  if (auto style = a.Value("style")) {
+    if (*style == "modern") s.PageStyle = gpsModern;
+    else if (*style == "classic") s.PageStyle = gpsClassic;
+    else {
+      UsageError(ctx, "gallery", "--style needs modern or classic, got \"" + *style + "\"");
+      return false;
+    }
+  }
   if (auto h = a.Value("heading")) s.Heading = *h;
   if (auto c = a.Value("comment")) s.Comment = *c;
   return true;
@@ -125,6 +139,7 @@ std::string Choices(const TGalleryField& f) {
   else if (key == "Align") items = GalleryAlignItems();
   else if (key == "ImageAlign") items = GalleryImageAlignItems();
   else if (key == "Format") items = GalleryFormatItems();
+  else if (key == "PageStyle") items = GalleryPageStyleItems();
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + items[i];
   if (f.What == TGalleryField::kInt) text = std::to_string(f.Min) + ".." + std::to_string(f.Max);
@@ -167,7 +182,7 @@ int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool
 std::vector<OptionSpec> GalleryOptionSpecs() {
   return {{"set", 0, true},     {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
           {"open", 0, false},   {"jobs", 'j', true},  {"recurse", 'r', false}, {"save", 0, false},
-          {"quiet", 'q', false}, {"fast", 0, false}};
+          {"quiet", 'q', false}, {"fast", 0, false},  {"style", 0, true}};
 }
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {

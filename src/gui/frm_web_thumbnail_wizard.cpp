@@ -94,6 +94,7 @@ TfrmWebThumbnailWizard::~TfrmWebThumbnailWizard() {
 
 void TfrmWebThumbnailWizard::BuildStepOne() {
   pnlStepOne = Named(new QWidget(this), "pnlStepOne");
+  cboPageStyle = List(pnlStepOne, "cboPageStyle", GalleryPageStyleItems());
   editPagePrefix = Named(new QLineEdit(pnlStepOne), "editPagePrefix");
   editPagePrefix->setMaxLength(kGalleryTextMaxLength);
   cboExtension = List(pnlStepOne, "cboExtension", GalleryExtensionItems());
@@ -108,6 +109,11 @@ void TfrmWebThumbnailWizard::BuildStepOne() {
   name->addWidget(cboExtension);
   auto* layout = new QVBoxLayout(pnlStepOne);
   layout->setContentsMargins(0, 0, 0, 0);
+  auto* style = new QHBoxLayout;
+  style->addWidget(Caption(pnlStepOne, tr("Page &Style:"), cboPageStyle));
+  style->addWidget(cboPageStyle);
+  style->addStretch(1);
+  layout->addLayout(style);
   layout->addWidget(Caption(pnlStepOne, tr("Choose a &Name for your Thumbnail Page(s):"), editPagePrefix));
   layout->addLayout(name);
   layout->addWidget(Caption(pnlStepOne, tr("Your Website &URL:"), editWebsite));
@@ -123,6 +129,7 @@ QWidget* TfrmWebThumbnailWizard::BuildImageTab() {
   chkImageName = Named(new QCheckBox(tr("Show Image File Names"), tab), "chkImageName");
   chkImageSize = Named(new QCheckBox(tr("Show Image Size"), tab), "chkImageSize");
   chkImageDimensions = Named(new QCheckBox(tr("Show Image Dimensions"), tab), "chkImageDimensions");
+  chkShowPhotoData = Named(new QCheckBox(tr("Show Date, Camera and Exposure"), tab), "chkShowPhotoData");
   chkLink = Named(new QCheckBox(tr("Link to Full Size Images"), tab), "chkLink");
   cboTarget = List(tab, "cboTarget", GalleryTargetItems());
   cboTarget->setEditable(true);
@@ -153,6 +160,7 @@ QWidget* TfrmWebThumbnailWizard::BuildImageTab() {
   g->addWidget(lblOrgWidth, 6, 0);
   g->addWidget(spinOrgWidth, 6, 1);
   g->addWidget(lblOrgPixels, 6, 2);
+  g->addWidget(chkShowPhotoData, 5, 3, 1, 3);
   g->setColumnStretch(5, 1);
   g->setRowStretch(7, 1);
   return tab;
@@ -340,6 +348,7 @@ void TfrmWebThumbnailWizard::ConnectControls() {
   connect(btnHelp, &QPushButton::clicked, this, &TfrmWebThumbnailWizard::btnHelpClick);
   connect(btnBrowseFolder, &QPushButton::clicked, this, &TfrmWebThumbnailWizard::btnBrowseFolderClick);
   connect(chkLink, &QCheckBox::toggled, this, &TfrmWebThumbnailWizard::chkLinkClick);
+  connect(cboPageStyle, &QComboBox::currentIndexChanged, this, &TfrmWebThumbnailWizard::cboPageStyleChange);
   connect(chkUseSmallerOriginals, &QCheckBox::toggled, this, &TfrmWebThumbnailWizard::chkUseSmallerOriginalsClick);
   connect(cpbBorderColor, &TColorPickerButton::Change, this, &TfrmWebThumbnailWizard::cpbBorderColorChange);
   connect(cpbBackGround, &TColorPickerButton::Change, this, &TfrmWebThumbnailWizard::cpbBackGroundChange);

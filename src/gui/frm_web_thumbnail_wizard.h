@@ -75,9 +75,14 @@ class TfrmWebThumbnailWizard final : public QDialog {
   GallerySettings ControlSettings() const;
   void LoadControls(const GallerySettings& s);
   void UpdateLinkControls();
+  // Enables the controls of the chosen page style: the table, alignment,
+  // colour, font and link-style ones only make Classic pages, GIF pictures
+  // likewise; the photo data line only Modern ones.
+  void UpdateStyleControls();
 
   // ---- controls ----
   QWidget* pnlStepOne;
+  QComboBox* cboPageStyle;
   QLineEdit* editPagePrefix;
   QComboBox* cboExtension;
   QLineEdit* editWebsite;
@@ -88,6 +93,7 @@ class TfrmWebThumbnailWizard final : public QDialog {
   QCheckBox* chkImageName;
   QCheckBox* chkImageSize;
   QCheckBox* chkImageDimensions;
+  QCheckBox* chkShowPhotoData;
   QCheckBox* chkLink;
   QLabel* lblTarget;
   QComboBox* cboTarget;
@@ -144,6 +150,7 @@ class TfrmWebThumbnailWizard final : public QDialog {
   void btnFinishClick();
   void btnBrowseFolderClick();
   void chkLinkClick();
+  void cboPageStyleChange();
   void chkUseSmallerOriginalsClick();
   void cpbBorderColorChange();
   void cpbBackGroundChange();

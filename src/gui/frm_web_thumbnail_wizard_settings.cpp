@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <filesystem>
 
 #include "core/platform/folders.h"
@@ -43,6 +45,8 @@ void TfrmWebThumbnailWizard::SaveGallerySettings() {
 }
 
 void TfrmWebThumbnailWizard::LoadControls(const GallerySettings& s) {
+  SetIndex(cboPageStyle, s.PageStyle);
+  chkShowPhotoData->setChecked(s.ShowPhotoData);
   editPagePrefix->setText(Q(s.PageNamePrefix));
   SetIndex(cboExtension, s.Extension);
   spinCols->setValue(s.TableCols);
@@ -80,6 +84,7 @@ void TfrmWebThumbnailWizard::LoadControls(const GallerySettings& s) {
   memoHeading->setPlainText(Q(s.Heading));
   memoComment->setPlainText(Q(s.Comment));
   chkLinkClick();
+  UpdateStyleControls();
 }
 
 GallerySettings TfrmWebThumbnailWizard::ControlSettings() const {
@@ -87,6 +92,8 @@ GallerySettings TfrmWebThumbnailWizard::ControlSettings() const {
     return p->Caption() == p->DefaultCaption() ? kColorNone : p->ColorValue();
   };
   GallerySettings s;
+  s.PageStyle = cboPageStyle->currentIndex();
+  s.ShowPhotoData = chkShowPhotoData->isChecked();
   s.PageNamePrefix = S(editPagePrefix->text());
   s.Extension = cboExtension->currentIndex();
   s.TableCols = spinCols->value();
@@ -147,6 +154,23 @@ void TfrmWebThumbnailWizard::UpdateLinkControls() {
   const bool smaller = chkUseSmallerOriginals->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{lblOrgWidth, spinOrgWidth, lblOrgPixels}) w->setEnabled(smaller);
 }
+
+void TfrmWebThumbnailWizard::UpdateStyleControls() {
+  const bool modern = cboPageStyle->currentIndex() == gpsModern;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           cboImageAlignment, cboTblAlign, spinPadding, spinBorder, cpbBorderColor, cpbBackGround, editWebsite,
+           cpbPageBackground, cpbText, cpbLink, cpbVisited, cpbActive, btnRestoreDefaultColors, editPageFont,
+           btnPageFont, chkDontUnderline, chkHover})
+    w->setEnabled(!modern);
+  chkShowPhotoData->setEnabled(modern);
+  // Modern pages take JPEG or WebP: GIF cannot be chosen, and a chosen GIF shows as JPEG.
+  if (auto* model = qobject_cast<QStandardItemModel*>(cboImageFormat->model())) {
+    if (QStandardItem* gif = model->item(gfGif)) gif->setEnabled(!modern);
+  }
+  if (modern && cboImageFormat->currentIndex() == gfGif) cboImageFormat->setCurrentIndex(gfJpeg);
+}
+
+void TfrmWebThumbnailWizard::cboPageStyleChange() { UpdateStyleControls(); }
 
 void TfrmWebThumbnailWizard::chkLinkClick() { UpdateLinkControls(); }
 

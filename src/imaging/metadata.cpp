@@ -7,8 +7,23 @@
 #include <mutex>
 
 #include "imaging/exif.h"
+#include "imaging/exiv_session.h"
 
 namespace pictaro {
+
+std::mutex& ExivLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void StartExiv() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+  });
+}
+
 namespace {
 
 // Exiv2 keys of the XMP properties that say where a picture was taken.
@@ -26,21 +41,6 @@ bool IsIptcLocation(std::uint8_t record, std::uint8_t dataset) {
     case 26: case 27: case 90: case 92: case 95: case 100: case 101: return true;
     default: return false;
   }
-}
-
-// The XMP toolkit inside Exiv2 keeps global state (its namespace registry);
-// every use goes through this lock, and the toolkit starts once, quietly.
-std::mutex& ExivLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-void StartExiv() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize();
-  });
 }
 
 bool DecodeXmp(Exiv2::XmpData& data, std::span<const std::uint8_t> xmp) {
@@ -82,18 +82,18 @@ void EditExif(std::vector<std::uint8_t>& exif, const TMetadataEdit& edit) {
     exif.clear();
     return;
   }
-  if (edit.Keep == 2) {
-    StripExifGps(exif);
-    if (HasExifGps(exif)) {
-      exif.clear();  // a position that cannot be cut out safely
-      return;
-    }
-  }
+  if (edit.Keep == 2) StripExifGps(exif);
   // The thumbnail shows the picture before conversion: turned, cropped or
   // marked differently from the output, it would mislead.
   DropExifThumbnail(exif);
   if (edit.Upright) SetExifOrientation(exif, 1);
   SetExifPixelSize(exif, edit.Width, edit.Height);
+  // In a damaged block directories can overlap, so one edit may undo
+  // another: a position or thumbnail still linked takes the block along.
+  if ((edit.Keep == 2 && HasExifGps(exif)) || HasExifThumbnail(exif)) {
+    exif.clear();
+    return;
+  }
   exif.resize(ExifUsedSize(exif));
 }
 

@@ -21,7 +21,9 @@ struct GalleryCli : ::testing::Test {
     fs::create_directories(cfg);
     fs::create_directories(src);
   }
+  // Classic pages unless the arguments choose a style: a first use makes Modern ones.
   RunResult Gallery(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--style") == args.end()) args.insert(args.begin(), {"--style", "classic"});
     args.insert(args.begin(), {PictaroBinary(), "gallery"});
     return RunProgram(args, "", {"PICTARO_CONFIG_DIR=" + cfg});
   }
@@ -87,6 +89,7 @@ TEST_F(GalleryCli, UsageErrors) {
       {{"--set", "TableCols", "--out", out, src}, "--set needs KEY=VALUE"},
       {{"--jobs", "0", "--out", out, src}, "--jobs needs a number from 1 to 256"},
       {{"--bogus", "--out", out, src}, "bogus"},
+      {{"--style", "sepia", "--out", out, src}, "--style needs modern or classic, got \"sepia\""},
   };
   for (const auto& c : cases) {
     RunResult r = Gallery(c.args);
@@ -97,7 +100,10 @@ TEST_F(GalleryCli, UsageErrors) {
   RunResult help = Gallery({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_NE(help.Out.find("Example:"), std::string::npos);
-  EXPECT_NE(help.Out.find("  OrgWidth=640  (10..1000)\n"), std::string::npos) << help.Out;
+  // A first use: Modern pages with their larger pictures.
+  EXPECT_NE(help.Out.find("  OrgWidth=1000  (10..1000)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  PageStyle=1  (0 Classic, 1 Modern)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  ShowPhotoData=0  (0 or 1)\n"), std::string::npos) << help.Out;
 }
 
 TEST_F(GalleryCli, SettingsAreUsedAndStoredOnlyWithSave) {
@@ -141,6 +147,27 @@ TEST_F(GalleryCli, FastDecodesJpegsScaledOnlyWhenAsked) {
   ASSERT_FALSE(full.empty());
   EXPECT_NE(full, fast);  // the default decodes in full: a different (better) picture
   EXPECT_EQ(thumbnail("set", {"--set", "FastResize=1"}), fast);
+}
+
+// The Modern gallery of the corpus photos in Chromium: every picture loads
+// at phone, tablet and desktop widths without sideways scrolling, the
+// overlay follows the arrow keys and Escape, the photo pages work without
+// JavaScript, and nothing is asked of any other site.
+TEST_F(GalleryCli, AModernGalleryWorksInABrowserWithAndWithoutJavaScript) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  RunResult r = Gallery({"--style", "modern", "--set", "TableCols=4", "--set", "TableRows=3", "--set", "FileName=1",
+                         "--heading", "Walls & <friends>", "--quiet", "--out", out, CorpusDir() + "/photos"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(FileExists(out + "/index.html"));
+  EXPECT_TRUE(FileExists(out + "/page2.html"));
+  EXPECT_EQ(Pages().size(), 2u + 13u);
+  EXPECT_EQ(ModernBrokenRefs(out), std::vector<std::string>{});
+  RunResult b = RunProgram({"/usr/bin/python3", SourceDir() + "/tests/gallery/modern_browser_check.py", out});
+  if (b.ExitCode == 77) GTEST_SKIP() << b.Out;
+  EXPECT_EQ(b.ExitCode, 0) << b.Out << b.Err;
+  EXPECT_NE(b.Out.find("PHOTO_PAGES 13\n"), std::string::npos) << b.Out;
+  EXPECT_NE(b.Out.find("CHECKED the overlay through 12 photos"), std::string::npos) << b.Out;
 }
 
 // Chromium follows the gallery's links: every page is reached and every

@@ -44,6 +44,7 @@ class RecordingOpener final : public DocumentOpener {
 struct FakeMaker {
   std::map<std::string, std::pair<int, int>> Sizes;
   std::set<std::string> Broken;
+  std::map<std::string, TPhotoInfo> Info;  // what the "metadata" of a source says (Modern)
   std::mutex Mutex;
   std::vector<std::string> Made;  // sources, in the order they were made
 
@@ -62,6 +63,24 @@ struct FakeMaker {
       auto it = Sizes.find(name);
       std::tie(r.Width, r.Height) = it == Sizes.end() ? std::pair(300, 200) : it->second;
       WriteFile(job.ThumbnailPath, kTinyGif);
+      if (s.PageStyle == gpsModern) {
+        // Every picture of a Modern image, sized as its box asks.
+        auto fit = [&](int box) {
+          TSize f = box > 0 ? FitInBox(r.Width, r.Height, box, box) : TSize{r.Width, r.Height};
+          if (f.Width > r.Width) f = {r.Width, r.Height};  // never enlarged
+          return std::pair(f.Width, f.Height);
+        };
+        WriteFile(job.SmallerPath, kTinyGif);
+        r.MoreSizes = {fit(s.Width), fit(s.OrgWidth)};
+        for (const auto& more : job.More) {
+          WriteFile(more.Path, kTinyGif);
+          r.MoreSizes.push_back(fit(more.Box));
+        }
+        std::tie(r.SmallerWidth, r.SmallerHeight) = r.MoreSizes[1];
+        auto info = Info.find(name);
+        if (info != Info.end()) r.Info = info->second;
+        return r;
+      }
       if (!job.SmallerPath.empty()) {
         WriteFile(job.SmallerPath, kTinyGif + std::string(static_cast<std::size_t>(s.OrgWidth), 'x'));
         TSize small = FitInBox(r.Width, r.Height, s.OrgWidth, s.OrgWidth);
@@ -172,6 +191,50 @@ inline std::vector<std::string> BrokenLinks(const std::string& out, const std::v
       }
       const std::string file = out + "/" + PercentDecoded(ref);
       if (!std::filesystem::is_regular_file(file)) broken.push_back(path + ": " + ref + " -> missing " + file);
+    }
+  }
+  return broken;
+}
+
+// The file names of a srcset ("a.jpg 1x, b.jpg 2x").
+inline std::vector<std::string> SrcSetFiles(const std::string& srcset) {
+  std::vector<std::string> files;
+  std::size_t start = 0;
+  while (start < srcset.size()) {
+    std::size_t comma = srcset.find(", ", start);
+    std::string candidate = srcset.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    files.push_back(candidate.substr(0, candidate.find(' ')));
+    if (comma == std::string::npos) break;
+    start = comma + 2;
+  }
+  return files;
+}
+
+// Every reference of every page in `folder` (href, src, srcset, data-srcset,
+// data-webp) that does not name a file of the folder, or leaves it.
+inline std::vector<std::string> ModernBrokenRefs(const std::string& folder) {
+  std::vector<std::string> broken;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (e.path().extension() != ".html") continue;
+    const std::string page = e.path().filename().string();
+    const std::string text = ReadFile(e.path().string());
+    HtmlElement doc = ParseHtml(text);
+    std::vector<std::string> refs;
+    for (const char* tag : {"a", "link", "script", "img", "source"})
+      for (const auto* el : doc.All(tag))
+        for (const char* attr : {"href", "src"})
+          if (el->Has(attr)) refs.push_back(el->AttrOr(attr));
+    for (const char* tag : {"a", "img", "source"})
+      for (const auto* el : doc.All(tag))
+        for (const char* attr : {"srcset", "data-srcset", "data-webp"})
+          for (const auto& f : SrcSetFiles(el->AttrOr(attr))) refs.push_back(f);
+    for (std::string ref : refs) {
+      if (ref.find(':') != std::string::npos || ref.find('/') != std::string::npos) {
+        broken.push_back(page + ": leaves the folder: " + ref);
+        continue;
+      }
+      ref = ref.substr(0, ref.find('#'));
+      if (!std::filesystem::is_regular_file(folder + "/" + PercentDecoded(ref))) broken.push_back(page + ": missing " + ref);
     }
   }
   return broken;

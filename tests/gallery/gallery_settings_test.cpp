@@ -32,15 +32,18 @@ TEST_F(SettingsFixture, MissingFilesGiveTheFirstUseValues) {
   EXPECT_EQ(s.BackgroundColor, kColorNone);
   EXPECT_EQ(s.BorderColor, kColorNone);
   EXPECT_EQ(s.Align, gaCenter);
-  EXPECT_EQ(s.Width, 100);
+  EXPECT_EQ(s.Width, 200);  // a first use makes Modern pages, whose grid wants larger thumbnails
   EXPECT_EQ(s.ImageAlign, 0);
   EXPECT_TRUE(s.Lowercase);
   EXPECT_FALSE(s.FileName || s.FileSize || s.FileDim || s.DontUnderline || s.Hover);
   EXPECT_EQ(s.Target, "_self");
   EXPECT_TRUE(s.Thumbnail && s.SmallerOrg && s.Launch);
-  EXPECT_EQ(s.OrgWidth, 640);
+  EXPECT_EQ(s.OrgWidth, 1000);
   EXPECT_EQ(s.Homepage, "http://www.");
-  EXPECT_EQ(ThumbnailExtension(s), ".gif");
+  EXPECT_EQ(s.PageStyle, gpsModern);
+  EXPECT_EQ(s.Format, gfJpeg);
+  EXPECT_FALSE(s.ShowPhotoData);
+  EXPECT_EQ(ThumbnailExtension(s), ".jpg");
   EXPECT_TRUE(s.ImgAutoRotate);  // camera photos come out upright
   EXPECT_FALSE(s.FastResize);    // full decode, then Bell
   EXPECT_EQ(s.PageTitle, "My Pictures");
@@ -81,6 +84,8 @@ GallerySettings EveryKeyChanged() {
   s.Format = gfWebp;  // the value after the first two, so both older ones keep their meaning
   s.ImgAutoRotate = false;
   s.FastResize = true;
+  s.PageStyle = gpsModern;
+  s.ShowPhotoData = true;
   s.PageTitle = "Trip <b>2024</b>";
   s.OutputFolder = "/srv/www/trip";
   s.Launch = false;
@@ -95,6 +100,27 @@ GallerySettings EveryKeyChanged() {
   s.Heading = "Line one\n<i>Line two</i>\n";
   s.Comment = "";
   return s;
+}
+
+// Galleries made again from settings stored before the page styles keep
+// their pages: a stored file without the keys reads Classic with its GIFs.
+TEST_F(SettingsFixture, AStoredFileWithoutPageStyleReadsClassic) {
+  WriteFile(files.Settings, "[STEP1]\nTableCols=4\n");
+  GallerySettings s = LoadGallerySettings(files, "");
+  EXPECT_EQ(s.PageStyle, gpsClassic);
+  EXPECT_EQ(s.Format, gfGif);
+  EXPECT_EQ(s.Width, 100);
+  EXPECT_EQ(s.OrgWidth, 640);
+  EXPECT_EQ(s.TableCols, 4);
+  EXPECT_EQ(ThumbnailExtension(s), ".gif");
+  // A stored style is kept; a style out of range reads as the value of a stored file.
+  WriteFile(files.Settings, "[STEP1]\nPageStyle=1\nFormat=0\n");
+  s = LoadGallerySettings(files, "");
+  EXPECT_EQ(s.PageStyle, gpsModern);
+  EXPECT_EQ(PictureFormat(s), gfJpeg);  // Modern pages take no GIF
+  EXPECT_EQ(ThumbnailExtension(s), ".jpg");
+  WriteFile(files.Settings, "[STEP1]\nPageStyle=7\n");
+  EXPECT_EQ(LoadGallerySettings(files, "").PageStyle, gpsClassic);
 }
 
 TEST_F(SettingsFixture, EveryKeyRoundTrips) {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <semaphore>
 
@@ -33,6 +34,11 @@ class GalleryWizardTest : public GuiTest {
     Pictures = Home + "/Pictures/Trip";
     Out = Tmp / "site";
     std::filesystem::create_directories(Out);
+    // The walks below make Classic pages, as a settings file stored before
+    // the page styles gives them (GIF pictures, 100-pixel thumbnails).
+    const std::string settings = DefaultGalleryFiles().Settings;
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    WriteFile(settings, "[STEP1]\nPageStyle=0\n");
   }
 
   // JPEG photos of different sizes, named trip01.jpg ...
@@ -80,6 +86,7 @@ class GalleryWizardTest : public GuiTest {
 };
 
 TEST_F(GalleryWizardTest, FirstUseShowsTheFactorySettingsOnStepOne) {
+  std::filesystem::remove(DefaultGalleryFiles().Settings);
   auto w = MakeWizard();
   EXPECT_EQ(w->windowTitle(), "Create HTML Thumbnail Table");
   EXPECT_EQ(w->CurrentStep, 1);
@@ -92,8 +99,10 @@ TEST_F(GalleryWizardTest, FirstUseShowsTheFactorySettingsOnStepOne) {
   EXPECT_EQ(w->editPagePrefix->text(), "pictures");
   EXPECT_EQ(w->spinCols->value(), 5);
   EXPECT_EQ(w->spinRows->value(), 5);
-  EXPECT_EQ(w->spinWidth->value(), 100);
-  EXPECT_EQ(w->cboImageFormat->currentText(), ".gif");
+  // A first use makes Modern pages: JPEG pictures and larger thumbnails.
+  EXPECT_EQ(w->cboPageStyle->currentText(), "Modern");
+  EXPECT_EQ(w->spinWidth->value(), 200);
+  EXPECT_EQ(w->cboImageFormat->currentText(), ".jpg");
   EXPECT_EQ(w->cboTblAlign->currentText(), "Center");
   EXPECT_EQ(w->cpbBorderColor->Caption(), "None");
   EXPECT_EQ(w->cpbBackGround->Caption(), "None");
@@ -127,8 +136,40 @@ TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
   }
 }
 
+// The table, alignment, colour, font and link-style controls only shape
+// Classic pages, GIF pictures likewise; the photo data line only Modern ones.
+TEST_F(GalleryWizardTest, PageStyleEnablesItsControls) {
+  auto w = MakeWizard();
+  const std::vector<QWidget*> classicOnly{w->cboImageAlignment, w->cboTblAlign,     w->spinPadding,
+                                          w->spinBorder,        w->cpbBorderColor,  w->cpbBackGround,
+                                          w->editWebsite,       w->cpbPageBackground, w->btnRestoreDefaultColors,
+                                          w->btnPageFont,       w->chkDontUnderline, w->chkHover};
+  auto* formats = qobject_cast<QStandardItemModel*>(w->cboImageFormat->model());
+  ASSERT_NE(formats, nullptr);
+  w->cboPageStyle->setCurrentIndex(gpsClassic);
+  w->cboImageFormat->setCurrentIndex(gfGif);
+  for (QWidget* c : classicOnly) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+  EXPECT_FALSE(w->chkShowPhotoData->isEnabled());
+  EXPECT_TRUE(formats->item(gfGif)->isEnabled());
+  w->cboPageStyle->setCurrentIndex(gpsModern);
+  for (QWidget* c : classicOnly) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+  EXPECT_TRUE(w->chkShowPhotoData->isEnabled());
+  EXPECT_FALSE(formats->item(gfGif)->isEnabled());
+  EXPECT_EQ(w->cboImageFormat->currentIndex(), gfJpeg);  // a chosen GIF becomes JPEG
+  w->chkShowPhotoData->setChecked(true);
+  const GallerySettings s = w->ControlSettings();
+  EXPECT_EQ(s.PageStyle, gpsModern);
+  EXPECT_TRUE(s.ShowPhotoData);
+  // The choice is stored and shown again.
+  w->reject();
+  auto again = MakeWizard();
+  EXPECT_EQ(again->cboPageStyle->currentIndex(), gpsModern);
+  EXPECT_TRUE(again->chkShowPhotoData->isChecked());
+}
+
 TEST_F(GalleryWizardTest, TableColorPickersTakeNoneAndColours) {
   auto w = MakeWizard();
+  w->cboPageStyle->setCurrentIndex(gpsClassic);
   w->cpbBorderColor->PickColor(QColor(0x12, 0x34, 0x56));
   EXPECT_EQ(w->cpbBorderColor->Caption(), "");
   EXPECT_EQ(w->ControlSettings().BorderColor, 0x563412);
@@ -152,6 +193,7 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   const auto photos = Photos(3);
   auto w = MakeWizard(photos);
   // Step 1.
+  w->cboPageStyle->setCurrentIndex(gpsClassic);
   w->editPagePrefix->setText("Holiday");
   w->cboExtension->setCurrentIndex(geHtm);
   w->editWebsite->setText("https://example.org/");

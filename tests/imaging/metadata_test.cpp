@@ -62,6 +62,36 @@ TEST(MetadataEdit, ExifLosesItsThumbnailAndTakesTheWrittenSize) {
   EXPECT_EQ(m.Exif[38 + 2 + 8], 48);
 }
 
+// A damaged block the fuzzer found, whose Exif directory overlaps IFD0:
+// writing the pixel size put a thumbnail link back after it was removed.
+// An edited block never links a thumbnail or, without the position, GPS.
+TEST(MetadataEdit, OverlappingDirectoriesCannotBringTheThumbnailBack) {
+  const std::string hex =
+      "4d4d002a0000004200000007000000b68769000400000001000000be8825000400000001020000000700000000b66904"
+      "8700000001000000be88250004000000010000030000016e000300020000000245000000000400050000000300000186"
+      "000000000000000100000033000000010000000000000001000000020000000100000015000000010000000000000001"
+      "0006010300030000000100060000011a0005feffffffffffff7f010008000b010f000200000005000000920110000200"
+      "00000500000098011203000000000100060000011a0005000000010000009e011b000500000001000000a60128000043"
+      "616d390000000000010000000100000001000000014a6f20446f650000286329204a6f00000007900000070000000430"
+      "32333290030002f4f4f4f4f4f4f4f4f4f40000001400000118910100070000000401020300a0000007000000043032ca"
+      "30a001000300000001ffff000018000000a002000300d97b1d00406000000000f10008ffc40014100100000000000000"
+      "000000000000000000ffc400160101010100000000000000000000000000000708ffc400141101000000000000000000"
+      "0000000000000000000000000000000008ffc400141001000000000000000000000000000000000000000708ffc40014"
+      "110100000000000000000000000000000000ffda000c03010002110311003f009c90f66f00001fffd900";
+  std::vector<std::uint8_t> block;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) block.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  TPictureMetadata m;
+  m.Exif = block;
+  TMetadataEdit edit;
+  edit.Keep = 2;
+  edit.Upright = true;
+  edit.Width = 640;
+  edit.Height = 480;
+  EditPictureMetadata(m, edit);
+  EXPECT_FALSE(HasExifThumbnail(m.Exif));
+  EXPECT_FALSE(HasExifGps(m.Exif));
+}
+
 TEST(MetadataEdit, KeepZeroEmptiesEveryBlockButTheColourProfile) {
   TPictureMetadata m{Bytes("icc"), ExifWithThumbnail(), Bytes("<x/>"), Bytes("\x1C\x02\x05\x00\x01X")};
   TMetadataEdit edit;

@@ -43,7 +43,7 @@ std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::str
   // there, so the names stay in list order); without numbering, " (2)".
   const bool keepBoth = s.OutOverwrite == kOverwriteKeepBoth;
   std::set<std::string> taken;
-  auto free = [&](const std::string& path) { return !taken.count(path) && !Exists(path); };
+  auto isFree = [&](const std::string& path) { return !taken.count(path) && !Exists(path); };
   std::vector<TFileJob> jobs;
   int counter = 1;
   for (const auto& source : sources) {
@@ -53,14 +53,14 @@ std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::str
     job.Folder = ExtractFilePath(source);
     std::string folder = outFolder.empty() ? job.Folder : outFolder;
     job.Target = folder + MakeOutputNameForFile(source, s, counter, letters, today);
-    if (keepBoth && !free(job.Target)) {
+    if (keepBoth && !isFree(job.Target)) {
       if (s.OutRename) {
         // Bounded: a folder cannot hold more names than this.
-        for (int tries = 0; tries < 1000000 && !free(job.Target); ++tries)
+        for (int tries = 0; tries < 1000000 && !isFree(job.Target); ++tries)
           job.Target = folder + MakeOutputNameForFile(source, s, ++counter, letters, today);
       } else {
         const std::string name = ExtractFileName(job.Target);
-        for (int k = 2; k < 1000000 && !free(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);
+        for (int k = 2; k < 1000000 && !isFree(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);
       }
     }
     ++counter;

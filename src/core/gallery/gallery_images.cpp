@@ -1,11 +1,13 @@
 #include "core/gallery/gallery_images.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
 #include "imaging/exif.h"
+#include "imaging/metadata.h"
 #include "imaging/orient.h"
 
 namespace pictaro {
@@ -75,9 +77,79 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
   return {};
 }
 
+// Writes the picture in work as `format`; returns "" or the reason.
+std::string SavePicture(TImageComponent& work, int format, int quality, const std::string& path) {
+  try {
+    if (format == gfWebp) {
+      work.FormatParams().WebpQuality = quality;
+      work.SaveToFileWebp(path);
+    } else {
+      work.FormatParams().JpegQuality = quality;
+      work.SaveToFileJpeg(path);
+    }
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  if (work.Aborting()) return path + ": " + (work.LastError().empty() ? "cannot be written" : work.LastError());
+  return {};
+}
+
+TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+  TGalleryImageResult r;
+  // Every picture with its box; the first two are the thumbnail and the display copy.
+  std::vector<TGalleryPictureJob> pictures{{job.ThumbnailPath, s.Width, gfJpeg, true},
+                                               {job.SmallerPath, s.OrgWidth, gfJpeg, false}};
+  pictures.insert(pictures.end(), job.More.begin(), job.More.end());
+  std::vector<std::pair<int, int>> sizes(pictures.size());
+  std::vector<std::size_t> order(pictures.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Largest first (0 is the whole picture); each size is made from the one before.
+  auto rank = [&](std::size_t i) { return pictures[i].Box == 0 ? 1 << 30 : pictures[i].Box; };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+  const int largest = rank(order.front());
+  TSize full;
+  if (std::string e = LoadForBox(work, job.Source, s, largest == 1 << 30 ? 1 << 16 : largest, &full); !e.empty()) {
+    r.Error = job.Source + ": " + e;
+    return r;
+  }
+  r.Width = full.Width;
+  r.Height = full.Height;
+  r.Info = ReadPhotoInfo(work.FormatParams().Metadata);
+  const TPictureMetadata kept = work.FormatParams().Metadata;
+  const int quality = PictureQuality(s);
+  for (std::size_t i : order) {
+    const TGalleryPictureJob& p = pictures[i];
+    if (p.Path.empty()) continue;
+    if (p.Box > 0) {
+      TSize fit = FitInBox(full.Width, full.Height, p.Box, p.Box);
+      if (fit.Width > full.Width || fit.Height > full.Height) fit = full;  // web pictures are never enlarged
+      if (fit.Width > 0 && fit.Height > 0 &&
+          (fit.Width != work.Bitmap().Width() || fit.Height != work.Bitmap().Height()))
+        work.Proc().Resample(fit.Width, fit.Height, rfBell);
+    }
+    TMetadataEdit edit;
+    edit.Keep = p.Thumbnail ? 0 : 2;
+    edit.Upright = s.ImgAutoRotate;
+    edit.Width = work.Bitmap().Width();
+    edit.Height = work.Bitmap().Height();
+    work.FormatParams().Metadata = kept;
+    EditPictureMetadata(work.FormatParams().Metadata, edit);
+    if (std::string e = SavePicture(work, p.Format, quality, p.Path); !e.empty()) {
+      r.Error = e;
+      return r;
+    }
+    sizes[i] = {work.Bitmap().Width(), work.Bitmap().Height()};
+  }
+  r.SmallerWidth = sizes[1].first;
+  r.SmallerHeight = sizes[1].second;
+  r.MoreSizes = std::move(sizes);
+  return r;
+}
+
 }  // namespace
 
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+  if (s.PageStyle == gpsModern) return MakeModernImages(job, s, work);
   TGalleryImageResult r;
   TSize full, made;
   if (std::string e = LoadForBox(work, job.Source, s, s.Width, &full); !e.empty()) {

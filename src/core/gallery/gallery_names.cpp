@@ -25,11 +25,32 @@ TGalleryNames GalleryFileNames(const std::string& source, const GallerySettings&
   n.Smaller = WithoutExtension(n.Thumbnail) + "_sm" + ExtractFileExt(n.Thumbnail);
   n.PlainCopy = base + ext;
   n.Target = s.SmallerOrg ? n.Smaller : n.PlainCopy;
+  if (s.PageStyle == gpsModern) {
+    const std::string pictureExt = ExtractFileExt(n.Thumbnail);
+    n.Thumbnail2x = WithoutExtension(n.Thumbnail) + "@2x" + pictureExt;
+    n.Smaller2x = WithoutExtension(n.Smaller) + "@2x" + pictureExt;
+    if (!s.SmallerOrg) n.Full = WithoutExtension(n.Thumbnail) + "_full" + pictureExt;
+    n.PlainCopy.clear();
+    n.Target = n.Smaller;
+  }
   n.LinkPage = WithoutExtension(n.Target) + PageExtension(s);
   return n;
 }
 
+std::string WebpTwin(const std::string& jpegName) { return WithoutExtension(jpegName) + ".webp"; }
+
+std::vector<std::string> ModernPictureNames(const TGalleryNames& n, const GallerySettings& s) {
+  std::vector<std::string> names{n.Thumbnail, n.Thumbnail2x, n.Smaller, n.Smaller2x};
+  if (!n.Full.empty()) names.push_back(n.Full);
+  if (PictureFormat(s) == gfWebp) {
+    const std::size_t jpegs = names.size();
+    for (std::size_t i = 0; i < jpegs; ++i) names.push_back(WebpTwin(names[i]));
+  }
+  return names;
+}
+
 std::string PageFileName(const GallerySettings& s, int n, int pages) {
+  if (s.PageStyle == gpsModern) return (n <= 1 ? std::string("index") : "page" + std::to_string(n)) + PageExtension(s);
   std::string prefix = s.PageNamePrefix;
   std::replace(prefix.begin(), prefix.end(), '/', '_');
   return prefix + (pages > 1 ? std::to_string(n) : std::string()) + PageExtension(s);
@@ -41,6 +62,11 @@ TGalleryNamer::TGalleryNamer(const GallerySettings& s, int maxPages, const std::
 }
 
 bool TGalleryNamer::IsPageName(const std::string& name) const {
+  if (s_.PageStyle == gpsModern) {
+    // Modern link pages start with "tn_", so they never take a page's name.
+    const std::string lower = AsciiLower(name);
+    return lower == kModernStyleSheet || lower == kModernScript;
+  }
   const std::string page = AsciiLower(PageFileName(s_, 1, 1));  // prefix + extension
   if (AsciiLower(name) == page) return true;
   const std::string ext = PageExtension(s_);
@@ -55,6 +81,11 @@ bool TGalleryNamer::IsPageName(const std::string& name) const {
 }
 
 std::vector<std::string> TGalleryNamer::Produced(const TGalleryNames& n) const {
+  if (s_.PageStyle == gpsModern) {
+    std::vector<std::string> names = ModernPictureNames(n, s_);
+    names.push_back(n.LinkPage);
+    return names;
+  }
   std::vector<std::string> names{n.Thumbnail, n.Target};
   if (s_.Thumbnail) names.push_back(n.LinkPage);
   return names;
@@ -75,7 +106,7 @@ TGalleryNames TGalleryNamer::Next(const std::string& source, bool inFolder) {
   const std::string ownName = inFolder ? ExtractFileName(source) : std::string();
   for (int number = 1;; ++number) {
     TGalleryNames n = GalleryFileNames(source, s_, number);
-    if (s_.Thumbnail && IsPageName(n.LinkPage))
+    if ((s_.Thumbnail || s_.PageStyle == gpsModern) && IsPageName(n.LinkPage))
       n.LinkPage = WithoutExtension(n.LinkPage) + "_img" + ExtractFileExt(n.LinkPage);
     if (!Free(n, ownName)) continue;
     for (const auto& name : Produced(n)) taken_.insert(AsciiLower(name));

@@ -14,7 +14,25 @@ struct TGalleryNames {
   std::string PlainCopy;  // the source's own file name, never lower-cased
   std::string Target;     // Smaller with SmallerOrg, else PlainCopy
   std::string LinkPage;   // Target with the page extension instead of its own
+  // Modern pages only (else empty): the thumbnail and the display copy at
+  // twice the size ("tn_x@2x.jpg", "tn_x_sm@2x.jpg") and, without
+  // SmallerOrg, the whole picture ("tn_x_full.jpg"); Target is then the
+  // display copy. With WebP each JPEG has a ".webp" twin (WebpTwin).
+  std::string Thumbnail2x;
+  std::string Smaller2x;
+  std::string Full;
 };
+
+// The WebP picture offered before a Modern JPEG picture: the same name with ".webp".
+std::string WebpTwin(const std::string& jpegName);
+
+// Every picture file a Modern gallery writes for one image (JPEGs, then
+// their WebP twins when WebP is chosen).
+std::vector<std::string> ModernPictureNames(const TGalleryNames& n, const GallerySettings& s);
+
+// The names of the files every Modern gallery holds once.
+inline constexpr const char* kModernStyleSheet = "gallery.css";
+inline constexpr const char* kModernScript = "gallery.js";
 
 // The names made from `source`. With `number` 2 or more, "_" + number goes
 // after the base name (x.jpg gives tn_x_2.gif, x_2.jpg and so on).
@@ -22,7 +40,8 @@ TGalleryNames GalleryFileNames(const std::string& source, const GallerySettings&
 
 // The file name of gallery page n of `pages`: prefix + n + extension, or
 // prefix + extension when there is one page. A "/" in the prefix becomes
-// "_", so every page lands in the output folder.
+// "_", so every page lands in the output folder. Modern pages are
+// "index" + extension, then "page2" + extension and so on.
 std::string PageFileName(const GallerySettings& s, int n, int pages);
 
 // Gives each image of one gallery names that no earlier image has and that

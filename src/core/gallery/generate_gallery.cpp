@@ -14,6 +14,7 @@
 #include "core/gallery/gallery_item.h"
 #include "core/gallery/gallery_pages.h"
 #include "core/gallery/gallery_pool.h"
+#include "core/gallery/modern_pages.h"
 #include "core/gallery/sorted_input.h"
 #include "core/platform/shell.h"
 #include "core/util/name_checks.h"
@@ -43,6 +44,46 @@ void RemoveQuietly(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
 }
 
+// The pictures of a Modern image, named after `stem`, in the order of
+// ModernPictureNames.
+std::vector<TGalleryPictureJob> ModernPictures(const std::string& stem, const GallerySettings& s) {
+  std::vector<TGalleryPictureJob> p{{stem + "-tn.jpg", s.Width, gfJpeg, true},
+                                    {stem + "-tn2.jpg", 2 * s.Width, gfJpeg, true},
+                                    {stem + "-sm.jpg", s.OrgWidth, gfJpeg, false},
+                                    {stem + "-sm2.jpg", 2 * s.OrgWidth, gfJpeg, false}};
+  if (!s.SmallerOrg) p.push_back({stem + "-full.jpg", 0, gfJpeg, false});
+  if (PictureFormat(s) == gfWebp) {
+    const std::size_t jpegs = p.size();
+    for (std::size_t i = 0; i < jpegs; ++i) {
+      TGalleryPictureJob w = p[i];
+      w.Path = w.Path.substr(0, w.Path.size() - 4) + ".webp";
+      w.Format = gfWebp;
+      p.push_back(w);
+    }
+  }
+  return p;
+}
+
+// The job of a Modern image: the thumbnail and the display copy in their
+// own fields, the rest in More (the order of ModernPictures without those two).
+TGalleryImageJob ModernJob(const std::string& source, const std::string& stem, const GallerySettings& s) {
+  std::vector<TGalleryPictureJob> p = ModernPictures(stem, s);
+  TGalleryImageJob job{source, p[0].Path, p[2].Path, {}};
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (i != 0 && i != 2) job.More.push_back(p[i]);
+  return job;
+}
+
+// The temporary paths of a Modern job in the order of ModernPictureNames.
+std::vector<std::string> ModernJobPaths(const TGalleryImageJob& job) {
+  std::vector<std::string> paths{job.ThumbnailPath};
+  for (std::size_t i = 0; i < job.More.size(); ++i) {
+    if (i == 1) paths.push_back(job.SmallerPath);
+    paths.push_back(job.More[i].Path);
+  }
+  return paths;
+}
+
 // The image phase: pictures made (in order, or ahead on workers) and put
 // under their names; then the pages are written from what was made.
 class TGalleryRun {
@@ -57,6 +98,7 @@ class TGalleryRun {
   bool TakeImage(int i, TGalleryImageResult& r);
   void PlaceImage(int i, const TGalleryImageResult& r);
   std::string PlaceFiles(int i, const TGalleryNames& names);
+  std::string PlaceModernFiles(int i, const TGalleryNames& names);
   void Fail(const std::string& what);
 
   const GallerySettings& s_;
@@ -90,7 +132,8 @@ void TGalleryRun::PlanJobs() {
   for (std::size_t i = 0; i < sorted_.size(); ++i) {
     const std::string& source = sorted_[i];
     const std::string stem = prefix + std::to_string(i);
-    jobs_.push_back({source, stem + "-tn" + ext, s_.SmallerOrg ? stem + "-sm" + ext : std::string()});
+    if (s_.PageStyle == gpsModern) jobs_.push_back(ModernJob(source, stem, s_));
+    else jobs_.push_back({source, stem + "-tn" + ext, s_.SmallerOrg ? stem + "-sm" + ext : std::string(), {}});
     std::string folder = ExtractFilePath(source);
     if (folder.empty()) folder = "./";
     auto known = folderIsOut.find(folder);
@@ -137,6 +180,7 @@ void TGalleryRun::MakeImages() {
   for (const auto& job : jobs_) {
     RemoveQuietly(job.ThumbnailPath);
     RemoveQuietly(job.SmallerPath);
+    for (const auto& more : job.More) RemoveQuietly(more.Path);
   }
 }
 
@@ -151,7 +195,16 @@ void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r) {
     Fail(error);
     return;
   }
-  TGalleryItem item{source, names, {}, r.Width, r.Height};
+  TGalleryItem item{source, names, {}, r.Width, r.Height, {}, r.Info};
+  if (s_.PageStyle == gpsModern) {
+    // MoreSizes: thumbnail, display copy, then More; the names: thumbnail, its 2x, display copy, ...
+    const std::vector<std::string> pictures = ModernPictureNames(names, s_);
+    std::vector<std::pair<int, int>> sizes = r.MoreSizes;
+    if (sizes.size() == pictures.size()) {
+      std::swap(sizes[1], sizes[2]);  // display copy and 2x thumbnail into the order of the names
+      for (std::size_t k = 0; k < pictures.size(); ++k) item.PictureSizes[pictures[k]] = sizes[k];
+    }
+  }
   item.Size = SizeOf(s_.Thumbnail ? out_ + names.Target : source);
   if (s_.Thumbnail && s_.SmallerOrg) {
     item.Width = r.SmallerWidth;
@@ -164,6 +217,7 @@ void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r) {
 // copy (an existing file of that name is kept). Returns "" or the reason.
 std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
   const TGalleryImageJob& job = jobs_[static_cast<std::size_t>(i)];
+  if (s_.PageStyle == gpsModern) return PlaceModernFiles(i, names);
   const std::string thumbnail = out_ + names.Thumbnail;
   if (std::rename(job.ThumbnailPath.c_str(), thumbnail.c_str()) != 0) return thumbnail + ": " + std::strerror(errno);
   std::string error;
@@ -181,6 +235,19 @@ std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
   return error;
 }
 
+std::string TGalleryRun::PlaceModernFiles(int i, const TGalleryNames& names) {
+  const std::vector<std::string> from = ModernJobPaths(jobs_[static_cast<std::size_t>(i)]);
+  const std::vector<std::string> to = ModernPictureNames(names, s_);
+  for (std::size_t k = 0; k < from.size() && k < to.size(); ++k) {
+    if (std::rename(from[k].c_str(), (out_ + to[k]).c_str()) != 0) {
+      const std::string error = out_ + to[k] + ": " + std::strerror(errno);
+      for (std::size_t j = 0; j < k; ++j) RemoveQuietly(out_ + to[j]);  // the image is left out as a whole
+      return error;
+    }
+  }
+  return {};
+}
+
 TGalleryResult TGalleryRun::Execute() {
   stop_ = false;
   std::error_code ec;
@@ -192,7 +259,8 @@ TGalleryResult TGalleryRun::Execute() {
   MakeImages();
   result_.Stopped = stop_.load();
   TPagePlan plan{static_cast<int>(items_.size()) + (result_.Stopped ? untried_ : 0), result_.Stopped};
-  TPagesResult pages = WriteGalleryPages(s_, items_, plan, out_);
+  TPagesResult pages = s_.PageStyle == gpsModern ? WriteModernGallery(s_, items_, plan, out_)
+                                                 : WriteGalleryPages(s_, items_, plan, out_);
   for (const auto& f : pages.Failures) Fail(f);
   result_.ProducedGalleryFiles = std::move(pages.Produced);
   result_.FirstPage = pages.FirstPage;

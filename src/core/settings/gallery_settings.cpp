@@ -19,7 +19,7 @@ namespace {
 using G = GallerySettings;
 using F = TGalleryField;
 
-const std::array<TGalleryField, 35> kFields{{
+const std::array<TGalleryField, 37> kFields{{
     {"STEP1", "PageNamePrefix", &G::PageNamePrefix, F::kText, 0, kGalleryTextMaxLength},
     {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1},
     {"STEP1", "TableCols", &G::TableCols, F::kInt, 1, 200},
@@ -43,6 +43,8 @@ const std::array<TGalleryField, 35> kFields{{
     {"STEP1", "Format", &G::Format, F::kEnum, 0, 2},
     {"STEP1", "ImgAutoRotate", &G::ImgAutoRotate, F::kBool},
     {"STEP1", "FastResize", &G::FastResize, F::kBool},
+    {"STEP1", "PageStyle", &G::PageStyle, F::kEnum, 0, 1},
+    {"STEP1", "ShowPhotoData", &G::ShowPhotoData, F::kBool},
     {"STEP2", "PageTitle", &G::PageTitle, F::kText},
     {"STEP2", "OutputFolder", &G::OutputFolder, F::kText},
     {"STEP2", "Launch", &G::Launch, F::kBool},
@@ -63,6 +65,7 @@ constexpr std::array<const char*, 10> kImageAlignItems{"Default", "left",     "r
                                                        "middle",  "absmiddle", "texttop", "baseline", "absbottom"};
 constexpr std::array<const char*, 3> kFormatItems{".gif", ".jpg", ".webp"};
 constexpr std::array<const char*, 4> kTargetItems{"_self", "_top", "_blank", "_parent"};
+constexpr std::array<const char*, 2> kPageStyleItems{"Classic", "Modern"};
 
 constexpr std::size_t kMaxTextFileSize = 1u << 20;  // larger files are not a page heading
 
@@ -140,9 +143,27 @@ std::span<const char* const> GalleryAlignItems() { return kAlignItems; }
 std::span<const char* const> GalleryImageAlignItems() { return kImageAlignItems; }
 std::span<const char* const> GalleryFormatItems() { return kFormatItems; }
 std::span<const char* const> GalleryTargetItems() { return kTargetItems; }
+std::span<const char* const> GalleryPageStyleItems() { return kPageStyleItems; }
+
+GallerySettings FactoryGallerySettings() {
+  GallerySettings s;
+  s.PageStyle = gpsModern;
+  s.Format = gfJpeg;
+  s.Width = 200;
+  s.OrgWidth = 1000;
+  return s;
+}
+
+int PictureFormat(const GallerySettings& s) {
+  if (s.PageStyle == gpsModern) return s.Format == gfWebp ? gfWebp : gfJpeg;
+  return s.Format;
+}
+
+int PictureQuality(const GallerySettings& s) { return s.PageStyle == gpsModern ? 82 : 80; }
 
 std::string PageExtension(const GallerySettings& s) { return s.Extension == geHtm ? ".htm" : ".html"; }
 std::string ThumbnailExtension(const GallerySettings& s) {
+  if (s.PageStyle == gpsModern) return ".jpg";
   switch (s.Format) {
     case gfJpeg: return ".jpg";
     case gfWebp: return ".webp";
@@ -196,7 +217,10 @@ TGalleryFiles DefaultGalleryFiles() {
 }
 
 GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::string& defaultOutputFolder) {
-  GallerySettings defaults;
+  // Keys missing from a stored file read as the member values (the pages
+  // it made before); without a file the first-use values apply.
+  std::error_code ec;
+  GallerySettings defaults = std::filesystem::exists(files.Settings, ec) ? GallerySettings{} : FactoryGallerySettings();
   defaults.OutputFolder = defaultOutputFolder;
   GallerySettings s = defaults;
   const IniFile ini = LoadSettingsIni(files.Settings);

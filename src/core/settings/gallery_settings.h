@@ -20,6 +20,9 @@ enum TGalleryExtension { geHtml = 0, geHtm = 1 };
 enum TGalleryAlign { gaDefault = 0, gaCenter = 1, gaFullWidth = 2 };
 // WebP comes after the two first formats so stored numbers keep their meaning.
 enum TGalleryFormat { gfGif = 0, gfJpeg = 1, gfWebp = 2 };
+// Classic: the table pages of the first versions, byte for byte. Modern:
+// HTML5 pages with a responsive grid, photo pages and an overlay viewer.
+enum TGalleryPageStyle { gpsClassic = 0, gpsModern = 1 };
 
 struct GallerySettings {
   // STEP1
@@ -50,6 +53,12 @@ struct GallerySettings {
   // JPEGs are decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
   // covers the box instead of in full before the Bell resampling.
   bool FastResize = false;
+  // The member values are those of a stored file without the key, so a
+  // gallery made again from old settings keeps its pages; a new settings
+  // file starts Modern (see FactoryGallerySettings).
+  int PageStyle = gpsClassic;
+  // Modern: a line of capture date, camera, lens and exposure per picture.
+  bool ShowPhotoData = false;
   // STEP2
   std::string PageTitle = "My Pictures";
   std::string OutputFolder;
@@ -79,8 +88,21 @@ std::span<const char* const> GalleryAlignItems();       // "Default", "Center", 
 std::span<const char* const> GalleryImageAlignItems();  // "Default", "left", ... "absbottom"
 std::span<const char* const> GalleryFormatItems();      // ".gif", ".jpg", ".webp"
 std::span<const char* const> GalleryTargetItems();      // "_self", "_top", "_blank", "_parent"
+std::span<const char* const> GalleryPageStyleItems();   // "Classic", "Modern"
 
-// The chosen page extension (".html" or ".htm") and thumbnail extension (".gif", ".jpg" or ".webp").
+// The settings of a first use (no settings file yet): Modern pages with
+// JPEG pictures, 200-pixel thumbnails and 1000-pixel display copies.
+GallerySettings FactoryGallerySettings();
+
+// The format the pictures are written in: Modern pages take no GIF (JPEG
+// instead), Classic pages take the stored format.
+int PictureFormat(const GallerySettings& s);
+// The quality of JPEG and WebP pictures: 80 for Classic, 82 for Modern.
+int PictureQuality(const GallerySettings& s);
+
+// The chosen page extension (".html" or ".htm") and thumbnail extension
+// (".gif", ".jpg" or ".webp"; under Modern ".jpg" also when WebP is chosen,
+// the WebP pictures being offered beside the JPEG ones).
 std::string PageExtension(const GallerySettings& s);
 std::string ThumbnailExtension(const GallerySettings& s);
 
