@@ -134,12 +134,11 @@ void Bash(std::ostream& out) {
       out << "        " << pattern << ") ";
       if (kind == "@key" || kind == "@gallerykey")
         out << "COMPREPLY=($(compgen -W \"" << Join(kind == "@key" ? PresetKeys() : GalleryKeys())
-            << "\" -- \"$cur\")); compopt -o nospace 2>/dev/null ;;\n";
-      else if (kind == "@dir") out << "COMPREPLY=($(compgen -d -- \"$cur\")) ;;\n";
-      else if (kind == "@file") out << "COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
-      else if (!kind.empty()) out << "COMPREPLY=($(compgen -W \"" << kind << "\" -- \"$cur\")) ;;\n";
-      else out << ";;\n";
-      out << "        " << pattern << ") return ;;\n";
+            << "\" -- \"$cur\")); compopt -o nospace 2>/dev/null; return ;;\n";
+      else if (kind == "@dir") out << "COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+      else if (kind == "@file") out << "COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
+      else if (!kind.empty()) out << "COMPREPLY=($(compgen -W \"" << kind << "\" -- \"$cur\")); return ;;\n";
+      else out << "return ;;\n";
     }
     out << "      esac\n"
         << "      if [[ \"$cur\" == -* ]]; then COMPREPLY=($(compgen -W \"" << Join(flags)

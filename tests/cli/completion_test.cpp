@@ -63,10 +63,10 @@ TEST_F(Completion, BashCompletesCommandsOptionsPresetsKeysValuesAndFiles) {
 }
 
 TEST_F(Completion, EveryShellHasAScriptAndOthersAreRefused) {
-  for (const char* shell : {"zsh", "fish"}) {
+  for (auto [shell, option] : {std::pair{"zsh", "'--no-gps'"}, std::pair{"fish", "-l no-gps"}}) {
     RunResult r = RunProgram({test::PictaroBinary(), "completion", shell});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_NE(r.Out.find("--no-gps"), std::string::npos) << shell;
+    EXPECT_NE(r.Out.find(option), std::string::npos) << shell;
     EXPECT_NE(r.Out.find("website"), std::string::npos) << shell;
   }
   EXPECT_EQ(RunProgram({test::PictaroBinary(), "completion", "tcsh"}).ExitCode, 2);

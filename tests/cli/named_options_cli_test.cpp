@@ -126,7 +126,7 @@ TEST_F(NamedOptionsCli, HelpListsTheOptionsAndEveryKeysValues) {
     std::string help = Pictaro({command, "--help"}).Out;
     EXPECT_NE(help.find("ImgFormat"), std::string::npos) << command;
     EXPECT_NE(help.find("no-gps (2)"), std::string::npos) << command;
-    EXPECT_NE(help.find("TextFontColor         #RRGGBB"), std::string::npos) << command << help;
+    EXPECT_NE(help.find("  TextFontColor       #RRGGBB\n"), std::string::npos) << command << help;
   }
   std::string help = Pictaro({"convert", "--help"}).Out;
   for (const char* option : {"--format", "--size", "--quality", "--colors", "--strip", "--keep-metadata",

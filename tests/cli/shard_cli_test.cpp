@@ -48,8 +48,10 @@ TEST(ShardCli, ThreeShardsMakeWhatOneRunMakesByteForByte) {
     RunResult r = run(home / "split", {"--shard", std::to_string(k) + "/3"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     shards += r.Out;
-    if (k == 1)  // positions 1, 4, 7: their numbers in the whole run
+    if (k == 1) {  // positions 1, 4, 7: their numbers in the whole run
       EXPECT_EQ(r.Out.find("filename_01"), std::string::npos) << r.Out;
+      EXPECT_NE(r.Out.find("filename_05.jpg"), std::string::npos) << r.Out;
+    }
   }
   EXPECT_EQ(SortedLines(shards), SortedLines(Replace(one.Out, home / "one", home / "split")));
   std::size_t count = 0;

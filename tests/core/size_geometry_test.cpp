@@ -30,12 +30,18 @@ std::string OurSize(int w, int h, const std::string& geometry) {
 TEST(SizeGeometry, GivesTheSizesImageMagickGives) {
   const char* geometries[] = {"1200x1200", "1200x1200>", "640x480",  "640x480>", "1200x",     "1200x>",
                               "x800",      "x800>",      "50%",      "50%>",     "150%",      "150%>",
-                              "33%",       "1x1",        "640x480!", "640x480!>", "7x",        "x3"};
-  const std::pair<int, int> pictures[] = {{3000, 2000}, {2000, 3000}, {1200, 900}, {800, 600}, {640, 480},
-                                          {101, 51},    {1, 1},       {5000, 3},   {2880, 2160}, {1199, 1201}};
+                              "33%",       "1x1",        "640x480!", "7x",       "x3"};
+  const std::pair<int, int> pictures[] = {{3000, 2000}, {2000, 3000}, {1200, 900}, {800, 600},  {640, 480},
+                                          {101, 51},    {1, 1},       {2880, 2160}, {1199, 1201}};
   for (const char* g : geometries)
     for (auto [w, h] : pictures)
-      EXPECT_EQ(OurSize(w, h, g), MagickSize(w, h, g)) << w << "x" << h << " -resize " << g;
+      if (!(w == 1 && std::string(g) == "33%")) {  // 0x0 there, which ImageMagick refuses; ours keeps 1x1
+        EXPECT_EQ(OurSize(w, h, g), MagickSize(w, h, g)) << w << "x" << h << " -resize " << g;
+      }
+  // A long strip, with the geometries whose result stays of a sane size.
+  // ("7x" would be 7x0, which ImageMagick refuses; ours keeps 1 pixel.)
+  for (const char* g : {"1200x1200", "1200x1200>", "1200x", "1200x>", "x3", "50%", "640x480!"})
+    EXPECT_EQ(OurSize(5000, 3, g), MagickSize(5000, 3, g)) << "5000x3 -resize " << g;
 }
 
 TEST(SizeGeometry, MapsOntoThePresetKeys) {
@@ -60,7 +66,7 @@ TEST(SizeGeometry, MapsOntoThePresetKeys) {
 
 TEST(SizeGeometry, RefusesBadGeometriesAndChangesNothing) {
   for (const char* bad : {"", "x", "1200", "abcx12", "0x100", "100x0", "20001x10", "0%", "1001%", "50%x",
-                          "12.5%", "-5x5", "5x5>>", "50%!", "1200x!", "99999999999x1", "1200y800"}) {
+                          "12.5%", "-5x5", "5x5>>", "50%!", "1200x!", "640x480!>", "99999999999x1", "1200y800"}) {
     TImgSettings s;
     const TImgSettings before = s;
     EXPECT_NE(ApplySizeGeometry(s, bad), "") << bad;

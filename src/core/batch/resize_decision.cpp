@@ -24,8 +24,9 @@ std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
     return ResizeTarget(w, h, TargetBox(s), s.ImgAspect, s.ImgOnlySmaller);
   auto edge = [](std::int64_t e) { return static_cast<int>(std::clamp<std::int64_t>(e, 1, 1000000)); };
   if (s.ImgResizeBy == rbPercent) {
+    // ImgOnlySmaller does not apply: a percentage says the size outright
+    // (ImageMagick's "150%>" enlarges too).
     const int percent = std::clamp(s.ImgPercent, 1, 1000);
-    if (s.ImgOnlySmaller && percent >= 100) return std::nullopt;
     return TSize{edge(ScaledEdge(w, percent / 100.0)), edge(ScaledEdge(h, percent / 100.0))};
   }
   if (s.ImgResizeBy == rbWidth) {

@@ -14,7 +14,8 @@ std::optional<TSize> ResizeTarget(int w, int h, TBox box, bool aspect, bool only
 // The size a preset resamples a w x h image to, or none when it stays: the
 // box of ImgResize, or with a custom size and ImgResizeBy one edge (the other
 // in proportion) or a percentage. ImgOnlySmaller leaves an image alone that
-// the rule would not make smaller (ImageMagick's "-resize 1200x>").
+// a box or an edge would not make smaller (ImageMagick's "-resize 1200x>");
+// a percentage applies as it is.
 std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h);
 
 }  // namespace pictaro

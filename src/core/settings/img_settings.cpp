@@ -199,8 +199,8 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
                                           : FieldValuesText(f);
   if (!n) return std::string(f.Key) + ": expected " + allowed + ", got " + quoted;
   if (*n < f.Min || *n > f.Max)
-    return std::string(f.Key) + ": " + std::to_string(*n) + " is outside the allowed values " +
-           (f.Names.empty() ? range : allowed);
+    return std::string(f.Key) + ": " + std::to_string(*n) + " is outside the allowed values " + range +
+           (f.Names.empty() || f.Color ? "" : " (" + allowed + ")");
   s.*std::get<int S::*>(f.Member) = *n;
   return {};
 }

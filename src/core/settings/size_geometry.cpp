@@ -56,7 +56,9 @@ std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry) {
   if ((!wText.empty() && !w) || (!hText.empty() && !h) || (!w && !h)) return bad;
   if ((w && (*w < 1 || *w > 20000)) || (h && (*h < 1 || *h > 20000)))
     return "size " + std::string(text) + ": each edge must be 1..20000";
-  if (stretch && !(w && h)) return bad;
+  // Stretching that only shrinks: ImageMagick then shrinks each edge on its
+  // own, which no preset key can say.
+  if (stretch && (!(w && h) || onlyShrink)) return bad;
   if (w) out.ImgWidth = *w;
   if (h) out.ImgHeight = *h;
   out.ImgResizeBy = w && h ? rbBox : w ? rbWidth : rbHeight;

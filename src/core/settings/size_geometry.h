@@ -14,7 +14,8 @@ namespace pictaro {
 //   Wx, xH  that edge, the other in proportion
 //   N%      N percent of both edges (1..1000)
 //   original (or none)  keep the size
-// A trailing ">" only makes pictures smaller (ImgOnlySmaller=1); without it
+// A trailing ">" only makes pictures smaller (ImgOnlySmaller=1; with a
+// percentage, as in ImageMagick, it changes nothing); without it
 // smaller pictures are enlarged, as ImageMagick's -resize does. Edges are
 // 1..20000. On a bad geometry returns the reason and leaves `s` unchanged.
 std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry);
