@@ -14,6 +14,8 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 # Exif, XMP and IPTC editing; WebP chunk assembly (VP8X with EXIF and XMP).
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
+# Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
 if(PICTARO_GUI)

@@ -15,6 +15,7 @@ namespace pictaro::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // some work failed; each failure named on stderr
 inline constexpr int kExitUsage = 2;   // bad usage or unreadable settings
+inline constexpr int kExitInterrupted = 130;  // stopped with Ctrl-C, as shells report 128 + SIGINT
 
 struct CliContext {
   std::ostream& Out;

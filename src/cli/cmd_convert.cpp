@@ -54,8 +54,16 @@ The run ends with a line on stderr such as "Finished: 298 converted,
 2 skipped (target exists), 0 errors", after one line per skipped file
 naming the target it found.
 
-Exit status: 0 all files done, 1 some failed (each named on stderr) or the
-run was stopped with Ctrl-C (it finishes the file in hand first), 2 usage.
+A file whose new name is the name of another file of the same run (say
+a.jpg renamed to filename_01.jpg while filename_01.jpg is also converted)
+is not written, whatever the overwrite rule, and counts as failed: it
+would destroy a picture of the run. A missing file counts as failed too.
+
+Exit status: 0 all files done; 1 some failed (each named on stderr with the
+reason), the output folder could not be made, or the preset cannot run
+(a missing or unreadable watermark picture, a renaming template holding
+"/"); 2 usage; 130 stopped with Ctrl-C (it finishes the file in hand
+first).
 
 Examples:
   pictaro convert --preset website --set ImgQuality=75 --out ~/web ~/Pictures/trip
@@ -192,7 +200,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;
   }
-  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
+  // A missing file is handed to the run, which reports and counts it.
+  TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"), true);
   for (const auto& e : files.Errors) ctx.Err << "pictaro convert: " << e << "\n";
 
   auto mode = a.Has("quiet") || a.Has("json") ? TProgressPrinter::Mode::Quiet
@@ -214,9 +223,19 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
               << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
   if (!a.Has("quiet") && !a.Has("json") && !options.DryRun && result.End == TBatchEnd::Completed)
     PrintClosingLine(result, static_cast<int>(files.Errors.size()), ctx);
-  if (result.End == TBatchEnd::FolderFailed) return kExitFailed;
-  if (result.End == TBatchEnd::Cancelled)
+  if (result.End == TBatchEnd::FolderFailed) {
+    ctx.Err << "pictaro convert: cannot create the output folder " << result.Reason << "\n";
+    return kExitFailed;
+  }
+  if (result.End == TBatchEnd::Refused) {
+    ctx.Err << "pictaro convert: " << result.Reason << "; no file was processed\n";
+    return kExitFailed;
+  }
+  if (result.End == TBatchEnd::Cancelled) {
     ctx.Err << "pictaro convert: stopped after " << result.Files.size() << " of " << files.Files.size() << " files\n";
+    return kExitInterrupted;
+  }
+  if (cancel.load()) return kExitInterrupted;  // Ctrl-C came after the last file
   bool ok = result.End == TBatchEnd::Completed && result.Errors == 0 && files.Errors.empty();
   return ok ? kExitOk : kExitFailed;
 }

@@ -56,8 +56,8 @@ Keys and their values now:
 
 const char* const kHelpEnd = R"(
 Exit status: 0 gallery complete, 1 some images were left out or files could
-not be written (each named on stderr), or the run was stopped with Ctrl-C,
-2 usage.
+not be written (each named on stderr), 2 usage, 130 stopped with Ctrl-C
+(the pages then hold the images made before the stop).
 
 Example:
   pictaro gallery --set TableCols=4 --set Format=1 --heading "Summer 2024" \
@@ -205,7 +205,10 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   s.OutputFolder = *a.Value("out");
   s.Launch = a.Has("open");
   if (a.Has("fast")) s.FastResize = true;
-  if (!EnsureFolder(s.OutputFolder, false, &ctx.Ask)) return kExitFailed;
+  if (std::string reason; !EnsureFolder(s.OutputFolder, false, &ctx.Ask, &reason)) {
+    ctx.Err << "pictaro gallery: cannot create the output folder " << s.OutputFolder << ": " << reason << "\n";
+    return kExitFailed;
+  }
 
   bool argumentErrors = false;
   const std::vector<std::string> files = Sources(a, ctx, &argumentErrors);
@@ -221,7 +224,8 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   XdgOpener opener;
   TGalleryResult r = GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();
-  return Report(r, files.size(), argumentErrors, quiet, ctx);
+  const int status = Report(r, files.size(), argumentErrors, quiet, ctx);
+  return r.Stopped || stop.load() ? kExitInterrupted : status;
 }
 
 }  // namespace pictaro::cli

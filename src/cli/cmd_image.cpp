@@ -8,6 +8,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "core/batch/fit_in_box.h"
+#include "imaging/color_profile.h"
 #include "imaging/image_component.h"
 
 namespace pictaro::cli {
@@ -17,6 +18,8 @@ const char* const kHelp = R"(Usage: pictaro image IN -o OUT [OPTIONS]
 
 Loads IN, applies the options in the order listed here and saves the result
 as OUT, in the format of OUT's extension (.jpg, .png, .gif, .bmp, .pcx, .tif).
+A picture with an embedded colour profile is converted to sRGB after the
+resize; OUT carries no profile.
 
 Options:
   -o, --out FILE          the file to write (required)
@@ -129,6 +132,8 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
     const TSize size = FitInBox(c.Bitmap().Width(), c.Bitmap().Height(), plan.Fit->Width, plan.Fit->Height);
     if (size.Width > 0 && size.Height > 0 && !c.Proc().Resample(size.Width, size.Height, plan.Filter)) return failed();
   }
+  // Embedded colour profiles: the pixels become sRGB, the output carries none.
+  ApplyColorProfile(c.Bitmap(), params.Metadata, cpmConvertToSrgb);
   if (plan.Colors) c.Proc().ConvertTo(*plan.Colors, false);
   if (plan.Ordered) c.Proc().ConvertToBWOrdered();
   if (plan.Threshold) c.Proc().ConvertToBWThreshold(*plan.Threshold);

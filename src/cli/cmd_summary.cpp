@@ -58,7 +58,7 @@ int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "summary")) return kExitUsage;
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro summary: " << e << "\n";
-  ctx.Out << PlainNewlines(ConfirmationSummary(presets.ActiveSettings(), static_cast<int>(files.Files.size())))
+  ctx.Out << PlainNewlines(ConfirmationSummary(presets.ActiveSettings(), files.Files))
           << "\n";
   return files.Errors.empty() ? kExitOk : kExitFailed;
 }

@@ -48,7 +48,8 @@ Options:
   -h, --help       show this help
 
 Exit status: 0 when every file arrived, 1 when any failed (each named on
-stderr with the server's reply), 2 on bad usage.
+stderr with the server's reply), 2 on bad usage, 130 when stopped with
+Ctrl-C.
 
 Example:
   pictaro upload --profile mysite --remote public_html/holiday --mkdir ~/Pictures/holiday-web
@@ -185,7 +186,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
     status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
     if (session.Transfer().State() != fsDisconnected) session.Disconnect();
   }
-  return status;
+  return gCancel.load() ? kExitInterrupted : status;
 }
 
 }  // namespace pictaro::cli

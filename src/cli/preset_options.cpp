@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/args.h"
+#include "core/batch/naming.h"
 #include "core/settings/ini_access.h"
 
 namespace pictaro::cli {
@@ -37,7 +38,10 @@ bool SelectPreset(TPresets& presets, const std::string& presetName, const std::v
       UsageError(ctx, command, "unknown key \"" + key + "\" (see 'pictaro preset show' for the keys)");
       return false;
     }
-    std::string error = SetFieldFromText(presets.ActiveSettings(), *field, value);
+    // A renaming template is a file name inside the output folder: one
+    // that leaves it is refused here, before it can be used or stored.
+    std::string error = std::string_view(field->Key) == "OutFileName" ? NameTemplateError(value) : std::string();
+    if (error.empty()) error = SetFieldFromText(presets.ActiveSettings(), *field, value);
     if (!error.empty()) {
       UsageError(ctx, command, error);
       return false;

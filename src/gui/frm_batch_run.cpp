@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/platform/shell.h"
+#include "core/prompter.h"
 #include "core/util/name_checks.h"
 #include "gui/file_list_view.h"
 #include "gui/frm_batch.h"
@@ -71,6 +72,16 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
       }
       pnlRename->txtRenameDestFolder->setFocus();
       pnlRename->txtRenameDestFolder->selectAll();
+      break;
+    case TBatchEnd::Refused:
+      // Nothing was touched; the renaming template and the watermarks are
+      // chosen on the rename page, so that is where the user goes back to.
+      prompter_->ShowMessage("Cannot Process Files", result.Reason + "\r\n\r\nNo file was processed.",
+                             PromptIcon::Warning);
+      if (CurrentStep == 5) {
+        CurrentStep = 3;
+        ShowStep();
+      }
       break;
     case TBatchEnd::Cancelled:
       p->btnUploadFiles->setEnabled(false);

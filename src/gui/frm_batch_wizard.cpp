@@ -16,6 +16,7 @@
 #include "core/util/typed_folder.h"
 #include "core/prompter.h"
 #include "core/util/ensure_folder.h"
+#include "core/batch/naming.h"
 #include "core/util/name_checks.h"
 #include "gui/confirm_page.h"
 #include "gui/dialogs.h"
@@ -127,7 +128,7 @@ void TfrmBatch::ShowStep() {
       btnFinish->setVisible(true);
       btnChangeSettings->setVisible(true);
       btnCancel->setText(tr("Cancel"));
-      if (TImgSettings* s = Active()) pnlConfirm->memoConfirm->setPlainText(QLines(ConfirmationSummary(*s, lvFiles->Count())));
+      if (TImgSettings* s = Active()) pnlConfirm->memoConfirm->setPlainText(QLines(ConfirmationSummary(*s, lvFiles->Paths())));
       break;
     case 5:
       btnBack->setEnabled(true);
@@ -158,6 +159,14 @@ void TfrmBatch::btnNextClick() {
       pnlRename->txtRenameDestFolder->selectAll();
       return;
     }
+  }
+  if (CurrentStep == 3 && pnlRename->optRenameTemplate->isChecked() &&
+      !IsSafeNameTemplate(S(pnlRename->txtRenameTemplate->text()))) {
+    // A template such as "../x" would write outside the output folder.
+    prompter_->ShowMessage("Filename prefix", "Filename has invalid characters", PromptIcon::Warning);
+    pnlRename->txtRenameTemplate->setFocus();
+    pnlRename->txtRenameTemplate->selectAll();
+    return;
   }
   if (CurrentStep == 2) SaveSizePage();
   else if (CurrentStep == 3) SaveRenamePage();
@@ -221,7 +230,7 @@ bool TfrmBatch::AskBatchName() {
   for (;;) {
     auto answer = prompter_->AskText("Filename prefix", "Please choose a name for this batch:", text, false);
     if (!answer) return false;
-    if (!HasInvalidNameChars(*answer)) {
+    if (!HasInvalidNameChars(*answer) && IsSafeNameTemplate(*answer)) {
       s->OutFileName = *answer;
       return true;
     }

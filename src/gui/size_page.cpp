@@ -117,6 +117,16 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   gps->addSpacing(20);
   gps->addWidget(chkRemoveGps);
   photo->addLayout(gps);
+  photo->addSpacing(8);
+  cboColorProfile = Named(new QComboBox(photoTab), "cboColorProfile");
+  for (const char* item : ColorProfileItems()) cboColorProfile->addItem(QString::fromLatin1(item));
+  lblColorProfile = Named(new QLabel(tr("Color profile:"), photoTab), "lblColorProfile");
+  lblColorProfile->setBuddy(cboColorProfile);
+  auto* profile = new QHBoxLayout;
+  profile->addWidget(lblColorProfile);
+  profile->addWidget(cboColorProfile);
+  profile->addStretch();
+  photo->addLayout(profile);
   photo->addStretch();
   tabSize->addTab(photoTab, tr("Camera Photos"));
 
@@ -167,6 +177,7 @@ void TSizePage::Load(const TImgSettings& s) {
   chkKeepMetadata->setChecked(s.KeepMetadata != 0);
   chkRemoveGps->setChecked(s.KeepMetadata == 2);
   UpdateMetadataControls();
+  cboColorProfile->setCurrentIndex(s.ColorProfile);
 }
 
 void TSizePage::Save(TImgSettings& s) {
@@ -183,6 +194,7 @@ void TSizePage::Save(TImgSettings& s) {
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
   s.KeepMetadata = !chkKeepMetadata->isChecked() ? 0 : chkRemoveGps->isChecked() ? 2 : 1;
+  s.ColorProfile = cboColorProfile->currentIndex();
   UpdateColorDepthControls();
 }
 

@@ -70,6 +70,9 @@ class TSizePage final : public QWidget {
   QCheckBox* chkAutoRotate;
   QCheckBox* chkKeepMetadata;
   QCheckBox* chkRemoveGps;
+  // ColorProfile: what embedded ICC profiles do (items by ColorProfileItems()).
+  QLabel* lblColorProfile;
+  QComboBox* cboColorProfile;
   QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
   QButtonGroup* grpSize;
   QButtonGroup* grpColor;

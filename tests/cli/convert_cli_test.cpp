@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "support/image_fixtures.h"
@@ -185,6 +186,172 @@ TEST_F(ConvertCli, KeepAllButGpsDropsThePositionAndKeepsTheCamera) {
   EXPECT_EQ(dump.find("GPSInfo"), std::string::npos) << "no pointer to a GPS block\n" << dump;
   EXPECT_EQ(dump.find("GPS directory"), std::string::npos) << "no GPS block\n" << dump;
   EXPECT_EQ(ExifTag(home / "web/filename_01.jpg", "IFD0:Model"), "PocketCam 7\n");
+}
+
+// Three pictures of their own sizes in one folder, named so that renaming
+// in place gives each one the name of the next.
+std::vector<std::string> ChainedNames(const std::string& folder) {
+  fs::create_directories(folder);
+  std::vector<std::string> files;
+  int w = 60;
+  for (const char* name : {"a.jpg", "filename_01.jpg", "filename_02.jpg"}) {
+    files.push_back(folder + "/" + name);
+    test::SaveImage(test::GradientImage(w, w / 2), files.back());
+    w -= 10;
+  }
+  return files;
+}
+
+TEST_F(ConvertCli, RenamingInPlaceNeverWritesOverAnotherPictureOfTheRun) {
+  for (const std::string jobs : {"1", "2"})
+    for (const std::string overwrite : {"1", "2"}) {
+      SCOPED_TRACE("jobs " + jobs + ", overwrite " + overwrite);
+      const std::string dir = home / ("pics" + jobs + overwrite);
+      const std::vector<std::string> files = ChainedNames(dir);
+      const std::string second = test::ReadFile(files[1]), third = test::ReadFile(files[2]);
+      RunResult r = Pictaro({"convert", "--preset", "custom", "--set", "OutFolderSame=1", "--set", "OutRename=1",
+                             "--set", "ImgFormat=1", "--set", "OutOverwrite=" + overwrite, "--jobs", jobs, dir});
+      EXPECT_EQ(r.ExitCode, 1) << r.Err;
+      EXPECT_NE(r.Err.find(files[0] + ": would replace filename_01.jpg, another picture of this batch"),
+                std::string::npos)
+          << r.Err;
+      EXPECT_NE(r.Err.find("Finished with 2 errors"), std::string::npos) << r.Err;
+      EXPECT_EQ(test::ReadFile(files[1]), second);
+      EXPECT_EQ(test::ReadFile(files[2]), third);
+      TImageComponent c;
+      test::LoadImage(c, files[0]);
+      EXPECT_EQ(c.Bitmap().Width(), 60) << "a.jpg is still itself";
+      test::LoadImage(c, dir + "/filename_03.jpg");
+      EXPECT_EQ(c.Bitmap().Width(), 40) << "made from filename_02.jpg";
+    }
+}
+
+TEST_F(ConvertCli, ARenamingTemplateNeverLeavesTheOutputFolder) {
+  test::SaveImage(test::GradientImage(40, 30), home / "a.png");
+  for (const std::string bad : {"../escaped", "sub/x", ".", ".."}) {
+    SCOPED_TRACE(bad);
+    RunResult r = Pictaro({"convert", "--set", "OutFileName=" + bad, "--out", home / "o/p", home / "a.png"});
+    EXPECT_EQ(r.ExitCode, 2) << r.Err;
+    EXPECT_NE(r.Err.find("OutFileName"), std::string::npos) << r.Err;
+    r = Pictaro({"preset", "set", "custom", "OutFileName=" + bad});
+    EXPECT_EQ(r.ExitCode, 2) << r.Err;
+    EXPECT_NE(r.Err.find("OutFileName"), std::string::npos) << r.Err;
+  }
+  EXPECT_FALSE(fs::exists(home / "o"));
+  EXPECT_EQ(Pictaro({"preset", "show", "custom"}).Out.find("OutFileName=."), std::string::npos);
+  // A hand-edited settings file: the run stops before it writes anything.
+  ASSERT_EQ(Pictaro({"preset", "set", "custom", "OutFileName=holiday", "OutRename=1"}).ExitCode, 0);
+  const std::string ini = home / "cfg/KSPictaro.ini";
+  std::string text = test::ReadFile(ini);
+  ASSERT_NE(text.find("OutFileName=holiday"), std::string::npos) << text;
+  text.replace(text.find("OutFileName=holiday"), 19, "OutFileName=../escaped");
+  test::WriteFile(ini, text);
+  RunResult r = Pictaro({"convert", "--preset", "custom", "--out", home / "o/p", home / "a.png"});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_NE(r.Err.find("OutFileName: the renaming template \"../escaped\""), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(home / "o"));
+}
+
+TEST_F(ConvertCli, AWatermarkPictureThatCannotBeDrawnStopsTheRun) {
+  test::SaveImage(test::GradientImage(40, 30), home / "a.png");
+  test::WriteFile(home / "garbage.png", "not a picture");
+  for (const std::string& mark : {home / "gone.png", home / "garbage.png"}) {
+    SCOPED_TRACE(mark);
+    RunResult r = Pictaro({"convert", "--set", "UseImageWatermark=1", "--set", "WatermarkImage=" + mark, "--out",
+                           home / "o", home / "a.png"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Err;
+    EXPECT_NE(r.Err.find(mark), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(home / "o"));
+  }
+}
+
+TEST_F(ConvertCli, ClosingLineOutputFolderReasonAndMissingFiles) {
+  test::SaveImage(test::GradientImage(40, 30), home / "a.png");
+  // A missing file counts among the errors; one error is "1 error".
+  RunResult r = Pictaro({"convert", "--out", home / "o", home / "missing.png", home / "a.png"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("missing.png: No such file or directory"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Finished with 1 error\n"), std::string::npos) << r.Err;
+  EXPECT_TRUE(test::FileExists(home / "o/filename_02.jpg"));
+  r = Pictaro({"convert", "--out", home / "o2", home / "missing.png", home / "gone.png"});
+  EXPECT_NE(r.Err.find("Finished with 2 errors\n"), std::string::npos) << r.Err;
+  // An output folder that cannot be made: the system's reason is named.
+  test::WriteFile(home / "file.txt", "x");
+  r = Pictaro({"convert", "--out", home / "file.txt/sub", home / "a.png"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find(home / "file.txt/sub: Not a directory"), std::string::npos) << r.Err;
+}
+
+TEST_F(ConvertCli, CtrlCFinishesTheFileInHandAndExits130) {
+  fs::create_directories(home / "many");
+  const int count = 24;
+  for (int i = 0; i < count; ++i)
+    test::SaveImage(test::GradientImage(1000, 750, i), home / ("many/p" + std::to_string(100 + i) + ".png"));
+  const std::string out = home / "out";
+  test::InterruptedRun r = test::RunProgramAndInterrupt(
+      {test::PictaroBinary(), "convert", "--jobs", "1", "--set", "ImgFormat=4", "--out", out, home / "many"},
+      {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")},
+      [&] { return test::FileExists(out + "/filename_01.png"); });
+  ASSERT_TRUE(r.Interrupted) << r.Err;
+  EXPECT_EQ(r.ExitCode, 130) << r.Err;
+  EXPECT_NE(r.Err.find("pictaro convert: stopped after "), std::string::npos) << r.Err;
+  int made = 0;
+  for (auto& e : fs::directory_iterator(out)) {
+    EXPECT_EQ(e.path().filename().string().rfind("filename_", 0), 0u) << "no temporary file stays: " << e.path();
+    ++made;
+  }
+  EXPECT_GE(made, 1);
+  EXPECT_LT(made, count);
+}
+
+// ColorProfile through --set: a JPEG tagged Adobe RGB comes out converted and
+// untagged (0), tagged with the same profile bytes and the same colours (1),
+// or untagged with the same colours (2).
+TEST_F(ConvertCli, ColorProfileConvertsKeepsOrIgnores) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/exiftool");
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  if (!test::FileExists(adobe)) GTEST_SKIP() << adobe << " is not installed";
+  test::SaveImage(test::GradientImage(64, 48, 5), home / "src.png");
+  RunResult made = RunProgram({"/usr/bin/convert", home / "src.png", "-profile", adobe, "-quality", "95", home / "a.jpg"});
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  TImageComponent source;
+  test::LoadImage(source, home / "a.jpg");
+  auto meanDifference = [&](const TWorkBitmap& out) {
+    double sum = 0;
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x) {
+        const TRGB a = out.PixelAt(x, y), b = source.Bitmap().PixelAt(x, y);
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    return sum / (3.0 * out.Width() * out.Height());
+  };
+  const struct {
+    int mode;
+    bool tagged;
+    bool samePixels;
+  } cases[] = {{0, false, false}, {1, true, true}, {2, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string out = home / ("o" + std::to_string(c.mode));
+    RunResult r = Pictaro({"convert", "--preset", "website", "--set", "ImgResize=5", "--set", "ImgQuality=100", "--set",
+                           "ColorProfile=" + std::to_string(c.mode), "--out", out, home / "a.jpg"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string file = out + "/filename_01.jpg";
+    RunResult icc = RunProgram({"/usr/bin/exiftool", "-b", "-ICC_Profile", file});
+    EXPECT_EQ(icc.Out == test::ReadFile(adobe), c.tagged);
+    if (!c.tagged) {
+      EXPECT_EQ(icc.Out, "");
+    }
+    TImageComponent result;
+    test::LoadImage(result, file);
+    if (c.samePixels) {
+      EXPECT_LT(meanDifference(result.Bitmap()), 2.5);  // only the JPEG round trip
+    } else {
+      EXPECT_GT(meanDifference(result.Bitmap()), 8.0);
+    }
+  }
+  EXPECT_EQ(Pictaro({"convert", "--set", "ColorProfile=3", "--out", home / "x", home / "a.jpg"}).ExitCode, 2);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
+#include "core/batch/batch_plan.h"
 #include "core/batch/batch_run.h"
 #include "core/batch/fit_in_box.h"
 #include "core/batch/preview.h"
@@ -78,7 +80,7 @@ TEST_F(ConvertFixture, TheSecondOfThreeIsUndecodable) {
   EXPECT_FALSE(observer.LogHas("Saving File: " + (dir / "out/filename_02.jpg")));
   EXPECT_TRUE(FileExists(dir / "out/filename_03.jpg"));
   EXPECT_EQ(r.ProducedFiles, (std::vector<std::string>{dir / "out/filename_01.jpg", dir / "out/filename_03.jpg"}));
-  EXPECT_EQ(observer.Log.back(), "Finished with 1 errors");
+  EXPECT_EQ(observer.Log.back(), "Finished with 1 error");
 }
 
 // Cancels when the title for the given file number appears.
@@ -208,8 +210,10 @@ TEST_F(ConvertFixture, ParallelRunsGiveIdenticalResults) {
   EXPECT_EQ(compared, 38);
 }
 
-TEST_F(ConvertFixture, OutputThatIsAlsoALaterSourceIsReadAfterItIsWritten) {
-  // a.jpg -> b.jpg (same folder, no renaming, PNG->JPEG), then b.jpg is itself listed.
+TEST_F(ConvertFixture, AnOutputNamedLikeAnotherListedFileIsRefusedItsOwnSourceFollowsTheRule) {
+  // a.png -> b.jpg (same folder, every output named b.jpg), and b.jpg is
+  // itself listed: writing a.png's output would destroy b.jpg before it is
+  // read. b.jpg's own target is its source: overwriting it is allowed here.
   s.OutFolderSame = true;
   s.OutRename = true;
   s.OutFileName = "b";
@@ -217,12 +221,123 @@ TEST_F(ConvertFixture, OutputThatIsAlsoALaterSourceIsReadAfterItIsWritten) {
   s.OutOverwrite = 1;
   s.ImgResize = irNone;
   auto a = Photo("a.png", 80, 60, 1);
-  auto b = Photo("b.jpg", 30, 20, 2);
+  auto b = dir / "in/b.jpg";
   for (int jobs : {1, 4}) {
     test::SaveImage(test::GradientImage(30, 20, 2), b);
-    Run({a, b}, jobs);
-    EXPECT_EQ(SizeOf(b), (TSize{80, 60})) << jobs;  // the second file read the first one's output
+    TBatchResult r = Run({a, b}, jobs);
+    EXPECT_EQ(SizeOf(b), (TSize{30, 20})) << jobs;
+    ASSERT_EQ(r.Files.size(), 2u);
+    EXPECT_EQ(r.Files[0].What, TFileOutcome::Failed);
+    EXPECT_EQ(r.Files[0].Error, a + ": would replace b.jpg, another picture of this batch");
+    EXPECT_EQ(r.Files[1].What, TFileOutcome::Converted) << jobs;
+    EXPECT_EQ(r.Errors, 1);
   }
+}
+
+TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheBatch) {
+  // a.jpg would become filename_01.jpg, which is the next picture of the
+  // list; that one would become filename_02.jpg, the third. Each picture has
+  // its own size, so a copy of another one shows.
+  s.OutFolderSame = true;
+  s.OutRename = true;
+  s.ImgResize = irNone;
+  struct Case {
+    const char* what;
+    int format, overwrite;
+  } cases[] = {{"convert, overwrite unless original", ifJPEG, 2},
+               {"convert, overwrite", ifJPEG, 1},
+               {"copy only, overwrite", ifSame, 1},
+               {"copy only, skip", ifSame, 0}};
+  for (const auto& c : cases)
+    for (int jobs : {1, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
+      fs::remove_all(dir / "in");
+      fs::create_directories(dir / "in");
+      auto a = Photo("a.jpg", 60, 40, 1);
+      auto f1 = Photo("filename_01.jpg", 50, 30, 2);
+      auto f2 = Photo("filename_02.jpg", 40, 20, 3);
+      const std::string before1 = ReadFile(f1);
+      s.ImgFormat = c.format;
+      s.OutOverwrite = c.overwrite;
+      observer = test::RecordingObserver{};
+      TBatchResult r = Run({a, f1, f2}, jobs);
+      EXPECT_EQ(r.End, TBatchEnd::Completed);
+      EXPECT_EQ(ReadFile(f1), before1);
+      EXPECT_EQ(SizeOf(a), (TSize{60, 40}));
+      EXPECT_EQ(SizeOf(dir / "in/filename_03.jpg"), (TSize{40, 20}));
+      ASSERT_EQ(r.Files.size(), 3u);
+      EXPECT_EQ(r.Files[0].Error, a + ": would replace filename_01.jpg, another picture of this batch");
+      EXPECT_EQ(r.Files[1].Error, f1 + ": would replace filename_02.jpg, another picture of this batch");
+      EXPECT_EQ(r.Files[0].What, TFileOutcome::Failed);
+      EXPECT_EQ(r.Files[1].What, TFileOutcome::Failed);
+      EXPECT_EQ(r.Errors, 2);
+      EXPECT_TRUE(observer.LogHas("  Failed: " + r.Files[0].Error));
+      EXPECT_EQ(observer.Log.back(), "Finished with 2 errors");
+      if (c.format == ifJPEG) {
+        EXPECT_EQ(SizeOf(f2), (TSize{40, 20}));  // converted; a moved one has gone
+      }
+    }
+}
+
+TEST_F(ConvertFixture, APresetThatCannotRunStopsBeforeAnyFileNamingWhy) {
+  auto a = Photo("a.jpg", 60, 40);
+  test::WriteFile(dir / "in/mark.png", "no picture in here");
+  struct Case {
+    bool imageMark;
+    std::string markPath, nameTemplate, reasonStart;
+  } cases[] = {
+      {true, dir / "in/gone.png", "filename", "Watermark Image NOT FOUND: " + (dir / "in/gone.png")},
+      {true, "", "filename", "Watermark Image NOT FOUND: "},
+      {true, dir / "in/mark.png", "filename", "Watermark image cannot be read: " + (dir / "in/mark.png") + ": "},
+      {true, dir / "in", "filename", "Watermark image cannot be read: " + (dir / "in") + ": "},
+      {false, "", "../escaped", "OutFileName: the renaming template \"../escaped\""},
+      {false, "", "..", "OutFileName: "},
+  };
+  s.OutFolderName = dir / "fresh";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markPath + " " + c.nameTemplate);
+    s.UseImageWatermark = c.imageMark;
+    s.WatermarkImage = c.markPath;
+    s.OutFileName = c.nameTemplate;
+    observer = test::RecordingObserver{};
+    TBatchResult r = Run({a});
+    EXPECT_EQ(r.End, TBatchEnd::Refused);
+    EXPECT_EQ(r.Reason.rfind(c.reasonStart, 0), 0u) << r.Reason;
+    EXPECT_TRUE(r.Files.empty());
+    EXPECT_TRUE(observer.Calls.empty());
+    EXPECT_FALSE(fs::exists(dir / "fresh"));
+    EXPECT_FALSE(fs::exists(dir / "escaped_01.jpg"));
+  }
+  // Without renaming the template is not used, and a readable mark is drawn.
+  test::SaveImage(test::GradientImage(10, 10, 4), dir / "in/mark.png");
+  s.UseImageWatermark = true;
+  s.WatermarkImage = dir / "in/mark.png";
+  s.OutRename = false;
+  TBatchResult r = Run({a});
+  EXPECT_EQ(r.End, TBatchEnd::Completed);
+  EXPECT_EQ(r.Errors, 0);
+  EXPECT_TRUE(FileExists(dir / "fresh/a.jpg"));
+}
+
+TEST(PlanBatch, FindsEveryClashInLinearTime) {
+  // 60000 files in one folder, each named like the output of the one before
+  // it: comparing every target with every source would take minutes.
+  TImgSettings s;
+  s.OutFolderSame = true;
+  s.OutRename = true;
+  s.OutSuffix = 0;  // filename_1, filename_2, ...
+  s.ImgFormat = ifJPEG;
+  TempDir dir;
+  std::vector<std::string> sources;
+  const int n = 60000;
+  for (int i = 0; i < n; ++i) sources.push_back(dir / ("filename_" + std::to_string(i) + ".jpg"));
+  auto start = std::chrono::steady_clock::now();
+  TBatchPlan plan = PlanBatch(s, sources);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(plan.ClashCount, n - 1);
+  EXPECT_TRUE(plan.Clashes.back().empty());
+  EXPECT_EQ(plan.Clashes[0], sources[0] + ": would replace filename_1.jpg, another picture of this batch");
+  EXPECT_LT(seconds, 5.0);
 }
 
 TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {

@@ -100,6 +100,19 @@ TEST(MakeOutputName, Examples) {
   }
 }
 
+TEST(NameTemplate, OnlyNamesInsideTheOutputFolderAreAccepted) {
+  using namespace std::string_literals;
+  for (std::string bad : {"../escaped"s, "a/b"s, "/abs"s, "."s, ".."s, "x\0y"s}) {
+    EXPECT_FALSE(IsSafeNameTemplate(bad)) << bad;
+    EXPECT_EQ(NameTemplateError(bad).rfind("OutFileName: ", 0), 0u) << bad;
+  }
+  for (std::string good : {"filename"s, "...x"s, ".hidden"s, "a..b"s, "Trip 2024"s, ""s}) {
+    EXPECT_TRUE(IsSafeNameTemplate(good)) << good;
+    EXPECT_EQ(NameTemplateError(good), "");
+  }
+  EXPECT_EQ(NameTemplateError("x\0y"s).find('\0'), std::string::npos) << "the message shows NUL as \\0";
+}
+
 TEST(OutputExtension, SameAsOriginalKeepsTheSourceExtensionLetters) {
   EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", 0), "x.TiFF");
   EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", 0), "x.webp");

@@ -51,7 +51,8 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   WriteFile(ini,
             "[Email]\nImgQuality=55\nImgOnlySmaller=2\nImgAspect=3\nOutFileName=\nOutFolderName=\n"
             "WatermarkText=\nImgFormat=9\nOutSuffix=-1\nTextPosition=7\nImgWidth=0\nImgCustomColors=abc\n"
-            "ImgResize=6\nImgColors=7\nOutCase=3\nOutOverwrite=-1\nImagePosition=99\nKeepMetadata=3\n");
+            "ImgResize=6\nImgColors=7\nOutCase=3\nOutOverwrite=-1\nImagePosition=99\nKeepMetadata=3\n"
+            "ColorProfile=3\n[Auction]\nImgQuality=70\n");
   TPresets p(ini);
   p.LoadAllSettings();
   const TImgSettings& e = p.Slot(psEmail);
@@ -70,6 +71,8 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutOverwrite, 0);
   EXPECT_EQ(e.ImagePosition, 6);
   EXPECT_EQ(e.KeepMetadata, 1);
+  EXPECT_EQ(e.ColorProfile, 0);  // out of the list: convert to sRGB
+  EXPECT_EQ(p.Slot(psAuction).ColorProfile, 0);  // stored before the key existed
   EXPECT_EQ(e.ImgWidth, 0);        // kept as stored; the run clamps it where used
   EXPECT_EQ(TargetBox(e).Width, 1);
   EXPECT_EQ(e.ImgCustomColors, 16000);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_env.h"
+
 namespace pictaro {
 namespace {
 
@@ -72,6 +74,23 @@ TEST(ConfirmationSummary, Variants) {
             std::string::npos);
 }
 
+// The colour-profile line appears only for the choices other than the default.
+TEST(ConfirmationSummary, ColorProfileLineOnlyWhenNotConverting) {
+  const struct {
+    int mode;
+    const char* line;
+  } cases[] = {{0, nullptr}, {1, "Color Profile: Original Kept\r\n"}, {2, "Color Profile: Ignored\r\n"}};
+  for (const auto& c : cases) {
+    TImgSettings s = Website();
+    s.ColorProfile = c.mode;
+    const std::string t = ConfirmationSummary(s, 2, Today());
+    EXPECT_EQ(t.find("Color Profile"), c.line ? t.find(c.line) : std::string::npos) << c.mode;
+    if (c.line) {
+      EXPECT_NE(t.find(c.line), std::string::npos) << c.mode;
+    }
+  }
+}
+
 TEST(SizeLine, ShowsTheBoxTheRunUses) {
   struct Case {
     int resize;
@@ -90,6 +109,32 @@ TEST(PresetSummary, FactoryWebsite) {
             "Convert Using the following settings:\r\n\r\nSize: 450x338\r\n\r\n"
             "Format: *.jpg - JPEG Bitmap\r\n\r\nColors: 16.7 million colors (24 bit)\r\n\r\n"
             "Quality: 80%\r\n\r\nOutput Folder: /home/ann/Pictures");
+}
+
+TEST(ConfirmationSummary, WarnsOfFilesThatWouldReplaceAnotherPictureOfTheBatch) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (const char* name : {"a.jpg", "filename_01.jpg", "filename_02.jpg"}) {
+    test::WriteFile(dir / name, name);
+    files.push_back(dir / name);
+  }
+  TImgSettings s = Website();
+  s.OutFolderSame = true;
+  const std::string t = ConfirmationSummary(s, files, Today());
+  const std::string warning =
+      "\r\nWARNING: 2 files would replace other pictures of this batch; they will not be written:\r\n"
+      "  a.jpg -> filename_01.jpg\r\n  filename_01.jpg -> filename_02.jpg\r\n\r\nClick Finish to process the file(s).";
+  EXPECT_EQ(t, ConfirmationSummary(s, 3, Today()).substr(0, t.size() - warning.size()) + warning);
+  // Into another folder nothing clashes: the text is the plain summary.
+  s.OutFolderSame = false;
+  s.OutFolderName = dir / "out";
+  EXPECT_EQ(ConfirmationSummary(s, files, Today()), ConfirmationSummary(s, 3, Today()));
+  // A preset that cannot run says so before the run is started.
+  s.UseImageWatermark = true;
+  s.WatermarkImage = dir / "gone.png";
+  EXPECT_NE(ConfirmationSummary(s, files, Today()).find("WARNING: the run will not start: Watermark Image NOT FOUND: " +
+                                                          (dir / "gone.png")),
+            std::string::npos);
 }
 
 // GIF, BMP and PCX cannot hold Exif, XMP or IPTC: the summary says so,

@@ -5,6 +5,7 @@
 
 #include "core/settings/ini_file.h"
 #include "gallery_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace pictaro::test {
 namespace {
@@ -75,6 +76,24 @@ TEST_F(GalleryCli, ABrokenFileIsNamedAndTheRestIsIntact) {
   r = Gallery({"--quiet", "--out", out, src, dir / "nothing.jpg"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find(dir / "nothing.jpg"), std::string::npos) << r.Err;
+}
+
+TEST_F(GalleryCli, CtrlCStopsWithExitStatus130) {
+  const int count = 24;
+  for (int i = 0; i < count; ++i)
+    SaveImage(GradientImage(1000, 750, i), src + "/p" + std::to_string(100 + i) + ".png");
+  // The pictures are made in list order; the first thumbnail ("tn_...") is a
+  // sign the run is under way.
+  InterruptedRun r = RunProgramAndInterrupt({PictaroBinary(), "gallery", "--jobs", "1", "--out", out, src},
+                                            {"PICTARO_CONFIG_DIR=" + cfg}, [&] {
+                                              std::error_code ec;
+                                              for (const auto& e : fs::recursive_directory_iterator(out, ec))
+                                                if (e.path().filename().string().rfind("tn_", 0) == 0) return true;
+                                              return false;
+                                            });
+  ASSERT_TRUE(r.Interrupted) << r.Err;
+  EXPECT_EQ(r.ExitCode, 130) << r.Err;
+  EXPECT_NE(r.Err.find("pictaro gallery: stopped"), std::string::npos) << r.Err;
 }
 
 TEST_F(GalleryCli, UsageErrors) {

@@ -1,6 +1,9 @@
-// The size page's "Camera Photos" boxes: ImgAutoRotate and KeepMetadata
-// are shown from the preset and stored back into it like the other fields.
+// The size page's "Camera Photos" boxes: ImgAutoRotate, KeepMetadata and
+// ColorProfile are shown from the preset and stored back into it like the
+// other fields.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 
 #include "gui_fixture.h"
 
@@ -14,12 +17,13 @@ struct PhotoCase {
   int Keep;  // KeepMetadata
   bool KeepBox;
   bool GpsBox;
+  int Profile;  // ColorProfile
 };
 
 constexpr PhotoCase kCases[] = {
-    {true, 1, true, false},   // the defaults: upright, everything kept
-    {false, 0, false, false},  // as stored, every application marker removed
-    {true, 2, true, true},    // kept without the GPS position
+    {true, 1, true, false, 0},   // the defaults: upright, everything kept, converted to sRGB
+    {false, 0, false, false, 1},  // as stored, every application marker removed, profile kept
+    {true, 2, true, true, 2},    // kept without the GPS position, profiles ignored
 };
 
 TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
@@ -32,12 +36,18 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     AddThroughDialog(*w, Dialogs, files);
     w->Presets.Slot(psCustom).ImgAutoRotate = from.Rotate;
     w->Presets.Slot(psCustom).KeepMetadata = from.Keep;
+    w->Presets.Slot(psCustom).ColorProfile = from.Profile;
     Find<QAbstractButton>(*w, "btnCustomNormal")->click();  // the size page, loaded from the preset
     ASSERT_EQ(w->CurrentStep, 2);
     auto* rotate = Find<QCheckBox>(*w, "chkAutoRotate");
     auto* keep = Find<QCheckBox>(*w, "chkKeepMetadata");
     auto* gps = Find<QCheckBox>(*w, "chkRemoveGps");
-    ASSERT_TRUE(rotate && keep && gps);
+    auto* profile = Find<QComboBox>(*w, "cboColorProfile");
+    ASSERT_TRUE(rotate && keep && gps && profile);
+    EXPECT_EQ(Find<QLabel>(*w, "lblColorProfile")->buddy(), profile);
+    ASSERT_EQ(profile->count(), 3);
+    EXPECT_EQ(profile->itemText(1), "Keep the original profile");
+    EXPECT_EQ(profile->currentIndex(), from.Profile);
     EXPECT_EQ(rotate->isChecked(), from.Rotate);
     EXPECT_EQ(keep->isChecked(), from.KeepBox);
     EXPECT_EQ(gps->isChecked(), from.GpsBox);
@@ -46,9 +56,11 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     rotate->setChecked(to.Rotate);
     gps->setChecked(to.GpsBox);
     keep->setChecked(to.KeepBox);
+    profile->setCurrentIndex(to.Profile);
     Find<QAbstractButton>(*w, "btnNext")->click();
     EXPECT_EQ(w->Presets.Slot(psCustom).ImgAutoRotate, to.Rotate);
     EXPECT_EQ(w->Presets.Slot(psCustom).KeepMetadata, to.Keep);
+    EXPECT_EQ(w->Presets.Slot(psCustom).ColorProfile, to.Profile);
   }
 }
 

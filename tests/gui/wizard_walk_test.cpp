@@ -279,5 +279,40 @@ TEST_F(WizardWalk, AnUnusableDestinationLeadsBackToStepThree) {
   EXPECT_EQ(Prompts.All.back().Caption, "Could Not Create Folder");
 }
 
+TEST_F(WizardWalk, ARunThatCannotBeDoneIsStoppedWhereTheSettingIsMade) {
+  auto files = MakePhotos(Tmp / "src", 1, 100, 80);
+  const std::string out = Tmp / "out";
+  auto w = MakeWindow();
+  w->AddFiles(files);
+  Find<QAbstractButton>(*w, "btnCustomWebsite")->click();
+  Find<QAbstractButton>(*w, "btnNext")->click();
+  ASSERT_EQ(w->CurrentStep, 3);
+  Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(QString::fromStdString(out));
+  // A renaming template that would leave the output folder is refused when typed.
+  for (const char* bad : {"../escaped", ".."}) {
+    Find<QLineEdit>(*w, "txtRenameTemplate")->setText(bad);
+    Find<QAbstractButton>(*w, "btnNext")->click();
+    EXPECT_EQ(w->CurrentStep, 3) << bad;
+    ASSERT_FALSE(Prompts.All.empty());
+    EXPECT_EQ(Prompts.All.back().Text, "Filename has invalid characters");
+  }
+  Find<QLineEdit>(*w, "txtRenameTemplate")->setText("fine");
+  Find<QAbstractButton>(*w, "btnNext")->click();
+  ASSERT_EQ(w->CurrentStep, 4);
+  // A watermark picture that has gone: the run does not start, the message names it.
+  TImgSettings& s = w->Presets.Slot(psWebsite);
+  s.UseImageWatermark = true;
+  s.WatermarkImage = Tmp / "gone.png";
+  QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
+  Find<QAbstractButton>(*w, "btnFinish")->click();
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::Refused));
+  EXPECT_EQ(w->CurrentStep, 3);
+  EXPECT_EQ(Prompts.All.back().Caption, "Cannot Process Files");
+  EXPECT_NE(Prompts.All.back().Text.find(Tmp / "gone.png"), std::string::npos) << Prompts.All.back().Text;
+  EXPECT_TRUE(w->ProducedFiles.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
 }  // namespace
 }  // namespace pictaro::test

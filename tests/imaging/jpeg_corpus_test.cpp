@@ -2,7 +2,9 @@
 // fields the reader sets.
 #include <gtest/gtest.h>
 
+#include "imaging/color_profile.h"
 #include "imaging/image_component.h"
+#include "support/color_difference.h"
 #include "support/engine_corpus.h"
 #include "support/test_env.h"
 
@@ -36,7 +38,7 @@ TEST(JpegCorpus, DecodesLikeDjpeg) {
     Load(c, CorpusDir() + "/" + e.Path);
     EXPECT_EQ(c.Bitmap().Width(), e.Width);
     EXPECT_EQ(c.Bitmap().Height(), e.Height);
-    if (c.FormatParams().JpegColorSpace >= 3) continue;  // CMYK: see CmykAsStored
+    if (c.FormatParams().JpegColorSpace >= 3) continue;  // CMYK: see CmykThroughTheStandardProfile
     std::string peerInput = CorpusDir() + "/" + e.Path;
     if (e.Path.find("junk_50") != std::string::npos) {
       // djpeg wants the start marker first; we found it 50 bytes in.
@@ -95,19 +97,25 @@ TEST(JpegCorpus, AutomaticScaleTakesTheSmallestThatCoversTheRecordSize) {
   }
 }
 
-// Adobe CMYK files store inverted samples; red = c x k div 255 on the stored
-// values is what ImageMagick computes from the same samples.
-TEST(JpegCorpus, CmykAsStored) {
+// CMYK files without a profile of their own are converted through the
+// standard CMYK profile; Adobe files store their samples inverted. The
+// result is within ΔE2000 1.5 of ImageMagick assigning that profile and
+// converting to sRGB.
+TEST(JpegCorpus, CmykThroughTheStandardProfile) {
   PICTARO_SKIP_WITHOUT_CORPUS();
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string srgb = "/usr/share/color/icc/sRGB.icc";
+  if (!FileExists(StandardCmykProfilePath()) || !FileExists(srgb)) GTEST_SKIP() << "colour profiles not installed";
   for (const char* name : {"cmyk_adobe_transform0.jpg", "cmyk_imagemagick_ycck.jpg", "ycck_adobe.jpg"}) {
     SCOPED_TRACE(name);
     const std::string file = CorpusDir() + "/jpeg/" + name;
     TImageComponent c;
     Load(c, file);
     EXPECT_EQ(c.FormatParams().SamplesPerPixel, 4);
-    const TPixels peer = ParsePnm(RunProgram({"/usr/bin/convert", file, "-depth", "8", "ppm:-"}).Out);
-    EXPECT_LE(MaxDifference(PixelsOf(c.Bitmap(), nullptr), peer, false), 1);
+    const TPixels peer = ParsePnm(RunProgram({"/usr/bin/convert", file, "-profile", StandardCmykProfilePath(),
+                                              "-profile", srgb, "-depth", "8", "ppm:-"})
+                                      .Out);
+    EXPECT_LE(MaxDeltaE2000(PixelsOf(c.Bitmap(), nullptr), peer), 1.5);
   }
 }
 

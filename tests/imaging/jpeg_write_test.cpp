@@ -20,6 +20,14 @@ TWorkBitmap Smooth(int w = 64, int h = 48) {
   return Image24(w, h, [](int x, int y) { return MakeRGB(std::uint8_t(x * 3), std::uint8_t(y * 4), std::uint8_t(90 + x + y)); });
 }
 
+// Colours inside the gamut of a printing press, which survive the trip
+// through CMYK.
+TWorkBitmap Muted(int w = 64, int h = 48) {
+  return Image24(w, h, [](int x, int y) {
+    return MakeRGB(std::uint8_t(70 + x * 2), std::uint8_t(70 + y * 2), std::uint8_t(100 + x + y));
+  });
+}
+
 // Marker codes of a JPEG file from SOI up to the first scan.
 std::vector<int> Markers(const std::string& file) {
   std::vector<int> out;
@@ -66,7 +74,10 @@ TEST(JpegWrite, ColourSpaceCarriesOverFromTheLastRead) {
     SCOPED_TRACE(c.source);
     TImageComponent comp;
     comp.LoadFromFile(CorpusDir() + "/jpeg/" + c.source);
-    comp.Bitmap() = Smooth();  // a colour picture, written in the source's colour space
+    // A colour picture, written in the source's colour space. CMYK goes
+    // through the standard press profile, whose gamut is smaller than sRGB's.
+    const TWorkBitmap picture = c.components == 4 ? Muted() : Smooth();
+    comp.Bitmap() = picture;
     comp.SaveToFileJpeg(tmp / "out.jpg");
     ASSERT_FALSE(comp.Aborting()) << comp.LastError();
     TImageComponent back;
@@ -77,7 +88,7 @@ TEST(JpegWrite, ColourSpaceCarriesOverFromTheLastRead) {
     EXPECT_LE(Count(markers, 0xEE), 1) << "one Adobe marker only";
     EXPECT_LE(Count(markers, 0xE0), 1) << "one JFIF marker only";
     if (c.space != 1) {
-      EXPECT_LE(MaxDifference(PixelsOf(back.Bitmap(), nullptr), PixelsOf(Smooth(), nullptr), false), 16);
+      EXPECT_LE(MaxDifference(PixelsOf(back.Bitmap(), nullptr), PixelsOf(picture, nullptr), false), 16);
     }
   }
 }

@@ -157,4 +157,69 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& in
   return result;
 }
 
+InterruptedRun RunProgramAndInterrupt(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                                      const std::function<bool()>& ready) {
+  // The outputs go to files, so the program never waits on a full pipe.
+  char outName[] = "/tmp/pictaro-test-out-XXXXXX";
+  char errName[] = "/tmp/pictaro-test-err-XXXXXX";
+  int outFd = ::mkstemp(outName);
+  int errFd = ::mkstemp(errName);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (const auto& e : env) {
+    std::string name = e.substr(0, e.find('='));
+    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+    envStrings.push_back(e);
+  }
+  std::vector<char*> cargv, cenv;
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
+  for (const auto& e : envStrings) cenv.push_back(const_cast<char*>(e.c_str()));
+  cenv.push_back(nullptr);
+  // The child starts with SIGINT at its default action, as from a shell.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, &attr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(outFd);
+  ::close(errFd);
+  InterruptedRun result;
+  if (rc == 0) {
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 120000 && !ended; waited += 2) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+      } else if (ready()) {
+        ::kill(pid, SIGINT);
+        result.Interrupted = true;
+        break;
+      } else {
+        ::usleep(2000);
+      }
+    }
+    if (!ended) ::waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  } else {
+    result.Err = "cannot start " + argv[0] + ": " + std::strerror(rc);
+  }
+  result.Out += ReadFile(outName);
+  result.Err += ReadFile(errName);
+  ::unlink(outName);
+  ::unlink(errName);
+  return result;
+}
+
 }  // namespace pictaro::test

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: temporary folders, environment overrides, the corpus, and
 // running programs (ours or peers) with their output captured.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ struct RunResult {
 // without a shell. Extra environment entries are "NAME=value".
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "",
               const std::vector<std::string>& env = {});
+// Runs argv[0] like RunProgram (no input), and sends it SIGINT, as Ctrl-C
+// on a terminal does, once `ready()` turns true (checked every few
+// milliseconds while it runs). The result says whether the signal was sent.
+struct InterruptedRun : RunResult {
+  bool Interrupted = false;
+};
+InterruptedRun RunProgramAndInterrupt(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                                      const std::function<bool()>& ready);
 // True when the program exists and is executable.
 bool HaveTool(const std::string& path);
 

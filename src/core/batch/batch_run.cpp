@@ -5,12 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 
+#include "core/batch/batch_plan.h"
 #include "core/batch/batch_shard.h"
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
-#include "core/batch/naming.h"
 #include "core/batch/speculative_pool.h"
 #include "core/prompter.h"
 #include "core/util/ensure_folder.h"
@@ -24,50 +23,6 @@ namespace {
 bool Exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-// "photo.jpg" -> "photo (k).jpg".
-std::string NumberedCopyName(const std::string& name, int k) {
-  auto dot = name.find_last_of('.');
-  if (dot == std::string::npos || dot == 0) dot = name.size();
-  return name.substr(0, dot) + " (" + std::to_string(k) + ")" + name.substr(dot);
-}
-
-std::vector<TFileJob> PlanJobs(const TImgSettings& s, const std::vector<std::string>& sources) {
-  const std::string outFolder = s.OutFolderSame ? std::string() : WithTrailingSlash(s.OutFolderName);
-  const std::tm today = LocalToday();
-  TLetterState letters;
-  letters.BatchSize = sources.size();
-  // "Keep both": a target that exists, or that an earlier file of the run
-  // takes, gets the next free number instead (the numbering goes on from
-  // there, so the names stay in list order); without numbering, " (2)".
-  const bool keepBoth = s.OutOverwrite == kOverwriteKeepBoth;
-  std::set<std::string> taken;
-  auto isFree = [&](const std::string& path) { return !taken.count(path) && !Exists(path); };
-  std::vector<TFileJob> jobs;
-  int counter = 1;
-  for (const auto& source : sources) {
-    TFileJob job;
-    job.Source = source;
-    job.Name = ExtractFileName(source);
-    job.Folder = ExtractFilePath(source);
-    std::string folder = outFolder.empty() ? job.Folder : outFolder;
-    job.Target = folder + MakeOutputNameForFile(source, s, counter, letters, today);
-    if (keepBoth && !isFree(job.Target)) {
-      if (s.OutRename) {
-        // Bounded: a folder cannot hold more names than this.
-        for (int tries = 0; tries < 1000000 && !isFree(job.Target); ++tries)
-          job.Target = folder + MakeOutputNameForFile(source, s, ++counter, letters, today);
-      } else {
-        const std::string name = ExtractFileName(job.Target);
-        for (int k = 2; k < 1000000 && !isFree(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);
-      }
-    }
-    ++counter;
-    if (keepBoth) taken.insert(job.Target);
-    jobs.push_back(std::move(job));
-  }
-  return jobs;
 }
 
 // The overwrite rule: 0 skips an existing target, 2 skips it only when it is
@@ -88,20 +43,18 @@ TFileOutcome Converted(const TFileJob& job, const std::string& error) {
   return TFileOutcome{job.Source, job.Target, error.empty() ? TFileOutcome::Converted : TFileOutcome::Failed, error};
 }
 
-// For each file, the last earlier file whose target may be its source.
-std::vector<int> Dependencies(const std::vector<TFileJob>& jobs) {
-  std::vector<int> deps(jobs.size(), -1);
-  for (std::size_t i = 0; i < jobs.size(); ++i)
-    for (std::size_t j = 0; j < i; ++j)
-      if (SameFile(jobs[j].Target, jobs[i].Source)) deps[i] = static_cast<int>(j);
-  return deps;
+// A file whose target is another file's source is never written, whatever
+// the overwrite rule: it would destroy a picture of the run.
+TFileOutcome Refuse(const TFileJob& job, const std::string& reason, TWorkObserver& observer) {
+  observer.LogLine("  Failed: " + reason);
+  return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, reason};
 }
 
 class TRun {
  public:
   TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
        const std::atomic<bool>& cancel, const TBatchOptions& options, const TBatchShard& shard)
-      : s_(s), jobs_(PlanJobs(s, sources)), observer_(observer), cancel_(cancel), options_(options), shard_(shard) {}
+      : s_(s), plan_(PlanBatch(s, sources)), observer_(observer), cancel_(cancel), options_(options), shard_(shard) {}
 
   TBatchResult Execute();
 
@@ -109,10 +62,11 @@ class TRun {
   TFileOutcome HandleFile(int i);
   TFileOutcome ConvertInPlace(const TFileJob& job);
   TFileOutcome CommitAhead(int i);
-  TFileOutcome DryRun(const TFileJob& job);
+  TFileOutcome DryRun(const TFileJob& job, const std::string& clash);
 
   const TImgSettings& s_;
-  std::vector<TFileJob> jobs_;
+  TBatchPlan plan_;
+  const std::vector<TFileJob>& jobs_ = plan_.Jobs;
   TWorkObserver& observer_;
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
@@ -130,9 +84,11 @@ TBatchResult TRun::Execute() {
   observer_.ClearLog();
   if (convert_ && options_.Jobs > 1 && n > 1 && !options_.DryRun) {
     std::vector<bool> ahead(jobs_.size());
-    for (std::size_t i = 0; i < jobs_.size(); ++i) ahead[i] = shard_.Mine(i) && !ShouldSkip(jobs_[i], s_.OutOverwrite);
-    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), Dependencies(jobs_), options_.Jobs,
-                                               cancel_);
+    // No file of the run writes over another one's source (such files are
+    // refused), so every file may be read as soon as a worker is free.
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+      ahead[i] = shard_.Mine(i) && plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
+    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, cancel_);
   }
   for (int i = 0; i < n; ++i) {
     if (!shard_.Mine(static_cast<std::size_t>(i))) {
@@ -160,7 +116,9 @@ TBatchResult TRun::Execute() {
 
 TFileOutcome TRun::HandleFile(int i) {
   const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
-  if (options_.DryRun) return DryRun(job);
+  const std::string& clash = plan_.Clashes[static_cast<std::size_t>(i)];
+  if (options_.DryRun) return DryRun(job, clash);
+  if (!clash.empty()) return Refuse(job, clash, observer_);
   if (!convert_) return CopyOrMove(job, s_.OutOverwrite, observer_);
   if (pool_) return CommitAhead(i);
   return ConvertInPlace(job);
@@ -188,12 +146,14 @@ TFileOutcome TRun::CommitAhead(int i) {
   return Converted(job, error);
 }
 
-TFileOutcome TRun::DryRun(const TFileJob& job) {
+TFileOutcome TRun::DryRun(const TFileJob& job, const std::string& clash) {
   std::string what;
-  if (convert_) what = ShouldSkip(job, s_.OutOverwrite) ? "skip, exists" : "convert";
+  if (!clash.empty()) what = "fail, would replace another picture of this batch";
+  else if (convert_) what = ShouldSkip(job, s_.OutOverwrite) ? "skip, exists" : "convert";
   else if (SameFile(ExtractFilePath(job.Target), job.Folder.empty() ? "." : job.Folder)) what = "rename";
   else what = Exists(job.Target) && s_.OutOverwrite != 1 ? "leave, exists" : "copy";
   observer_.LogLine(job.Source + " -> " + job.Target + ": " + what);
+  if (!clash.empty()) return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, clash};
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};
 }
 
@@ -204,8 +164,9 @@ void ReportEnd(const TBatchResult& result, int count, TWorkObserver& observer, P
     observer.LogLine("Processing Canceled!");
     return;
   }
-  const std::string label =
-      result.Errors == 0 ? std::string("Finished!") : "Finished with " + std::to_string(result.Errors) + " errors";
+  const std::string label = result.Errors == 0   ? std::string("Finished!")
+                            : result.Errors == 1 ? std::string("Finished with 1 error")
+                                                 : "Finished with " + std::to_string(result.Errors) + " errors";
   observer.StatusLabel(label);
   observer.StepName("Processing Files - Finished");
   observer.OverallGauge(count, count);
@@ -230,23 +191,24 @@ bool NeedsConversion(const TImgSettings& s) {
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
                       Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options) {
-  if (!settings.OutFolderSame && !options.DryRun && !EnsureFolder(settings.OutFolderName, false, &prompter)) {
-    TBatchResult failed;
-    failed.End = TBatchEnd::FolderFailed;
-    return failed;
-  }
-  TRun run(settings, sources, observer, cancelRequested, options, TBatchShard{});
-  TBatchResult result = run.Execute();
-  ReportEnd(result, static_cast<int>(sources.size()), observer, prompter);
-  return result;
+  return BatchRun(settings, sources, observer, prompter, cancelRequested, options, TBatchShard{});
 }
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
                       Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options,
                       const TBatchShard& shard) {
-  if (!settings.OutFolderSame && !options.DryRun && !EnsureFolder(settings.OutFolderName, false, &prompter)) {
+  if (std::string refusal = RunRefusal(settings); !refusal.empty()) {
+    TBatchResult refused;
+    refused.End = TBatchEnd::Refused;
+    refused.Reason = std::move(refusal);
+    return refused;
+  }
+  std::string failedFolderReason;
+  if (!settings.OutFolderSame && !options.DryRun &&
+      !EnsureFolder(settings.OutFolderName, false, &prompter, &failedFolderReason)) {
     TBatchResult failed;
     failed.End = TBatchEnd::FolderFailed;
+    failed.Reason = settings.OutFolderName + ": " + failedFolderReason;
     return failed;
   }
   TRun run(settings, sources, observer, cancelRequested, options, shard);

@@ -23,6 +23,7 @@ enum class TBatchEnd {
   Completed,
   Cancelled,
   FolderFailed,  // the destination folder could not be created: no file was touched
+  Refused,       // the preset cannot run as it is (see TBatchResult::Reason): no file was touched
 };
 
 struct TFileOutcome {
@@ -38,6 +39,7 @@ struct TBatchResult {
   std::vector<std::string> ProducedFiles;  // one target per handled file, in list order
   std::vector<TFileOutcome> Files;         // one per handled file, in list order
   int Errors = 0;
+  std::string Reason;  // for FolderFailed and Refused: why nothing was done, one line naming the file or key
 };
 
 // Whether the preset asks for any change, removing metadata included (else

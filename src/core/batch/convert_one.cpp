@@ -6,6 +6,7 @@
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
+#include "imaging/color_profile.h"
 #include "imaging/metadata.h"
 #include "imaging/orient.h"
 
@@ -89,6 +90,9 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
     if (auto size = ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height()))
       work.Proc().Resample(size->Width, size->Height, rfBell);
   }
+  // After the reduction of size, so the conversion touches as few pixels as
+  // possible; before colour reduction and watermarks, which are sRGB.
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, s.ColorProfile);
   if (statusLines) events.FileGauge(20);
   if (s.ImgColors != 0) {
     if (statusLines) events.Status("  Changing Color Depth...");

@@ -41,13 +41,14 @@ void AddFolder(const std::string& folder, bool recurse, std::set<FolderId>& seen
 
 }  // namespace
 
-TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse) {
+TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse, bool keepUnreadable) {
   TCollectResult out;
   std::set<FolderId> seen;
   for (const auto& arg : args) {
     struct stat st {};
     if (::stat(arg.c_str(), &st) != 0) {
-      out.Errors.push_back(arg + ": " + std::strerror(errno));
+      if (keepUnreadable) out.Files.push_back(arg);
+      else out.Errors.push_back(arg + ": " + std::strerror(errno));
     } else if (S_ISDIR(st.st_mode)) {
       std::string folder = arg;
       while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

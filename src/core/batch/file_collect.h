@@ -13,6 +13,9 @@ struct TCollectResult {
   std::vector<std::string> Errors;  // "path: reason" for arguments that could not be read
 };
 
-TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse);
+// With `keepUnreadable`, an argument that cannot be looked at (a missing
+// file) stays in Files, in its place, for the run to report with the other
+// files, instead of going to Errors.
+TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse, bool keepUnreadable = false);
 
 }  // namespace pictaro

@@ -77,6 +77,18 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
   }
 }
 
+bool IsSafeNameTemplate(std::string_view text) {
+  return text.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && text != "." && text != "..";
+}
+
+std::string NameTemplateError(std::string_view text) {
+  if (IsSafeNameTemplate(text)) return {};
+  std::string shown;
+  for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return "OutFileName: the renaming template \"" + shown +
+         "\" is no name inside the output folder (it may not hold \"/\" or NUL, or be \".\" or \"..\")";
+}
+
 std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
 
 std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase) {

@@ -45,6 +45,12 @@ std::string MakeOutputNameForFile(const std::string& sourcePath, const TImgSetti
 // time (local), else of `fallback`.
 std::string CaptureDate(const std::string& path, const std::tm& fallback);
 
+// True when a renaming template can only name a file inside the output
+// folder: it holds no "/" and no NUL and is neither "." nor "..".
+bool IsSafeNameTemplate(std::string_view text);
+// "" for a safe template, else the reason naming the OutFileName key.
+std::string NameTemplateError(std::string_view text);
+
 // Today's local date.
 std::tm LocalToday();
 

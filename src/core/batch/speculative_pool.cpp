@@ -14,12 +14,10 @@ std::string TemporaryTargetPath(const std::string& target, int index) {
 }
 
 TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
-                                   std::vector<bool> convert, std::vector<int> dependsOn, int workers,
-                                   const std::atomic<bool>& cancel)
+                                   std::vector<bool> convert, int workers, const std::atomic<bool>& cancel)
     : settings_(settings),
       jobs_(jobs),
       convert_(std::move(convert)),
-      dependsOn_(std::move(dependsOn)),
       cancel_(cancel),
       results_(jobs.size()),
       window_(2 * workers) {
@@ -42,11 +40,8 @@ int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
   while (next_ < n && !convert_[static_cast<std::size_t>(next_)]) results_[static_cast<std::size_t>(next_++)].Done = true;
   if (next_ >= n) return -1;
   int i = next_++;
-  // Stay within a window of the committed files (bounded disk and memory),
-  // and load a file only after any earlier file that may write over it.
-  changed_.wait(lock, [&] {
-    return stop_ || cancel_.load() || (i < committed_ + window_ && committed_ > dependsOn_[static_cast<std::size_t>(i)]);
-  });
+  // Stay within a window of the committed files (bounded disk and memory).
+  changed_.wait(lock, [&] { return stop_ || cancel_.load() || i < committed_ + window_; });
   return i;
 }
 

@@ -28,11 +28,10 @@ class TSpeculativePool {
   };
 
   // `convert[i]` says whether file i is to be converted ahead (false: its
-  // fate is already known). `dependsOn[i]` is the last earlier file whose
-  // target may be file i's source (-1: none): file i is loaded only after
-  // that one has been committed.
+  // fate is already known). No file to be converted may have as its source
+  // another file's target: the run refuses such files before it starts.
   TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
-                   std::vector<int> dependsOn, int workers, const std::atomic<bool>& cancel);
+                   int workers, const std::atomic<bool>& cancel);
   ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
 
   // Blocks until file i is done and returns its result.
@@ -47,7 +46,6 @@ class TSpeculativePool {
   const TImgSettings& settings_;
   const std::vector<TFileJob>& jobs_;
   std::vector<bool> convert_;
-  std::vector<int> dependsOn_;
   const std::atomic<bool>& cancel_;
   std::vector<TResult> results_;
   std::mutex mutex_;

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "core/batch/batch_plan.h"
 #include "core/batch/naming.h"
+#include "core/util/name_checks.h"
 #include "core/util/text_tokens.h"
 
 namespace pictaro {
@@ -59,6 +61,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
     lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
   }
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
+  if (s.ColorProfile == 1) lines.push_back("Color Profile: Original Kept");
+  if (s.ColorProfile == 2) lines.push_back("Color Profile: Ignored");
   return lines;
 }
 
@@ -101,7 +105,9 @@ std::string PresetSummary(const TImgSettings& s) {
   return out;
 }
 
-std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today) {
+namespace {
+
+std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& today) {
   std::string out = fileCount == 1 ? "The 1 image you have selected will be converted using the following settings:\r\n\r\n"
                                    : "The " + std::to_string(fileCount) +
                                          " images you have selected will be converted using the following settings:\r\n\r\n";
@@ -139,12 +145,50 @@ std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std:
     case 3: out += "If File Exists: Keep Both (Next Free Number)\r\n"; break;
     default: break;
   }
-  out += "\r\nClick Finish to process the file(s).";
   return out;
+}
+
+const char* const kClosingLine = "\r\nClick Finish to process the file(s).";
+
+// The files the run will refuse because they would replace another picture
+// of the batch, the first few by name.
+std::string ClashWarning(const TBatchPlan& plan) {
+  if (plan.ClashCount == 0) return {};
+  std::string out = plan.ClashCount == 1
+                        ? "\r\nWARNING: 1 file would replace another picture of this batch; it will not be written:\r\n"
+                        : "\r\nWARNING: " + std::to_string(plan.ClashCount) +
+                              " files would replace other pictures of this batch; they will not be written:\r\n";
+  constexpr int kShown = 5;
+  int shown = 0;
+  for (std::size_t i = 0; i < plan.Jobs.size() && shown < kShown; ++i) {
+    if (plan.Clashes[i].empty()) continue;
+    out += "  " + plan.Jobs[i].Name + " -> " + ExtractFileName(plan.Jobs[i].Target) + "\r\n";
+    ++shown;
+  }
+  if (plan.ClashCount > kShown) out += "  and " + std::to_string(plan.ClashCount - kShown) + " more\r\n";
+  return out;
+}
+
+}  // namespace
+
+std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today) {
+  return SummaryBody(s, fileCount, today) + kClosingLine;
 }
 
 std::string ConfirmationSummary(const TImgSettings& s, int fileCount) {
   return ConfirmationSummary(s, fileCount, LocalToday());
+}
+
+std::string ConfirmationSummary(const TImgSettings& s, const std::vector<std::string>& sources, const std::tm& today) {
+  std::string out = SummaryBody(s, static_cast<int>(sources.size()), today);
+  if (std::string refusal = RunRefusal(s); !refusal.empty())
+    out += "\r\nWARNING: the run will not start: " + refusal + "\r\n";
+  out += ClashWarning(PlanBatch(s, sources, today));
+  return out + kClosingLine;
+}
+
+std::string ConfirmationSummary(const TImgSettings& s, const std::vector<std::string>& sources) {
+  return ConfirmationSummary(s, sources, LocalToday());
 }
 
 }  // namespace pictaro

@@ -3,6 +3,7 @@
 // and the full text of the confirmation page. Line breaks are "\r\n".
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/settings/img_settings.h"
 
@@ -14,5 +15,10 @@ std::string ExampleExtension(int formatIndex);
 std::string PresetSummary(const TImgSettings& s);
 std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today);
 std::string ConfirmationSummary(const TImgSettings& s, int fileCount);
+// The summary for these files, warning before the closing line about what
+// the run will refuse: files whose target is another file's source, and a
+// preset that cannot run at all (RunRefusal).
+std::string ConfirmationSummary(const TImgSettings& s, const std::vector<std::string>& sources, const std::tm& today);
+std::string ConfirmationSummary(const TImgSettings& s, const std::vector<std::string>& sources);
 
 }  // namespace pictaro

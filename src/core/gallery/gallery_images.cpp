@@ -6,6 +6,7 @@
 
 #include "base/file_error.h"
 #include "core/batch/fit_in_box.h"
+#include "imaging/color_profile.h"
 #include "imaging/exif.h"
 #include "imaging/metadata.h"
 #include "imaging/orient.h"
@@ -57,6 +58,8 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
                        TSize* made) {
   const TSize fit = FitInBox(full.Width, full.Height, box, box);
   if (fit.Width > 0 && fit.Height > 0) work.Proc().Resample(fit.Width, fit.Height, rfBell);
+  // Browsers take untagged pictures as sRGB: thumbnails are converted to it.
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
   *made = {work.Bitmap().Width(), work.Bitmap().Height()};
   try {
     switch (s.Format) {
@@ -115,6 +118,8 @@ TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GalleryS
   r.Width = full.Width;
   r.Height = full.Height;
   r.Info = ReadPhotoInfo(work.FormatParams().Metadata);
+  // Once, at the largest size: every smaller picture is made from sRGB pixels.
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
   const TPictureMetadata kept = work.FormatParams().Metadata;
   const int quality = PictureQuality(s);
   for (std::size_t i : order) {

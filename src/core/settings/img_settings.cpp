@@ -54,6 +54,9 @@ constexpr TValueName kResizeByNames[]{{0, "box", "fit into ImgWidth x ImgHeight"
                                       {1, "width", "ImgWidth wide, height in proportion"},
                                       {2, "height", "ImgHeight high, width in proportion"},
                                       {3, "percent", "ImgPercent of both edges"}};
+constexpr TValueName kColorProfileNames[]{{0, "srgb", "convert to sRGB"},
+                                          {1, "keep", "keep the original profile"},
+                                          {2, "ignore", "ignore profiles"}};
 
 const TSettingField kFields[]{
     {"ImgFormat", &S::ImgFormat, 0, 7, true, kFormatNames},
@@ -90,9 +93,13 @@ const TSettingField kFields[]{
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
+    {"ColorProfile", &S::ColorProfile, 0, 2, true, kColorProfileNames},
     {"ImgResizeBy", &S::ImgResizeBy, 0, 3, true, kResizeByNames},
     {"ImgPercent", &S::ImgPercent, 1, 1000},
 };
+
+constexpr std::array<const char*, 3> kColorProfileItems{
+    "Convert to sRGB", "Keep the original profile", "Ignore profiles"};
 
 constexpr std::array<const char*, 8> kFormatItems{
     "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
@@ -207,6 +214,7 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
+std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {

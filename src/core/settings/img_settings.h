@@ -45,6 +45,7 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
   // With ImgResize custom: which part of the custom size applies. 0 the
   // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
   // height (the other edge follows the proportions), 3 ImgPercent of both.
@@ -102,6 +103,7 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 // Item texts of the wizard's lists.
 std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
 std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
+std::span<const char* const> ColorProfileItems();  // "Convert to sRGB", ... by ColorProfile value
 
 // The box the run fits into: Small 640x480 ... custom ImgWidth x ImgHeight;
 // -1 x -1 for "do not resize". Custom sizes are kept to 1..20000 so a

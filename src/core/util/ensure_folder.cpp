@@ -7,14 +7,17 @@
 
 namespace pictaro {
 
-bool EnsureFolder(const std::string& folder, bool silent, Prompter* prompter) {
+bool EnsureFolder(const std::string& folder, bool silent, Prompter* prompter, std::string* reason) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  std::string why = "no folder given";
   if (!folder.empty()) {
     if (fs::is_directory(folder, ec)) return true;
     fs::create_directories(folder, ec);
+    why = ec ? ec.message() : std::string("exists and is not a folder");
     if (fs::is_directory(folder, ec)) return true;
   }
+  if (reason) *reason = why;
   if (!silent && prompter) {
     prompter->ShowMessage("Could Not Create Folder",
                           "The Folder: \n\n" + folder + "\n\n" + "does not exist and could not be created.\n\n" +

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/formats/exif_resolution.h"
 #include "imaging/formats/jpeg_error.h"
 #include "imaging/formats/jpeg_metadata.h"
@@ -68,6 +70,7 @@ struct TDecoder {
   jpeg_progress_mgr Progress{};
   bool Created = false;
   std::vector<std::uint8_t> CmykRow;
+  std::unique_ptr<TCmykToBgr> Cmyk;  // made once the header is read
   std::vector<JSAMPROW> Rows;
 
   ~TDecoder() {
@@ -98,6 +101,14 @@ void TakeMarkers(const jpeg_decompress_struct& info, TFormatParams& params) {
     if (skip) continue;
     params.JpegMarkers.push_back(TJpegMarker{m->marker, std::vector<std::uint8_t>(m->data, m->data + m->data_length)});
   }
+}
+
+// The ICC profile spread over the APP2 markers, when they hold a complete one.
+void TakeIcc(const jpeg_decompress_struct& info, TFormatParams& params) {
+  std::vector<std::span<const std::uint8_t>> app2;
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 2) app2.emplace_back(m->data, m->data_length);
+  params.Metadata.Icc = AssembleJpegIcc(app2);
 }
 
 // Whatever the file claims, the record gets 1 ... 65535 dpi (0: the screen's),
@@ -162,21 +173,18 @@ std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits
   TakeResolution(info, params);
   TakeMarkers(info, params);
   MetadataFromJpegMarkers(params.JpegMarkers, params.Metadata);
+  TakeIcc(info, params);
   return {};
 }
 
-void PrepareRows(TDecoder& d, TWorkBitmap& image) {
+// CMYK pictures become RGB here, as they are decoded: through their own
+// profile or the standard CMYK one. Files with an Adobe marker store the
+// samples inverted (255 = no ink), as Photoshop writes them.
+void PrepareRows(TDecoder& d, const TFormatParams& params, TWorkBitmap& image) {
   image.Allocate(static_cast<int>(d.Info.output_width), static_cast<int>(d.Info.output_height), pf24Bit);
-  if (d.Info.out_color_space == JCS_CMYK) d.CmykRow.resize(static_cast<std::size_t>(d.Info.output_width) * 4);
-}
-
-// CMYK samples as stored (Adobe files store them inverted) to blue, green, red.
-void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-    const unsigned k = cmyk[3];
-    bgr[0] = static_cast<std::uint8_t>(cmyk[2] * k / 255);
-    bgr[1] = static_cast<std::uint8_t>(cmyk[1] * k / 255);
-    bgr[2] = static_cast<std::uint8_t>(cmyk[0] * k / 255);
+  if (d.Info.out_color_space == JCS_CMYK) {
+    d.CmykRow.resize(static_cast<std::size_t>(d.Info.output_width) * 4);
+    d.Cmyk = std::make_unique<TCmykToBgr>(params.Metadata.Icc, d.Info.saw_Adobe_marker != 0);
   }
 }
 
@@ -194,7 +202,7 @@ JDIMENSION ReadRows(TDecoder& d, TWorkBitmap& image) {
     if (cmyk) {
       JSAMPROW row = d.CmykRow.data();
       if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
-      CmykToBgr(d.CmykRow.data(), image.Row(static_cast<int>(y)), info.output_width);
+      d.Cmyk->Row(d.CmykRow.data(), image.Row(static_cast<int>(y)), info.output_width);
     } else {
       JSAMPROW rows[16];
       const JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - y);
@@ -228,7 +236,7 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
   if (d.Source.Ended) return "truncated JPEG data";
   if (std::string e = TakeHeader(d, params, limits); !e.empty()) return e;
   jpeg_start_decompress(&d.Info);
-  PrepareRows(d, out.Image);
+  PrepareRows(d, params, out.Image);
   const JDIMENSION rows = ReadRows(d, out.Image);
   if (d.Source.Ended || rows < d.Info.output_height) return "truncated JPEG data";
   jpeg_finish_decompress(&d.Info);

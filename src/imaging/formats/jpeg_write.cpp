@@ -1,8 +1,10 @@
 // JPEG writing through libjpeg(-turbo).
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/color_reduce.h"
 #include "imaging/formats/jpeg.h"
 #include "imaging/formats/jpeg_error.h"
@@ -56,6 +58,7 @@ struct TEncoder {
   TDestination Dest{};
   bool Created = false;
   std::vector<std::uint8_t> Row;
+  std::optional<TBgrToCmyk> Cmyk;  // for CMYK output
   std::vector<TJpegMarker> Markers;
 
   ~TEncoder() {
@@ -95,6 +98,7 @@ void WriteMarkers(jpeg_compress_struct& info, const std::vector<TJpegMarker>& ma
   for (const TJpegMarker& m : markers) {
     const bool known = (m.Type >= JPEG_APP0 && m.Type <= JPEG_APP0 + 15) || m.Type == JPEG_COM;
     if (!known || m.Data.size() > 65533) continue;
+    if (m.Type == JPEG_APP0 + 2 && IsJpegIccSegment(m.Data)) continue;  // the profile comes from the record
     if (m.Type == JPEG_APP0 + 14 && info.write_Adobe_marker && m.Data.size() >= 5 &&
         std::equal(m.Data.begin(), m.Data.begin() + 5, "Adobe"))
       continue;
@@ -102,23 +106,29 @@ void WriteMarkers(jpeg_compress_struct& info, const std::vector<TJpegMarker>& ma
   }
 }
 
-// One row of the 24-bit image as the encoder's input: RGB, or CMYK with
-// k = max(R, G, B) and each colour scaled up by it.
-void PrepareRow(const std::uint8_t* bgr, std::uint8_t* out, int width, bool cmyk) {
+// The picture's ICC profile, which libjpeg splits over APP2 markers, when it
+// describes the components written (RGB for colour, gray for gray; CMYK
+// output is made in the standard CMYK space and carries no profile).
+void WriteIcc(jpeg_compress_struct& info, const TFormatParams& params) {
+  const std::vector<std::uint8_t>& icc = params.Metadata.Icc;
+  const TIccSpace wanted = info.jpeg_color_space == JCS_GRAYSCALE                                  ? TIccSpace::Gray
+                           : info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? TIccSpace::Other
+                                                                                                 : TIccSpace::Rgb;
+  constexpr std::size_t kMaxInMarkers = 255 * 65519;  // 255 APP2 markers of 65519 profile bytes
+  if (icc.empty() || icc.size() > kMaxInMarkers || IccColorSpace(icc) != wanted) return;
+  jpeg_write_icc_profile(&info, icc.data(), static_cast<unsigned>(icc.size()));
+}
+
+// One row of the 24-bit image as the encoder's input: RGB, or CMYK.
+void PrepareRow(const std::uint8_t* bgr, std::uint8_t* out, int width, const TBgrToCmyk* cmyk) {
+  if (cmyk) {
+    cmyk->Row(bgr, out, static_cast<std::size_t>(width));
+    return;
+  }
   for (int x = 0; x < width; ++x, bgr += 3) {
-    const unsigned r = bgr[2], g = bgr[1], b = bgr[0];
-    if (!cmyk) {
-      *out++ = static_cast<std::uint8_t>(r);
-      *out++ = static_cast<std::uint8_t>(g);
-      *out++ = static_cast<std::uint8_t>(b);
-      continue;
-    }
-    unsigned k = std::max({r, g, b});
-    if (k == 0) k = 1;
-    *out++ = static_cast<std::uint8_t>(r * 255 / k);
-    *out++ = static_cast<std::uint8_t>(g * 255 / k);
-    *out++ = static_cast<std::uint8_t>(b * 255 / k);
-    *out++ = static_cast<std::uint8_t>(k);
+    *out++ = bgr[2];
+    *out++ = bgr[1];
+    *out++ = bgr[0];
   }
 }
 
@@ -136,8 +146,11 @@ std::string Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& p
   SetParameters(e.Info, params);
   jpeg_start_compress(&e.Info, TRUE);
   WriteMarkers(e.Info, e.Markers);
+  WriteIcc(e.Info, params);
+  if (cmyk) e.Cmyk.emplace();
   while (e.Info.next_scanline < e.Info.image_height) {
-    PrepareRow(image.Row(static_cast<int>(e.Info.next_scanline)), e.Row.data(), image.Width(), cmyk);
+    PrepareRow(image.Row(static_cast<int>(e.Info.next_scanline)), e.Row.data(), image.Width(),
+               e.Cmyk ? &*e.Cmyk : nullptr);
     JSAMPROW row = e.Row.data();
     jpeg_write_scanlines(&e.Info, &row, 1);
   }

@@ -82,6 +82,17 @@ int DpiOf(png_uint_32 pixelsPerMetre) {
   return ClampDpi(static_cast<std::int64_t>(std::nearbyint(pixelsPerMetre * 2.54 / 100)));
 }
 
+// The iCCP profile, as libpng inflated it: libpng refuses one larger than its
+// chunk allocation limit (8 MB) or whose length disagrees with its header.
+void TakeIcc(png_structp png, png_infop info, TFormatParams& params) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length > 0)
+    params.Metadata.Icc.assign(profile, profile + length);
+}
+
 void TakeHeader(TDecoder& d, TFormatParams& params) {
   png_structp png = d.Png;
   png_infop info = d.Info;
@@ -103,6 +114,7 @@ void TakeHeader(TDecoder& d, TFormatParams& params) {
     for (int i = 0; i < count; ++i) params.ColorMap.push_back(MakeRGB(palette[i].red, palette[i].green, palette[i].blue));
     params.ColorMapCount = count;
   }
+  TakeIcc(png, info, params);
 }
 
 std::string CheckSize(png_structp png, png_infop info, std::size_t fileSize, const TLimits& limits) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/color_reduce.h"
 #include "imaging/formats/png.h"
 #include "imaging/metadata.h"
@@ -206,6 +207,17 @@ void SetBackground(TEncoder& e, const TPlan& plan, const TFormatParams& params) 
   png_set_bKGD(e.Png, e.Info, &background);
 }
 
+// The picture's ICC profile as an iCCP chunk, when it fits the colour type
+// (a gray profile for gray, an RGB one otherwise). libpng checks the profile
+// once more; one it finds damaged is left out with a warning, not an error.
+void SetIcc(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
+  const std::vector<std::uint8_t>& icc = params.Metadata.Icc;
+  const TIccSpace wanted = plan.ColorType == PNG_COLOR_TYPE_GRAY ? TIccSpace::Gray : TIccSpace::Rgb;
+  if (icc.empty() || IccColorSpace(icc) != wanted) return;
+  png_set_benign_errors(e.Png, 1);
+  png_set_iCCP(e.Png, e.Info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, icc.data(), static_cast<png_uint_32>(icc.size()));
+}
+
 // eXIf, an uncompressed iTXt for XMP (as the XMP specification asks) and
 // ImageMagick's zTXt for IPTC, which exiftool reads too.
 void SetMetadata(TEncoder& e) {
@@ -243,6 +255,7 @@ void WriteHeader(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
   png_set_filter(e.Png, PNG_FILTER_TYPE_BASE, FilterOf(params.PngFilter));
   png_set_compression_level(e.Png, std::clamp(params.PngCompression, 0, 9));
   SetMetadata(e);
+  SetIcc(e, plan, params);
   png_write_info(e.Png, e.Info);
   png_set_bgr(e.Png);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/formats/tiff_ifd.h"
 #include "imaging/formats/tiff_jpeg.h"
 #include "imaging/formats/tiff_layout.h"
@@ -238,6 +239,12 @@ std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTif
   return error;
 }
 
+// The ICC profile of the image read (tag 34675), when it has a plausible size.
+void TakeIcc(const TDirectory& dir, TFormatParams& params) {
+  std::span<const std::uint8_t> icc = dir.Bytes(tagIccProfile);
+  if (icc.size() >= kMinIccSize && icc.size() <= kMaxIccSize) params.Metadata.Icc.assign(icc.begin(), icc.end());
+}
+
 }  // namespace
 
 std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& params, const TLimits& limits,
@@ -259,6 +266,7 @@ std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& pa
   error = ReadTiffTags(dir, tags);
   if (!error.empty()) return error;
   RecordTiffFields(tags, params);
+  TakeIcc(dir, params);
   ReadTiffMetadata(file, dir, params.Metadata);
   return DecodeImage(file, dir, tags, limits, out);
 }

@@ -21,6 +21,7 @@ enum TTag : std::uint16_t {
   tagColorMap = 320, tagTileWidth = 322, tagTileLength = 323, tagTileOffsets = 324, tagTileByteCounts = 325,
   tagInkSet = 332, tagNumberOfInks = 334, tagExtraSamples = 338, tagSampleFormat = 339, tagJpegTables = 347,
   tagJpegProc = 512, tagJpegIfOffset = 513, tagJpegIfByteCount = 514, tagIptc = 33723, tagExifIfd = 34665,
+  tagIccProfile = 34675,
 };
 
 enum TCompressionCode : std::uint32_t {

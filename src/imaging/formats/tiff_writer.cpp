@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/color_profile.h"
 #include "imaging/color_reduce.h"
 #include "imaging/formats/tiff_dir_writer.h"
 #include "imaging/formats/tiff_jpeg_encode.h"
@@ -156,6 +157,17 @@ std::string WriteStrip(const TWorkBitmap& source, const TWritePlan& plan, const 
   return {};
 }
 
+// The picture's ICC profile goes into tag 34675 when it describes the
+// samples written: gray for gray and bilevel, RGB for RGB, YCbCr and palette.
+bool IccFitsPlan(const std::vector<std::uint8_t>& icc, const TWritePlan& plan) {
+  if (icc.empty()) return false;
+  switch (IccColorSpace(icc)) {
+    case TIccSpace::Gray: return plan.Photometric == tpBlackIsZero || plan.Photometric == tpWhiteIsZero;
+    case TIccSpace::Rgb: return plan.Photometric == tpRgb || plan.Photometric == tpYCbCr || plan.Photometric == tpPalette;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
@@ -228,6 +240,8 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
   if (plan.Photometric == tpPalette)
     dir.Shorts(tagColorMap, ColorMapValues(quantizer ? quantizer->Palette() : std::span<const TRGB>(twoColours), plan.Bits));
   WriteTiffMetadata(params.Metadata, dir, sink);
+  if (IccFitsPlan(params.Metadata.Icc, plan))
+    dir.Raw(tagIccProfile, ftUndefined, std::uint32_t(params.Metadata.Icc.size()), params.Metadata.Icc);
   std::uint32_t directory = dir.Finish() - std::uint32_t(start);
   std::uint8_t offset[4] = {std::uint8_t(directory), std::uint8_t(directory >> 8), std::uint8_t(directory >> 16),
                             std::uint8_t(directory >> 24)};

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "imaging/canvas.h"
+#include "imaging/color_profile.h"
 #include "imaging/metadata.h"
 
 namespace pictaro {
@@ -58,7 +59,7 @@ std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTa
   return error;
 }
 
-// The EXIF and XMP chunks of an extended (VP8X) file.
+// The ICCP, EXIF and XMP chunks of an extended (VP8X) file.
 void TakeMetadata(std::span<const std::uint8_t> file, TPictureMetadata& metadata) {
   WebPData data{file.data(), file.size()};
   WebPDemuxer* demux = WebPDemux(&data);
@@ -69,6 +70,7 @@ void TakeMetadata(std::span<const std::uint8_t> file, TPictureMetadata& metadata
     if (chunk.chunk.size <= limit) block.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
     WebPDemuxReleaseChunkIterator(&chunk);
   };
+  take("ICCP", metadata.Icc, kMaxIccSize);
   take("EXIF", metadata.Exif, kMaxExifBytes);
   take("XMP ", metadata.Xmp, kMaxXmpBytes);
   WebPDemuxDelete(demux);
@@ -78,12 +80,16 @@ void TakeMetadata(std::span<const std::uint8_t> file, TPictureMetadata& metadata
 }
 
 // Writes the encoded picture, in an extended file with the metadata chunks
-// when there are any: WebPMux writes the VP8X header and its flags.
+// when there are any: WebPMux writes the VP8X header and its flags. The ICC
+// profile goes in when it is an RGB one.
 void WriteWithChunks(const WebPData& image, const TFormatParams& params, TByteSink& sink) {
+  static const std::vector<std::uint8_t> kNone;
+  const std::vector<std::uint8_t>& icc =
+      IccColorSpace(params.Metadata.Icc) == TIccSpace::Rgb ? params.Metadata.Icc : kNone;
   const struct {
     const char* FourCC;
     const std::vector<std::uint8_t>& Data;
-  } chunks[] = {{"EXIF", params.Metadata.Exif}, {"XMP ", params.Metadata.Xmp}};
+  } chunks[] = {{"ICCP", icc}, {"EXIF", params.Metadata.Exif}, {"XMP ", params.Metadata.Xmp}};
   bool any = false;
   for (const auto& c : chunks) any = any || !c.Data.empty();
   if (!any) {

@@ -1,0 +1,300 @@
+// Embedded ICC profiles: read from JPEG, PNG, TIFF and WebP, converted to
+// sRGB through Little CMS and compared with ImageMagick's conversion of the
+// same file; kept, ignored, and written back unchanged.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cstring>
+#include <random>
+
+#include "imaging/color_profile.h"
+#include "imaging/image_component.h"
+#include "support/color_difference.h"
+#include "support/engine_corpus.h"
+#include "support/test_env.h"
+
+namespace pictaro {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+using test::TPixels;
+
+constexpr const char* kConvert = "/usr/bin/convert";
+constexpr const char* kSrgbIcc = "/usr/share/color/icc/sRGB.icc";
+constexpr const char* kAdobeIcc = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+constexpr const char* kPsCmykIcc = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+
+#define SKIP_WITHOUT_PROFILE(path) \
+  if (!test::FileExists(path)) GTEST_SKIP() << path << " is not installed"
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Saturated patches, where colour spaces differ most, and a few neutrals
+// and everyday colours; 16 patches of 8 x 8 pixels.
+TWorkBitmap Patches() {
+  static const TRGB kColors[] = {
+      MakeRGB(255, 0, 0),   MakeRGB(0, 255, 0),     MakeRGB(0, 0, 255),     MakeRGB(0, 255, 255),
+      MakeRGB(255, 0, 255), MakeRGB(255, 255, 0),   MakeRGB(255, 128, 0),   MakeRGB(255, 255, 255),
+      MakeRGB(0, 0, 0),     MakeRGB(128, 128, 128), MakeRGB(30, 10, 60),    MakeRGB(220, 170, 140),
+      MakeRGB(80, 140, 220), MakeRGB(0, 90, 60),    MakeRGB(255, 0, 128),   MakeRGB(128, 255, 0)};
+  TWorkBitmap b;
+  b.Allocate(64, 16, pf24Bit);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) b.SetPixel(x, y, kColors[(y / 8) * 8 + x / 8]);
+  return b;
+}
+
+std::string Ppm(const TWorkBitmap& b) {
+  std::string s = "P6\n" + std::to_string(b.Width()) + " " + std::to_string(b.Height()) + "\n255\n";
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const TRGB c = b.PixelAt(x, y);
+      s += {char(c.r), char(c.g), char(c.b)};
+    }
+  return s;
+}
+
+std::vector<std::uint8_t> SaveProfile(cmsHPROFILE p) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(p, nullptr, &size);
+  std::vector<std::uint8_t> bytes(size);
+  cmsSaveProfileToMem(p, bytes.data(), &size);
+  cmsCloseProfile(p);
+  return bytes;
+}
+
+// Display P3: D65 white, the P3 primaries and the sRGB tone curve. A long
+// copyright text makes it larger than one JPEG marker can hold, when asked.
+std::vector<std::uint8_t> DisplayP3(std::size_t padding = 0) {
+  const cmsCIExyY white{0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+  const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  if (padding > 0) {
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", std::string(padding, 'p').c_str());
+    cmsWriteTag(p, cmsSigCopyrightTag, text);
+    cmsMLUfree(text);
+  }
+  return SaveProfile(p);
+}
+
+TPixels PeerPixels(const std::vector<std::string>& argv) {
+  auto r = RunProgram(argv);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return test::ParsePnm(r.Out);
+}
+
+TPixels Load(TImageComponent& c, const std::string& path) {
+  c.LoadFromFile(path);
+  EXPECT_FALSE(c.Aborting()) << path << ": " << c.LastError();
+  return test::PixelsOf(c.Bitmap(), nullptr);
+}
+
+// Tagged pictures made by ImageMagick from the patches (it assigns the profile
+// to the untagged source, or converts sRGB to CMYK and embeds the CMYK
+// profile), read by us and converted under ColorProfile 0, come out within
+// ΔE2000 1.5 of ImageMagick's conversion of the same file to sRGB.
+// Ghostscript's ps_cmyk.icc encodes the naive formula in tables with sharp
+// corners, which Little CMS's precalculated grid rounds off by a few ΔE for
+// saturated colours (ImageMagick evaluates it exactly); that case shows that
+// the picture's own profile is used, not the standard one.
+TEST(ColorProfile, ConvertedPicturesMatchImageMagick) {
+  PICTARO_SKIP_WITHOUT_TOOL(kConvert);
+  SKIP_WITHOUT_PROFILE(kSrgbIcc);
+  SKIP_WITHOUT_PROFILE(kAdobeIcc);
+  SKIP_WITHOUT_PROFILE(StandardCmykProfilePath());
+  SKIP_WITHOUT_PROFILE(kPsCmykIcc);
+  TempDir dir;
+  test::WriteFile(dir / "patches.ppm", Ppm(Patches()));
+  const std::vector<std::uint8_t> p3 = DisplayP3();
+  test::WriteFile(dir / "p3.icc", std::string(p3.begin(), p3.end()));
+  const std::string cmyk = StandardCmykProfilePath();
+  struct Case {
+    const char* name;
+    std::vector<std::string> make;     // ImageMagick arguments between the source and the output
+    std::vector<std::string> peerIn;   // profiles the peer assigns before converting (untagged CMYK)
+    bool rgb;                          // a tagged RGB picture: the conversion must change it
+    double tolerance = 1.5;
+  } cases[] = {
+      {"adobe.jpg", {"-profile", kAdobeIcc, "-quality", "98"}, {}, true},
+      {"adobe.png", {"-profile", kAdobeIcc}, {}, true},
+      {"p3.tif", {"-profile", dir / "p3.icc"}, {}, true},
+      {"p3.webp", {"-profile", dir / "p3.icc", "-define", "webp:lossless=true"}, {}, true},
+      {"cmyk.jpg", {"-profile", kSrgbIcc, "-profile", cmyk, "-quality", "95"}, {}, false},
+      {"pscmyk.jpg", {"-profile", kSrgbIcc, "-profile", kPsCmykIcc, "-quality", "95"}, {}, false, 6.0},
+      {"untagged_cmyk.jpg", {"-profile", kSrgbIcc, "-profile", cmyk, "-strip", "-quality", "95"}, {"-profile", cmyk},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> make{kConvert, dir / "patches.ppm"};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    make.push_back(dir / c.name);
+    auto made = RunProgram(make);
+    ASSERT_EQ(made.ExitCode, 0) << made.Err;
+
+    TImageComponent ours;
+    const TPixels asRead = Load(ours, dir / c.name);
+    EXPECT_EQ(ours.FormatParams().Metadata.Icc.empty(), c.peerIn.size() > 0);
+    ApplyColorProfile(ours.Bitmap(), ours.FormatParams().Metadata, cpmConvertToSrgb);
+    EXPECT_TRUE(ours.FormatParams().Metadata.Icc.empty()) << "the converted picture carries no profile";
+
+    std::vector<std::string> peer{kConvert, dir / c.name};
+    peer.insert(peer.end(), c.peerIn.begin(), c.peerIn.end());
+    peer.insert(peer.end(), {"-profile", kSrgbIcc, "-depth", "8", "ppm:-"});
+    const TPixels reference = PeerPixels(peer);
+    const double worst = test::MaxDeltaE2000(test::PixelsOf(ours.Bitmap(), nullptr), reference);
+    EXPECT_LE(worst, c.tolerance);
+    if (c.tolerance > 1.5) {
+      const TPixels standard = PeerPixels({kConvert, dir / c.name, "+profile", "*", "-profile", cmyk, "-profile",
+                                           kSrgbIcc, "-depth", "8", "ppm:-"});
+      EXPECT_GT(test::MaxDeltaE2000(test::PixelsOf(ours.Bitmap(), nullptr), standard), 10.0);
+    }
+    if (c.rgb) {
+      EXPECT_GT(test::MaxDeltaE2000(asRead, reference), 3.0) << "the profile must matter for this picture";
+    }
+  }
+}
+
+// Keeping: the pixels stay and each writer embeds the very same bytes, which
+// exiftool and our reader find again. The large profile needs several JPEG
+// APP2 markers.
+TEST(ColorProfile, KeptProfileIsWrittenUnchanged) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/exiftool");
+  TempDir dir;
+  const std::vector<std::uint8_t> small = DisplayP3(), large = DisplayP3(150000);
+  ASSERT_GT(large.size(), 2u * 65519);
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& icc;
+    void (TImageComponent::*save)(const std::string&);
+  } cases[] = {{"a.jpg", small, &TImageComponent::SaveToFileJpeg}, {"b.jpg", large, &TImageComponent::SaveToFileJpeg},
+               {"a.png", small, &TImageComponent::SaveToFilePNG},  {"a.tif", small, &TImageComponent::SaveToFileTIFF},
+               {"a.webp", small, &TImageComponent::SaveToFileWebp}, {"b.webp", large, &TImageComponent::SaveToFileWebp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageComponent out;
+    out.Bitmap() = Patches();
+    out.FormatParams().Metadata.Icc = c.icc;
+    out.FormatParams().WebpQuality = 100;
+    out.FormatParams().JpegQuality = 100;
+    ApplyColorProfile(out.Bitmap(), out.FormatParams().Metadata, cpmKeep);
+    EXPECT_EQ(test::MaxDifference(test::PixelsOf(out.Bitmap(), nullptr), test::PixelsOf(Patches(), nullptr), false), 0);
+    (out.*c.save)(dir / c.name);
+    ASSERT_FALSE(out.Aborting()) << out.LastError();
+    auto r = RunProgram({"/usr/bin/exiftool", "-b", "-ICC_Profile", dir / c.name});
+    EXPECT_TRUE(Bytes(r.Out) == c.icc) << "exiftool found " << r.Out.size() << " bytes";
+    TImageComponent back;
+    Load(back, dir / c.name);
+    EXPECT_TRUE(back.FormatParams().Metadata.Icc == c.icc);
+  }
+}
+
+// Ignoring drops the profile and keeps the pixels; untagged pictures and
+// sRGB-tagged ones keep their pixels under every choice.
+TEST(ColorProfile, IgnoredUntaggedAndSrgbPicturesKeepTheirPixels) {
+  SKIP_WITHOUT_PROFILE(kSrgbIcc);
+  const std::string srgb = test::ReadFile(kSrgbIcc);
+  const TPixels original = test::PixelsOf(Patches(), nullptr);
+  struct Case {
+    std::vector<std::uint8_t> icc;
+    int mode;
+    bool kept;  // the profile stays in the record for the writer
+  } cases[] = {
+      {DisplayP3(), cpmIgnore, false}, {{}, cpmConvertToSrgb, false}, {{}, cpmKeep, false}, {{}, cpmIgnore, false},
+      {Bytes(srgb), cpmConvertToSrgb, false}, {Bytes(srgb), cpmKeep, true}, {Bytes(srgb), cpmIgnore, false},
+      {Bytes(std::string(200, 'x')), cpmConvertToSrgb, false},  // not a profile: dropped, pixels kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.icc.size() << " bytes, mode " << c.mode);
+    TWorkBitmap image = Patches();
+    TPictureMetadata metadata;
+    metadata.Icc = c.icc;
+    ApplyColorProfile(image, metadata, c.mode);
+    EXPECT_EQ(test::MaxDifference(test::PixelsOf(image, nullptr), original, false), 0);
+    EXPECT_EQ(metadata.Icc.empty(), !c.kept);
+  }
+}
+
+// A gray profile with a tone curve other than sRGB's maps every level
+// through it; the gray picture stays gray.
+TEST(ColorProfile, GrayProfilesConvertEveryChannel) {
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.0);
+  const std::vector<std::uint8_t> linear = SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+  cmsFreeToneCurve(gamma);
+  TWorkBitmap image;
+  image.Allocate(256, 1, pf24Bit);
+  for (int x = 0; x < 256; ++x) image.SetPixel(x, 0, MakeRGB(std::uint8_t(x), std::uint8_t(x), std::uint8_t(x)));
+  ASSERT_TRUE(ConvertToSrgb(image, linear));
+  // Linear 50 % is sRGB level 188.
+  EXPECT_NEAR(image.PixelAt(128, 0).g, 188, 2);
+  for (int x = 0; x < 256; ++x) {
+    const TRGB c = image.PixelAt(x, 0);
+    EXPECT_TRUE(c.r == c.g && c.g == c.b) << x;
+  }
+}
+
+// The profile pieces of JPEG APP2 markers are put together by number;
+// incomplete or contradicting sets give no profile.
+TEST(ColorProfile, JpegMarkerPiecesAreAssembledByNumber) {
+  auto piece = [](int number, int count, const std::string& data) {
+    std::vector<std::uint8_t> s(Bytes(std::string("ICC_PROFILE") + '\0'));
+    s.push_back(std::uint8_t(number));
+    s.push_back(std::uint8_t(count));
+    s.insert(s.end(), data.begin(), data.end());
+    return s;
+  };
+  const auto other = Bytes("MPF\0 something else");
+  struct Case {
+    std::vector<std::vector<std::uint8_t>> markers;
+    std::string expected;
+  } cases[] = {
+      {{piece(1, 1, "abc")}, "abc"},
+      {{piece(1, 3, "ab"), other, piece(2, 3, "cd"), piece(3, 3, "ef")}, "abcdef"},
+      {{piece(3, 3, "ef"), piece(1, 3, "ab"), piece(2, 3, "cd")}, "abcdef"},  // out of order
+      {{piece(1, 3, "ab"), piece(3, 3, "ef")}, ""},                          // one missing
+      {{piece(1, 2, "ab"), piece(1, 2, "ab"), piece(2, 2, "cd")}, ""},       // one twice
+      {{piece(1, 2, "ab"), piece(2, 3, "cd")}, ""},                          // counts disagree
+      {{piece(0, 1, "ab")}, ""},                                             // numbers start at 1
+      {{piece(2, 1, "ab")}, ""},                                             // beyond the count
+      {{piece(1, 1, "")}, ""},                                               // an empty piece
+      {{other}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::span<const std::uint8_t>> spans(c.markers.begin(), c.markers.end());
+    const std::vector<std::uint8_t> icc = AssembleJpegIcc(spans);
+    EXPECT_EQ(std::string(icc.begin(), icc.end()), c.expected);
+  }
+}
+
+// Damaged profiles (a real one cut short, with changed bytes, or noise behind
+// a plausible header) are refused without harm and leave the pixels alone.
+TEST(ColorProfile, DamagedProfilesAreRefused) {
+  const std::vector<std::uint8_t> good = DisplayP3();
+  std::mt19937 random(7);
+  std::vector<std::vector<std::uint8_t>> damaged;
+  damaged.emplace_back(good.begin(), good.begin() + 140);
+  damaged.emplace_back(good.begin(), good.begin() + long(good.size() / 2));
+  std::vector<std::uint8_t> noise(good.begin(), good.begin() + 132);
+  for (int i = 0; i < 2000; ++i) noise.push_back(std::uint8_t(random()));
+  noise[0] = 0, noise[1] = 0, noise[2] = std::uint8_t(noise.size() >> 8), noise[3] = std::uint8_t(noise.size());
+  damaged.push_back(noise);
+  std::vector<std::uint8_t> manyTags = good;
+  manyTags.at(130) = 0x7F;  // more tags than the profile has bytes for
+  damaged.push_back(manyTags);
+  for (const auto& icc : damaged) {
+    SCOPED_TRACE(icc.size());
+    TWorkBitmap image = Patches();
+    EXPECT_FALSE(ConvertToSrgb(image, icc));
+    EXPECT_EQ(test::MaxDifference(test::PixelsOf(image, nullptr), test::PixelsOf(Patches(), nullptr), false), 0);
+  }
+}
+
+}  // namespace
+}  // namespace pictaro
