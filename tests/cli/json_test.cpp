@@ -95,7 +95,7 @@ TEST(JsonString, InfoJsonDescribesEachFile) {
   EXPECT_NE(tagged.find("\"xmp\": true"), std::string::npos) << tagged;
   // The profile's description when the reader kept the profile.
   if (tagged.find("\"icc\": true") != std::string::npos)
-    EXPECT_NE(tagged.find("\"profile\": \"sRGB"), std::string::npos) << tagged;
+    EXPECT_NE(tagged.find("sRGB ICC Profile\""), std::string::npos) << tagged;
   else
     EXPECT_NE(tagged.find("\"profile\": \"none\""), std::string::npos) << tagged;
   EXPECT_NE(broken.find("\"error\""), std::string::npos) << broken;

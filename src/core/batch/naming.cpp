@@ -60,10 +60,10 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
   const std::string mm = TwoDigits(today.tm_mon + 1);
   const std::string yy = TwoDigits(today.tm_year + 1900);
   switch (kind) {
-    case 0:
+    case 0: return "_" + num;  // plain numbers, never padded
     case 1:
     case 2: {
-      // The kind's width (1, 2, 3), wider when the run's count needs it.
+      // The kind's width (2, 3), wider when the run's count needs it.
       std::size_t width = static_cast<std::size_t>(kind) + 1;
       width = std::max(width, std::to_string(letters.BatchSize).size());
       return "_" + std::string(num.size() < width ? width - num.size() : 0, '0') + num;

@@ -18,7 +18,7 @@ inline constexpr int kOverwriteKeepBoth = 3;
 struct TLetterState {
   std::string Prefix;     // current prefix of the letter sequence, empty at the start of a run
   char NextPrefix = 'a';  // next prefix letter
-  // Files in the run (0: unknown). Number suffixes (kinds 0..2) are padded to
+  // Files in the run (0: unknown). Padded number suffixes (kinds 1, 2) are padded to
   // its digits when that is wider than the kind's own width, so names sort:
   // 150 files under "2-Digit Numbers" are _001 .. _150.
   std::size_t BatchSize = 0;
