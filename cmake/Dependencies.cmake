@@ -14,6 +14,9 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 # Exif, XMP and IPTC editing; WebP chunk assembly (VP8X with EXIF and XMP).
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
+# HEIC/HEIF and AVIF (libheif with its AV1 and HEVC plugins), JPEG XL (libjxl).
+pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl)
 # Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)

@@ -1,7 +1,9 @@
 #pragma once
-// Shared body of the format fuzzers: read the input with a format's reader
-// under a small pixel limit, and when that works write the picture back
-// with the record the reader filled, into memory.
+// Shared body of the format fuzzers: read the input's headers alone with a
+// format's reader, then the whole picture under a small pixel limit, and
+// when that works write the picture back with the record the reader filled,
+// into memory. A header read that allocates pixels, fails where the whole
+// read works, or tells another size than the picture has is a crash.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,12 +32,19 @@ class TMemorySink final : public TByteSink {
 };
 
 inline void ReadThenWrite(const TCodec& codec, const std::uint8_t* data, std::size_t size) {
-  TFormatParams params;
   TLimits limits;
   limits.MaxPixels = 1 << 22;
+  TFormatParams probed;
+  TDecodeTarget header;
+  header.HeaderOnly = true;
+  const std::string probeError = codec.Read(std::span(data, size), probed, limits, header);
+  if (!header.Image.Empty() || !header.Alpha.Empty()) __builtin_trap();
+  TFormatParams params;
   TDecodeTarget target;
   const std::string error = codec.Read(std::span(data, size), params, limits, target);
   if (!error.empty() || target.Image.Empty()) return;
+  if (!probeError.empty() || probed.Width != target.Image.Width() || probed.Height != target.Image.Height())
+    __builtin_trap();
   if (target.Image.Width() * std::int64_t(target.Image.Height()) > (1 << 16)) return;  // keep runs fast
   TMemorySink sink;
   (void)codec.Write(target.Image, target.Alpha.Empty() ? nullptr : &target.Alpha, params, sink);

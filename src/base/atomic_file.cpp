@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "base/file_error.h"
+#include "base/path_parts.h"
+#include "base/temp_files.h"
 
 namespace pictaro {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The process umask, read without changing it: setting it to 0 and back
 // would let a thread that creates a file at that moment (parallel runs
@@ -56,12 +46,17 @@ mode_t DefaultMode(const std::string& target) {
 AtomicFile::AtomicFile(std::string target, std::optional<mode_t> mode)
     : target_(std::move(target)), mode_(mode ? *mode : DefaultMode(target_)) {
   // A dot-name keeps the half-written file out of sight of folder listings.
-  std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".tmp-XXXXXX";
+  // The name carries this process's mark, so that a later run can tell the
+  // file of a killed writer (base/temp_files.h); a long name is cut so the
+  // temporary name stays within the file system's limit.
+  std::string pattern =
+      FolderOf(target_) + "/." + NameOf(target_).substr(0, 180) + "." + TemporaryMark() + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   fd_ = ::mkstemp(buf.data());
   if (fd_ < 0) throw FileError::FromErrno(target_, errno);
   temp_.assign(buf.data());
+  HoldTemporaryFile(temp_);
 }
 
 AtomicFile::~AtomicFile() {
@@ -88,18 +83,19 @@ void AtomicFile::Commit() {
   if (::close(fd_) != 0 && !err) err = errno;
   fd_ = -1;
   if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp_.c_str());
-    done_ = true;
-    throw FileError::FromErrno(target_, err);
-  }
+  if (err) ::unlink(temp_.c_str());
+  ReleaseTemporaryFile(temp_);
   done_ = true;
+  if (err) throw FileError::FromErrno(target_, err);
 }
 
 void AtomicFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    ReleaseTemporaryFile(temp_);
+  }
   done_ = true;
 }
 

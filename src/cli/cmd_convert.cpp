@@ -1,8 +1,13 @@
 // pictaro convert: the batch run of a preset over files and folders.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "base/ascii.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/console_prompter.h"
@@ -36,9 +41,17 @@ Options:
   --recurse          also take the images of subfolders
   --jobs N           files converted in parallel (default: number of cores);
                      names, log and results are the same for any N
+  --memory MB        working memory for the pictures converted at the same
+                     time (default: a quarter of the physical memory); each
+                     picture's need is estimated from its headers, a large
+                     one starts only when it fits beside those in hand, and
+                     one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      is still at least twice the box, then resample (as
                      --set FastResize=1, for this run only)
+  --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
+                     (as --set ImgFilter=0, 1 or 2, for this run only;
+                     without it the preset's own filter, Bell by default)
   --shard K/N        convert only the files whose position in the list is K
                      modulo N (K from 0), with the names and numbers the
                      whole run gives them: N processes or machines share a
@@ -157,13 +170,25 @@ void PrintClosingLine(const TBatchResult& result, int argumentErrors, CliContext
   ctx.Err << "\n";
 }
 
+// --filter NAME as an ImgFilter index.
+int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter) {
+  const auto v = a.Value("filter");
+  if (!v) return kExitOk;
+  const auto names = ImgFilterNames();
+  const auto it = std::find(names.begin(), names.end(), AsciiLower(*v));
+  if (it == names.end()) return UsageError(ctx, "convert", "--filter takes bell, lanczos3 or mitchell, got \"" + *v + "\"");
+  *filter = static_cast<int>(it - names.begin());
+  return kExitOk;
+}
+
 }  // namespace
 
 std::vector<OptionSpec> ConvertOptionSpecs() {
   std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
                                 {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
-                                {"fast", 0, false},      {"shard", 0, true}};
+                                {"fast", 0, false},      {"shard", 0, true},    {"memory", 0, true},
+                                {"filter", 0, true}};
   for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
   return specs;
 }
@@ -179,9 +204,12 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   TBatchShard shard;
   if (int rc = ParseShard(a, ctx, &shard); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
+  std::optional<int> filter;
+  if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
   presets.LoadAllSettings();
@@ -196,6 +224,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   }
   TImgSettings settings = presets.ActiveSettings();
   if (a.Has("fast")) settings.FastResize = true;
+  if (filter) settings.ImgFilter = *filter;
   if (auto out = a.Value("out")) {
     settings.OutFolderSame = false;
     settings.OutFolderName = *out;
@@ -203,6 +232,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   // A missing file is handed to the run, which reports and counts it.
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"), true);
   for (const auto& e : files.Errors) ctx.Err << "pictaro convert: " << e << "\n";
+  if (!a.Has("quiet"))
+    for (const auto& s : files.Skipped) ctx.Err << "pictaro convert: " << SkippedWarning(s) << "\n";
 
   auto mode = a.Has("quiet") || a.Has("json") ? TProgressPrinter::Mode::Quiet
               : options.DryRun               ? TProgressPrinter::Mode::Lines

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console_prompter.h"
 #include "cli/interrupt.h"
+#include "cli/preset_options.h"
 #include "cli/progress_printer.h"
 #include "core/batch/file_collect.h"
 #include "core/gallery/generate_gallery.h"
@@ -43,7 +44,12 @@ Options:
   --open             open the first page in the web browser when done
   --jobs N           pictures made in parallel (default: number of cores);
                      the gallery is the same for any N
-  --recurse          also take the images of subfolders
+  --memory MB        working memory for the pictures made at the same time
+                     (default: a quarter of the physical memory); a large
+                     picture starts only when it fits beside those in hand
+  --recurse          also take the images of subfolders; with modern
+                     pages each folder becomes an album with its own
+                     pages, covers of the albums in it and a breadcrumb
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
                      still covers the box, then resample (as --set
                      FastResize=1, for this run only)
@@ -161,6 +167,8 @@ void PrintHelp(CliContext& ctx) {
 std::vector<std::string> Sources(const ParsedArgs& a, CliContext& ctx, bool* argumentErrors) {
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro gallery: " << e << "\n";
+  if (!a.Has("quiet"))
+    for (const auto& s : files.Skipped) ctx.Err << "pictaro gallery: " << SkippedWarning(s) << "\n";
   *argumentErrors = !files.Errors.empty();
   std::set<std::string> seen;
   std::vector<std::string> unique;
@@ -180,9 +188,9 @@ int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool
 }  // namespace
 
 std::vector<OptionSpec> GalleryOptionSpecs() {
-  return {{"set", 0, true},     {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
-          {"open", 0, false},   {"jobs", 'j', true},  {"recurse", 'r', false}, {"save", 0, false},
-          {"quiet", 'q', false}, {"fast", 0, false},  {"style", 0, true}};
+  return {{"set", 0, true},      {"heading", 0, true}, {"comment", 0, true},    {"out", 'o', true},
+          {"open", 0, false},    {"jobs", 'j', true},  {"memory", 0, true},     {"recurse", 'r', false},
+          {"save", 0, false},    {"quiet", 'q', false}, {"fast", 0, false},     {"style", 0, true}};
 }
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
@@ -197,6 +205,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   if (!a.Value("out")) return UsageError(ctx, "gallery", "--out DIR is needed: the folder the gallery goes into");
   TGalleryOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ParseMemoryOption(a, ctx, "gallery", &options.MemoryBudget); rc != kExitOk) return rc;
   GallerySettings s = LoadSettings();
   const GallerySettings loaded = s;
   if (!ApplyChanges(a, s, ctx)) return kExitUsage;
@@ -222,7 +231,10 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   std::atomic<bool> stop{false};
   TInterruptGuard interrupt(stop);
   XdgOpener opener;
-  TGalleryResult r = GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
+  // Modern pages of nested folders: an album per folder.
+  const bool albums = a.Has("recurse") && s.PageStyle == gpsModern;
+  TGalleryResult r = albums ? GenerateAlbumGallery(a.Positional(), s, observer, stop, opener, ctx.Ask, options)
+                            : GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();
   const int status = Report(r, files.size(), argumentErrors, quiet, ctx);
   return r.Stopped || stop.load() ? kExitInterrupted : status;

@@ -15,10 +15,12 @@ namespace {
 
 const char* const kHelp = R"(Usage: pictaro info [--json] FILE...
 
-Loads each file with the image engine and prints its format, its size and
-the format parameters the reader found, as KEY=VALUE lines; files are
-separated by a blank line. A file that cannot be read is named on stderr
-with the reason (exit status 1).
+Reads the headers of each file with the image engine and prints its format,
+its size and the format parameters the reader found, as KEY=VALUE lines;
+files are separated by a blank line. The pixels are not decoded, so a huge
+picture is told as fast as a small one, and damage in the pixel data goes
+unnoticed. A file whose headers cannot be read is named on stderr with the
+reason (exit status 1).
 
 With --json, one JSON object per file instead: {"file", "format", "width",
 "height", "colour" (bilevel, gray, gray+alpha, palette, rgb, rgba, cmyk),
@@ -35,13 +37,16 @@ Example:
 
 const char* FormatName(int fileType) {
   switch (fileType) {
-    case ftWEBP: return "WebP";
     case ftTIFF: return "TIFF";
     case ftGIF: return "GIF";
     case ftJPEG: return "JPEG";
     case ftPCX: return "PCX";
     case ftBMP: return "BMP";
     case ftPNG: return "PNG";
+    case ftWEBP: return "WebP";
+    case ftHEIF: return "HEIF";
+    case ftAVIF: return "AVIF";
+    case ftJXL: return "JPEG XL";
     default: return "other";
   }
 }
@@ -102,9 +107,9 @@ void PrintTiff(TLines& l, const TFormatParams& p) {
   l("TiffPageName", p.TiffPageName)("TiffPageNumber", p.TiffPageNumber)("TiffPageCount", p.TiffPageCount);
 }
 
-void Print(std::ostream& out, const std::string& path, const TImageComponent& c, const TFormatParams& p) {
+void Print(std::ostream& out, const std::string& path, const TFormatParams& p) {
   TLines l(out);
-  l("file", path)("format", FormatName(p.FileType))("width", c.Bitmap().Width())("height", c.Bitmap().Height());
+  l("file", path)("format", FormatName(p.FileType))("width", p.Width)("height", p.Height);
   l("BitsPerSample", p.BitsPerSample)("SamplesPerPixel", p.SamplesPerPixel)("DpiX", p.DpiX)("DpiY", p.DpiY);
   if (p.ColorMapCount > 0) l("ColorMapCount", p.ColorMapCount);
   switch (p.FileType) {
@@ -129,12 +134,12 @@ const char* ColourType(const TFormatParams& p) {
   }
 }
 
-void PrintJson(std::ostream& out, const std::string& path, const TImageComponent& c, const TFormatParams& p) {
+void PrintJson(std::ostream& out, const std::string& path, const TFormatParams& p) {
   const TPictureMetadata& m = p.Metadata;
   auto flag = [](bool b) { return b ? "true" : "false"; };
   std::optional<std::string> profile = IccDescription(m.Icc);
   out << "{\"file\":" << JsonString(path) << ",\"format\":\"" << FormatName(p.FileType) << "\""
-      << ",\"width\":" << c.Bitmap().Width() << ",\"height\":" << c.Bitmap().Height() << ",\"colour\":\""
+      << ",\"width\":" << p.Width << ",\"height\":" << p.Height << ",\"colour\":\""
       << ColourType(p) << "\",\"bits\":" << p.BitsPerSample
       << ",\"profile\":" << JsonString(profile ? *profile : (m.Icc.empty() ? "none" : "unnamed"))
       << ",\"orientation\":" << ExifOrientation(m.Exif).value_or(1) << ",\"metadata\":{\"exif\":"
@@ -162,7 +167,7 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
     // A fresh component per file: each file shows only what its own reader set.
     TImageComponent c;
     try {
-      c.LoadFromFile(path);
+      c.ProbeFile(path);
     } catch (const FileError& e) {
       ctx.Err << "pictaro info: " << e.what() << "\n";
       if (json) ctx.Out << "{\"file\":" << JsonString(path) << ",\"error\":" << JsonString(e.what()) << "}\n";
@@ -176,12 +181,12 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
       continue;
     }
     if (json) {
-      PrintJson(ctx.Out, path, c, c.FormatParams());
+      PrintJson(ctx.Out, path, c.FormatParams());
       continue;
     }
     if (!first) ctx.Out << "\n";
     first = false;
-    Print(ctx.Out, path, c, c.FormatParams());
+    Print(ctx.Out, path, c.FormatParams());
   }
   return status;
 }

@@ -58,6 +58,7 @@ int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "summary")) return kExitUsage;
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro summary: " << e << "\n";
+  for (const auto& s : files.Skipped) ctx.Err << "pictaro summary: " << SkippedWarning(s) << "\n";
   ctx.Out << PlainNewlines(ConfirmationSummary(presets.ActiveSettings(), files.Files))
           << "\n";
   return files.Errors.empty() ? kExitOk : kExitFailed;

@@ -18,7 +18,8 @@ namespace pictaro::cli {
 namespace {
 namespace fs = std::filesystem;
 
-const char* const kHelp = R"(Usage: pictaro upload [--profile NAME] [--remote DIR] [--mkdir] FILE|DIR...
+const char* const kHelp = R"(Usage: pictaro upload [--profile NAME] [--remote DIR] [--mkdir] [--recurse]
+                      [--skip-unchanged] FILE|DIR...
 
 Uploads files to the web server of a stored server profile ('pictaro
 profile'), over its protocol (FTP, FTPS or SFTP) and through its firewall or
@@ -27,7 +28,18 @@ proxy when it names one: text files (.htm .html .txt .css .js .xml .svg
 mode. "binext.txt" in the data folder, one extension per line, names more
 extensions to send in binary mode, text ones too. SFTP has no ASCII mode:
 text files go unchanged there. A folder argument adds the files directly
-inside it, sorted by name.
+inside it, sorted by name; with --recurse, the whole tree below it, each
+file into the same subfolder below the remote folder (remote folders are
+created as needed; existing ones are fine).
+
+After each upload the remote file takes the local file's modification time
+where the server allows it (FTP MFMT, SFTP). --skip-unchanged then leaves
+out files the server holds with the same size and the same modification
+time (to the second); each remote folder is listed once. On an FTP server
+that cannot set times, a file counts as unchanged when its size matches
+and the remote copy is not older than the local file. When in doubt, the
+file is sent. The last line counts the files:
+"N sent, M skipped (unchanged), K failed".
 
 A server whose certificate or host key is not trusted yet is refused; on a
 terminal you are asked whether to trust it (see 'pictaro profile trust').
@@ -43,6 +55,8 @@ Options:
                    relative to the login folder unless it starts with /
   --mkdir          create the remote folder (and its parents) when missing;
                    folders that exist already are passed
+  --recurse        a folder argument sends its whole tree, subfolders too
+  --skip-unchanged leave out files the server holds unchanged
   --verbose        show the server's replies
   --quiet          no progress, only errors
   -h, --help       show this help
@@ -53,6 +67,7 @@ Ctrl-C.
 
 Example:
   pictaro upload --profile mysite --remote public_html/holiday --mkdir ~/Pictures/holiday-web
+  pictaro upload --profile mysite --recurse --skip-unchanged ~/Pictures/site
 )";
 
 // Set by Ctrl-C (through TInterruptGuard): the upload stops after the file in hand.
@@ -84,6 +99,9 @@ class CliObserver final : public TRemoteServerObserver {
       ctx_.Err << "pictaro upload: " << path << ": " << error << "\n";
     }
   }
+  void FileSkipped(const std::string& path) override {
+    if (!quiet_) ctx_.Out << "unchanged " << path << "\n" << std::flush;
+  }
 
  private:
   CliContext& ctx_;
@@ -92,15 +110,32 @@ class CliObserver final : public TRemoteServerObserver {
   std::string current_;
 };
 
-// The files of the arguments; a folder gives its own regular files.
-std::vector<std::string> CollectFiles(const std::vector<std::string>& args, CliContext& ctx, int* errors) {
+// The files of the arguments; a folder gives its own regular files, with
+// `recurse` those of its whole tree (folder links are not followed, so a
+// link cannot lead outside or round in a circle). The folders are added to
+// `roots`.
+std::vector<std::string> CollectFiles(const std::vector<std::string>& args, bool recurse,
+                                      std::vector<std::string>* roots, CliContext& ctx, int* errors) {
   std::vector<std::string> files;
   for (const auto& a : args) {
     std::error_code ec;
     if (fs::is_directory(a, ec)) {
       std::vector<std::string> inside;
-      for (const auto& e : fs::directory_iterator(a, ec))
-        if (e.is_regular_file(ec)) inside.push_back(e.path().string());
+      if (recurse) {
+        roots->push_back(a);
+        fs::recursive_directory_iterator it(a, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+          std::error_code kind;
+          if (it->is_regular_file(kind)) inside.push_back(it->path().string());
+        }
+        if (ec) {
+          ctx.Err << "pictaro upload: " << a << ": " << ec.message() << "\n";
+          ++*errors;
+        }
+      } else {
+        for (const auto& e : fs::directory_iterator(a, ec))
+          if (e.is_regular_file(ec)) inside.push_back(e.path().string());
+      }
       std::sort(inside.begin(), inside.end());
       files.insert(files.end(), inside.begin(), inside.end());
     } else if (fs::is_regular_file(a, ec)) {
@@ -141,8 +176,8 @@ bool OpenRemoteFolder(TUploadSession& session, const std::string& profile, const
 }  // namespace
 
 std::vector<OptionSpec> UploadOptionSpecs() {
-  return {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
-          {"quiet", 'q', false}};
+  return {{"profile", 0, true}, {"remote", 0, true},  {"mkdir", 0, false},         {"verbose", 'v', false},
+          {"quiet", 'q', false}, {"recurse", 'r', false}, {"skip-unchanged", 0, false}};
 }
 
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
@@ -161,7 +196,8 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
                       wanted.empty() ? "no server profile chosen (use --profile NAME)"
                                      : "there is no server profile named \"" + wanted + "\"");
   int localErrors = 0;
-  std::vector<std::string> files = CollectFiles(a.Positional(), ctx, &localErrors);
+  std::vector<std::string> roots;
+  std::vector<std::string> files = CollectFiles(a.Positional(), a.Has("recurse"), &roots, ctx, &localErrors);
 
   TProfile profile;
   profile.Read(name);
@@ -169,6 +205,8 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   CliObserver observer(ctx, a.Has("verbose"), a.Has("quiet"));
   TUploadSession session(observer, ctx.Ask);
   if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;
+  session.SetTreeRoots(roots);
+  session.SetSkipUnchanged(a.Has("skip-unchanged"));
   std::string folder = a.Value("remote").value_or(profile.HostDirName);
   session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
 
@@ -183,6 +221,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
               << session.Transfer().RemotePath() << "\n";
     TUploadReport report = session.UploadFilesHere(gCancel);
     if (report.Aborted) ctx.Err << "pictaro upload: cancelled\n";
+    if (!a.Has("quiet")) ctx.Out << report.Counts() << "\n";
     status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
     if (session.Transfer().State() != fsDisconnected) session.Disconnect();
   }

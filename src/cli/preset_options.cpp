@@ -1,5 +1,6 @@
 #include "cli/preset_options.h"
 
+#include <exception>
 #include <ostream>
 
 #include "cli/args.h"
@@ -17,6 +18,23 @@ std::string PresetNameList() {
   std::string out;
   for (const auto& s : SlotTable()) out += std::string(out.empty() ? "" : ", ") + s.CliName;
   return out;
+}
+
+int ParseMemoryOption(const ParsedArgs& a, CliContext& ctx, const std::string& command, std::uint64_t* bytes) {
+  *bytes = 0;
+  if (auto v = a.Value("memory")) {
+    long long mb = 0;
+    std::size_t used = 0;
+    try {
+      mb = std::stoll(*v, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != v->size() || mb < 1 || mb > (1LL << 30))
+      return UsageError(ctx, command, "--memory needs a number of megabytes from 1 to 1073741824");
+    *bytes = std::uint64_t(mb) * 1024 * 1024;
+  }
+  return kExitOk;
 }
 
 bool SelectPreset(TPresets& presets, const std::string& presetName, const std::vector<std::string>& sets,

@@ -1,9 +1,11 @@
 #pragma once
 // The preset choice shared by the subcommands that run or describe a preset:
 // --preset NAME (else the preset chosen last in the window) and --set KEY=VALUE.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/args.h"
 #include "cli/cli_context.h"
 #include "core/settings/presets.h"
 
@@ -20,5 +22,10 @@ bool SelectPreset(TPresets& presets, const std::string& presetName, const std::v
 
 // "website, auction, email, cd, custom"
 std::string PresetNameList();
+
+// --memory MB of the commands that convert pictures in parallel: the bytes of
+// working memory for the pictures in hand (0 when not given: the default).
+// On a bad value prints the reason and returns kExitUsage, else kExitOk.
+int ParseMemoryOption(const ParsedArgs& a, CliContext& ctx, const std::string& command, std::uint64_t* bytes);
 
 }  // namespace pictaro::cli

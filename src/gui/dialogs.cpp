@@ -7,9 +7,11 @@
 namespace pictaro::gui {
 
 const char* const kAddImagesFilter =
-    "All graphics|*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.wmf;*.emf|JPEG Bitmap (JPG;JPEG)|*.jpg;*.jpeg|"
+    "All graphics|*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.wmf;*.emf;*.webp;*.heic;*.heif;*.hif;*.avif;*.jxl|"
+    "JPEG Bitmap (JPG;JPEG)|*.jpg;*.jpeg|"
     "Graphics Interchange Format (GIF)|*.gif|PaintBrush (PCX)|*.pcx|Portable Network Graphics (PNG)|*.png|"
-    "Windows Bitmap (BMP)|*.bmp|Tagged Image Format (TIF)|*.tif";
+    "Windows Bitmap (BMP)|*.bmp|Tagged Image Format (TIF)|*.tif|WebP Image (WEBP)|*.webp|"
+    "HEIF Image (HEIC;HEIF)|*.heic;*.heif;*.hif|AVIF Image (AVIF)|*.avif|JPEG XL Image (JXL)|*.jxl";
 
 QStringList QtNameFilters(const QString& filter) {
   QStringList parts = filter.split(QLatin1Char('|'));

@@ -151,7 +151,8 @@ class TfrmBatch final : public QWidget {
   void ThumbnailWizardRequested(const QStringList& files);
   void WatermarkPropertiesRequested();
   void PreviewFirstImageRequested();
-  void UploadRequested(const QStringList& files);
+  // `treeRoot`: a folder whose subfolders the upload keeps (a gallery's).
+  void UploadRequested(const QStringList& files, const QString& treeRoot = QString());
   // Progress of the window's own long work.
   void FolderSearchFinished(bool aborted);
   void BatchRunFinished(int end);  // a TBatchEnd

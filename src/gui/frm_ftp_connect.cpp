@@ -142,8 +142,9 @@ void TfrmFTPConnect::ConnectWorker() {
 }
 
 bool TfrmFTPConnect::Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-                             const std::vector<std::string>& binaryExtensions) {
-  if (!worker_.Prepare(profile, publishList, binaryExtensions)) return false;
+                             const std::vector<std::string>& binaryExtensions,
+                             const std::vector<std::string>& treeRoots) {
+  if (!worker_.Prepare(profile, publishList, binaryExtensions, treeRoots)) return false;
   setWindowTitle(Q(worker_.Session().Caption()));
   return true;
 }

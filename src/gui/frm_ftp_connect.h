@@ -29,9 +29,10 @@ class TfrmFTPConnect final : public QDialog {
   ~TfrmFTPConnect() override;
 
   // Splits the publish list and sets the connection from the profile (and
-  // its firewall). False, after a message, when it cannot be used.
+  // its firewall). False, after a message, when it cannot be used. Files
+  // below one of `treeRoots` go into the same subfolders on the server.
   bool Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-               const std::vector<std::string>& binaryExtensions);
+               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {});
 
   const std::vector<std::string>& TextFiles() const { return worker_.Session().TextFiles(); }
   const std::vector<std::string>& BinaryFiles() const { return worker_.Session().BinaryFiles(); }

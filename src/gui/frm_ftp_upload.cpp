@@ -261,7 +261,9 @@ void TfrmFTPUpload::btnPublishNowClick() {
     return;
   }
   TfrmFTPConnect dlg(ask_, this);
-  if (!dlg.Prepare(CurrentProfile, publish_, BinaryExtensions())) return;
+  std::vector<std::string> roots;
+  if (!treeRoot_.empty()) roots.push_back(treeRoot_);
+  if (!dlg.Prepare(CurrentProfile, publish_, BinaryExtensions(), roots)) return;
   // All files sent: the publishing window closes too.
   if (dlg.exec() == QDialog::Accepted) accept();
 }

@@ -31,6 +31,10 @@ class TfrmFTPUpload final : public QDialog {
   TProfile CurrentProfile;
 
   void SetPublishList(const std::vector<std::string>& paths);
+  // A local folder whose tree the upload mirrors: listed files below it go
+  // into the same subfolders on the server ("" for none: all into one folder).
+  void SetTreeRoot(const std::string& folder) { treeRoot_ = folder; }
+  const std::string& TreeRoot() const { return treeRoot_; }
   const std::vector<std::string>& PublishList() const { return publish_; }
   // The extensions sent in binary mode; read on first use.
   const std::vector<std::string>& BinaryExtensions();
@@ -67,6 +71,7 @@ class TfrmFTPUpload final : public QDialog {
   Prompter& ask_;
   TDialogs& dialogs_;
   std::vector<std::string> publish_;
+  std::string treeRoot_;
   std::vector<std::string> binaryExtensions_;
   bool binaryLoaded_ = false;
 };

@@ -63,6 +63,7 @@ class TfrmWebThumbnailWizard final : public QDialog {
   std::vector<std::string> InputFiles;  // full paths in list order
   std::atomic<bool> StopRequested{false};
   std::vector<std::string> ProducedGalleryFiles;  // of the last generation
+  std::string ProducedGalleryFolder;              // its output folder
   TGalleryOptions GalleryOptions;                  // tests put in their own picture maker
   const TGalleryFiles& SettingsFiles() const { return files_; }
   bool GenerationInProgress() const;
@@ -165,7 +166,9 @@ class TfrmWebThumbnailWizard final : public QDialog {
 
  signals:
   // "Upload Files...": the files of the last generation, for publishing.
-  void UploadRequested(const QStringList& files);
+  // `treeRoot` is the gallery's folder when the gallery has subfolders:
+  // the upload then keeps them.
+  void UploadRequested(const QStringList& files, const QString& treeRoot = QString());
   // The generation started by step 3 has ended (also when stopped).
   void GenerationFinished(bool stopped);
 

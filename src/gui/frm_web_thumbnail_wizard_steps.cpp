@@ -9,6 +9,7 @@
 #include "core/platform/folders.h"
 #include "core/platform/shell.h"
 #include "core/prompter.h"
+#include "core/publish/remote_tree.h"
 #include "gui/frm_web_thumbnail_wizard.h"
 #include "gui/gallery_worker.h"
 #include "gui/qt_text.h"
@@ -75,6 +76,7 @@ void TfrmWebThumbnailWizard::btnFinishClick() {
 void TfrmWebThumbnailWizard::GenerateGallery() {
   const GallerySettings s = ControlSettings();
   ProducedGalleryFiles.clear();
+  ProducedGalleryFolder = s.OutputFolder;
   launchAfterRun_ = s.Launch;
   uploadEnabledBefore_ = btnUploadFiles->isEnabled();
   // The list of produced files is rebuilt by this run: neither it nor the
@@ -133,7 +135,15 @@ void TfrmWebThumbnailWizard::btnOpenPageClick() { OpenDocument(SPath(editFirstPa
 void TfrmWebThumbnailWizard::btnUploadFilesClick() {
   QStringList files;
   for (const std::string& f : ProducedGalleryFiles) files << QPath(f);
-  emit UploadRequested(files);
+  // A gallery with subfolders (albums) is sent as a tree below its folder;
+  // one without goes into one folder, as always.
+  std::string error;
+  bool tree = false;
+  for (const std::string& f : ProducedGalleryFiles) {
+    auto subfolder = RemoteSubfolder(f, {ProducedGalleryFolder}, &error);
+    if (!subfolder || !subfolder->empty()) tree = true;
+  }
+  emit UploadRequested(files, tree ? QPath(ProducedGalleryFolder) : QString());
 }
 
 void TfrmWebThumbnailWizard::btnHelpClick() { OpenDocument(DataFile("help/index.html"), *opener_, *prompter_); }

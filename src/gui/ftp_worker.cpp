@@ -57,8 +57,9 @@ TFtpWorker::TFtpWorker(Prompter& uiPrompter, QObject* parent)
 TFtpWorker::~TFtpWorker() { Shutdown(); }
 
 bool TFtpWorker::Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-                         const std::vector<std::string>& binaryExtensions) {
+                         const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots) {
   if (running_) return false;
+  session_->SetTreeRoots(treeRoots);
   return session_->Prepare(profile, publishList, binaryExtensions);
 }
 

@@ -31,8 +31,9 @@ class TFtpWorker final : public QObject {
 
   // Before the first operation, on the UI thread: sets the session up
   // (questions and messages go straight to the UI prompter).
+  // Files below one of `treeRoots` keep their subfolder on the server.
   bool Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-               const std::vector<std::string>& binaryExtensions);
+               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {});
   // Read-only after Prepare.
   const TUploadSession& Session() const { return *session_; }
 

@@ -23,6 +23,7 @@ void TKSFTPUpload::Execute() {
   TfrmFTPUpload window(*ask_, *dialogs_, owner_);
   if (auto* qt = dynamic_cast<TQtPrompter*>(ownAsk_.get())) qt->SetParent(&window);
   window.SetPublishList(Files);
+  window.SetTreeRoot(TreeRoot);
   window.exec();
   if (auto* qt = dynamic_cast<TQtPrompter*>(ownAsk_.get())) qt->SetParent(owner_);
 }
@@ -59,8 +60,10 @@ bool TKSFTPUpload::DeleteProfile(const std::string& name) {
   return true;
 }
 
-void PublishFiles(QWidget* owner, const QStringList& files, Prompter* ask, TDialogs* dialogs) {
+void PublishFiles(QWidget* owner, const QStringList& files, Prompter* ask, TDialogs* dialogs,
+                  const QString& treeRoot) {
   TKSFTPUpload upload(owner, ask, dialogs);
+  upload.TreeRoot = SPath(treeRoot);
   for (const QString& f : files) upload.Files.push_back(SPath(f));
   upload.Execute();
 }

@@ -28,6 +28,9 @@ class TKSFTPUpload {
 
   // Full local paths to publish, in the caller's order.
   std::vector<std::string> Files;
+  // A local folder whose tree the upload mirrors (a gallery with
+  // subfolders): files below it keep their subfolder on the server.
+  std::string TreeRoot;
 
   // Shows the publishing window with Files; returns when it has closed.
   void Execute();
@@ -50,6 +53,8 @@ class TKSFTPUpload {
 };
 
 // The "Upload Files..." of a window: publishes `files` with TKSFTPUpload.
-void PublishFiles(QWidget* owner, const QStringList& files, Prompter* ask = nullptr, TDialogs* dialogs = nullptr);
+// With `treeRoot`, files below that folder keep their subfolders on the server.
+void PublishFiles(QWidget* owner, const QStringList& files, Prompter* ask = nullptr, TDialogs* dialogs = nullptr,
+                  const QString& treeRoot = QString());
 
 }  // namespace pictaro::gui

@@ -56,7 +56,9 @@ int RunGui(int argc, char** argv, const std::vector<std::string>& givenPaths) {
   TfrmBatch window;
   // "Upload Files..." publishes the files of the last run.
   QObject::connect(&window, &TfrmBatch::UploadRequested, &window,
-                   [&window](const QStringList& files) { PublishFiles(&window, files); });
+                   [&window](const QStringList& files, const QString& treeRoot) {
+                     PublishFiles(&window, files, nullptr, nullptr, treeRoot);
+                   });
   window.show();
   instance.OnFiles = [&window](const std::vector<std::string>& handed) {
     window.OpenPaths(handed);

@@ -75,6 +75,12 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   custom->addWidget(chkAspect, 2, 0, 1, 2);
   custom->setRowStretch(3, 1);
   custom->addWidget(chkOnlySmaller, 4, 0, 1, 2);
+  lblImgFilter = Named(new QLabel(tr("Resampling Filter:"), sizeTab), "lblImgFilter");
+  cboImgFilter = Named(new QComboBox(sizeTab), "cboImgFilter");
+  for (const char* item : ImgFilterItems()) cboImgFilter->addItem(QString::fromLatin1(item));
+  lblImgFilter->setBuddy(cboImgFilter);
+  custom->addWidget(lblImgFilter, 5, 0);
+  custom->addWidget(cboImgFilter, 5, 1);
   auto* sizeLayout = new QHBoxLayout(sizeTab);
   sizeLayout->addLayout(radios);
   sizeLayout->addLayout(custom);
@@ -159,7 +165,7 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
 
 void TSizePage::Load(const TImgSettings& s) {
   cboOutputFormat->setCurrentIndex(s.ImgFormat);
-  tbQuality->setValue(s.ImgFormat == ifWEBP ? s.WebpQuality : s.ImgQuality);
+  tbQuality->setValue(FormatQuality(s, s.ImgFormat));
   tbQualityChange();
   UpdateQualityControls();
   if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
@@ -167,6 +173,7 @@ void TSizePage::Load(const TImgSettings& s) {
   spinWidth->setValue(s.ImgWidth);
   spinHeight->setValue(s.ImgHeight);
   chkOnlySmaller->setChecked(s.ImgOnlySmaller);
+  cboImgFilter->setCurrentIndex(s.ImgFilter >= 0 && s.ImgFilter < cboImgFilter->count() ? s.ImgFilter : flBell);
   chkColorDepth->setChecked(s.ImgColors != 0);
   QAbstractButton* color = grpColor->button(s.ImgColors);
   (color ? color : optColor24bit)->setChecked(true);
@@ -182,14 +189,14 @@ void TSizePage::Load(const TImgSettings& s) {
 
 void TSizePage::Save(TImgSettings& s) {
   s.ImgFormat = cboOutputFormat->currentIndex();
-  // The slider sets the quality of the chosen format: WebP has its own.
-  if (s.ImgFormat == ifWEBP) s.WebpQuality = tbQuality->value();
-  else s.ImgQuality = tbQuality->value();
+  // The slider sets the quality of the chosen format: WebP and AVIF have their own.
+  SetFormatQuality(s, s.ImgFormat, tbQuality->value());
   s.ImgResize = grpSize->checkedId();
   s.ImgHeight = spinHeight->value();
   s.ImgWidth = spinWidth->value();
   s.ImgAspect = chkAspect->isChecked();
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
+  s.ImgFilter = cboImgFilter->currentIndex();
   s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
@@ -201,7 +208,8 @@ void TSizePage::Save(TImgSettings& s) {
 void TSizePage::UpdateSizeControls() {
   const bool custom = rbCustom->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{lblW, lblH, spinWidth, spinHeight, chkAspect}) w->setEnabled(custom);
-  chkOnlySmaller->setEnabled(!rbDoNotResize->isChecked());
+  const bool resizing = !rbDoNotResize->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{chkOnlySmaller, lblImgFilter, cboImgFilter}) w->setEnabled(resizing);
 }
 
 void TSizePage::UpdateColorDepthControls() {
@@ -216,7 +224,7 @@ void TSizePage::UpdateMetadataControls() { chkRemoveGps->setEnabled(chkKeepMetad
 
 void TSizePage::UpdateQualityControls() {
   const int format = cboOutputFormat->currentIndex();
-  const bool lossy = format == ifJPEG || format == ifWEBP;
+  const bool lossy = IsLossyFormat(format);
   for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(lossy);
 }
 

@@ -26,7 +26,7 @@ class TSizePage final : public QWidget {
   // Loads every control from the record, the quality and the custom box
   // included whatever the format and size choice, so that storing the page
   // never carries another preset's values into this one. For WebP output
-  // the quality slider shows and sets WebpQuality.
+  // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
   void Save(TImgSettings& s);
 
@@ -56,6 +56,8 @@ class TSizePage final : public QWidget {
   QSpinBox* spinHeight;
   QCheckBox* chkAspect;
   QCheckBox* chkOnlySmaller;
+  QLabel* lblImgFilter;
+  QComboBox* cboImgFilter;  // ImgFilter: the resampling filter of the run
   QCheckBox* chkColorDepth;
   QRadioButton* optColor24bit;
   QRadioButton* optColor8bit;
@@ -73,7 +75,7 @@ class TSizePage final : public QWidget {
   // ColorProfile: what embedded ICC profiles do (items by ColorProfileItems()).
   QLabel* lblColorProfile;
   QComboBox* cboColorProfile;
-  QComboBox* cboFilter;  // never shown: the run always resamples with "Bell"
+  QComboBox* cboFilter;  // never shown; the run resamples with cboImgFilter's choice
   QButtonGroup* grpSize;
   QButtonGroup* grpColor;
 };

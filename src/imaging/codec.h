@@ -19,6 +19,10 @@ namespace pictaro {
 struct TDecodeTarget {
   TWorkBitmap Image;
   TAlphaMask Alpha;  // left empty when the format gives no alpha plane
+  // Set by the caller: the reader fills the record from the headers (size,
+  // depth, palette, the format's own fields) and returns before decoding or
+  // allocating any pixels, leaving Image and Alpha empty.
+  bool HeaderOnly = false;
 };
 
 // Output of a writer; buffered, with positioned writes for formats that fill
@@ -66,5 +70,7 @@ const TCodec& GifCodec();
 const TCodec& PcxCodec();
 const TCodec& TiffCodec();
 const TCodec& WebpCodec();
+const TCodec& AvifCodec();
+const TCodec& HeicCodec();
 
 }  // namespace pictaro

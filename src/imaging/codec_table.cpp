@@ -7,7 +7,9 @@
 #include "imaging/codec.h"
 #include "imaging/formats/bmp.h"
 #include "imaging/formats/gif.h"
+#include "imaging/formats/heif.h"
 #include "imaging/formats/jpeg.h"
+#include "imaging/formats/jxl.h"
 #include "imaging/formats/pcx.h"
 #include "imaging/formats/png.h"
 #include "imaging/formats/tiff.h"
@@ -23,6 +25,10 @@ constexpr TCodec kGif{"GIF", ftGIF, ReadGif, WriteGif};
 constexpr TCodec kPcx{"PCX", ftPCX, ReadPcx, WritePcx};
 constexpr TCodec kTiff{"TIFF", ftTIFF, ReadTiff, WriteTiff};
 constexpr TCodec kWebp{"WebP", ftWEBP, ReadWebp, WriteWebp};
+// One reader takes HEIC and AVIF alike: libheif tells them apart by content.
+constexpr TCodec kHeic{"HEIF", ftHEIF, ReadHeif, WriteHeic};
+constexpr TCodec kAvif{"AVIF", ftAVIF, ReadHeif, WriteAvif};
+constexpr TCodec kJxl{"JPEG XL", ftJXL, ReadJxl, nullptr};
 
 struct TExtension {
   std::string_view Ext;
@@ -35,6 +41,8 @@ constexpr std::array kExtensions{
     TExtension{".fax", &kTiff},  TExtension{".g3n", &kTiff},  TExtension{".g3f", &kTiff},
     TExtension{".pcx", &kPcx},   TExtension{".png", &kPng},   TExtension{".bmp", &kBmp},
     TExtension{".dib", &kBmp},   TExtension{".rle", &kBmp},   TExtension{".webp", &kWebp},
+    TExtension{".heic", &kHeic}, TExtension{".heif", &kHeic}, TExtension{".hif", &kHeic},
+    TExtension{".avif", &kAvif}, TExtension{".jxl", &kJxl},
 };
 
 }  // namespace
@@ -56,5 +64,7 @@ const TCodec& GifCodec() { return kGif; }
 const TCodec& PcxCodec() { return kPcx; }
 const TCodec& TiffCodec() { return kTiff; }
 const TCodec& WebpCodec() { return kWebp; }
+const TCodec& AvifCodec() { return kAvif; }
+const TCodec& HeicCodec() { return kHeic; }
 
 }  // namespace pictaro

@@ -14,7 +14,8 @@ inline constexpr int kScreenDpi = 96;
 
 enum TFileType : int {
   ftOther = 0, ftTIFF = 1, ftGIF = 2, ftJPEG = 3, ftPCX = 4, ftBMP = 5, ftICO = 6, ftCUR = 7,
-  ftPNG = 8, ftWMF = 9, ftEMF = 10, ftTGA = 11, ftPNM = 12, ftWEBP = 13,
+  ftPNG = 8, ftWMF = 9, ftEMF = 10, ftTGA = 11, ftPNM = 12, ftWEBP = 13, ftHEIF = 14, ftAVIF = 15,
+  ftJXL = 16,
 };
 
 struct TJpegMarker {
@@ -100,6 +101,7 @@ struct TFormatParams {
   int PngCompression = 5;
 
   int WebpQuality = 80;  // 1..100; 100 writes lossless
+  int AvifQuality = 60;  // 1..100 for AVIF and HEIC; 100 writes lossless
 
   TPictureMetadata Metadata;  // what the last reader found; what the writers embed
 

@@ -30,6 +30,8 @@ class TImageComponent {
   // Throw FileError when the file cannot be opened or created; format
   // errors set Aborting and LastError.
   void LoadFromFile(const std::string& path) { io_.LoadFromFile(path, image_, alpha_); }
+  // The headers only, into FormatParams; the image stays as it was.
+  void ProbeFile(const std::string& path) { io_.ProbeFile(path); }
   void SaveToFile(const std::string& path) { io_.SaveToFile(path, image_, alpha_); }
   void SaveToFileBMP(const std::string& path) { io_.SaveWith(BmpCodec(), path, image_, alpha_); }
   void SaveToFileJpeg(const std::string& path) { io_.SaveWith(JpegCodec(), path, image_, alpha_); }
@@ -38,6 +40,7 @@ class TImageComponent {
   void SaveToFilePNG(const std::string& path) { io_.SaveWith(PngCodec(), path, image_, alpha_); }
   void SaveToFileTIFF(const std::string& path) { io_.SaveWith(TiffCodec(), path, image_, alpha_); }
   void SaveToFileWebp(const std::string& path) { io_.SaveWith(WebpCodec(), path, image_, alpha_); }
+  void SaveToFileAvif(const std::string& path) { io_.SaveWith(AvifCodec(), path, image_, alpha_); }
 
   // Starts over from a fresh parameter record (the creation defaults).
   void ResetFormatParams() { io_.FormatParams = TFormatParams{}; }

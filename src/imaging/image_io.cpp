@@ -92,6 +92,28 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
   FormatParams.FileType = codec->FileType;
 }
 
+void TImageIO::ProbeFile(const std::string& path) {
+  Aborting = true;
+  LastError.clear();
+  const TCodec* codec = CodecForPath(path);
+  if (!codec || !codec->Read) {
+    Fail("unsupported file type");
+    return;
+  }
+  FormatParams.ClearInformation();
+  MappedFile file(path);
+  Aborting = false;
+  TDecodeTarget target;
+  target.HeaderOnly = true;
+  std::string error = codec->Read(file.Bytes(), FormatParams, Limits, target);
+  if (!error.empty()) {
+    Fail(std::move(error));
+    return;
+  }
+  FormatParams.FileName = path;
+  FormatParams.FileType = codec->FileType;
+}
+
 void TImageIO::SaveToFile(const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha) {
   const TCodec* codec = CodecForPath(path);
   if (!codec || !codec->Write) {

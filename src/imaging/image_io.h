@@ -17,6 +17,11 @@ class TImageIO {
   // Loads `path` into `image`/`alpha` with the codec of its extension.
   // Throws FileError when the file cannot be opened.
   void LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha);
+  // Reads only the headers of `path` into FormatParams, as LoadFromFile would
+  // fill it (Width and Height are the size a load would give), without
+  // decoding or allocating pixels. Throws FileError when the file cannot be
+  // opened; a file the reader refuses sets Aborting and LastError.
+  void ProbeFile(const std::string& path);
   // Writes with the codec of the path's extension.
   void SaveToFile(const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha);
   // Writes with the given codec whatever the extension. The file is written

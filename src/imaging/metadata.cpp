@@ -183,6 +183,16 @@ void EditPictureMetadata(TPictureMetadata& metadata, const TMetadataEdit& edit) 
     metadata.Iptc = metadata.Iptc.size() > kMaxIptcBytes ? std::vector<std::uint8_t>{} : FilterIptc(metadata.Iptc, edit.Keep == 2);
 }
 
+std::vector<std::uint8_t> ExifFromIsoBmffItem(std::span<const std::uint8_t> item) {
+  if (item.size() < 4) return {};
+  const std::uint32_t offset = (std::uint32_t(item[0]) << 24) | (std::uint32_t(item[1]) << 16) |
+                               (std::uint32_t(item[2]) << 8) | std::uint32_t(item[3]);
+  if (offset > item.size() - 4) return {};
+  auto block = item.subspan(4 + offset);
+  if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) block = block.subspan(6);
+  return {block.begin(), block.end()};
+}
+
 std::vector<std::uint8_t> IptcFromPhotoshop(std::span<const std::uint8_t> resources) {
   if (resources.size() >= kPhotoshopSignature.size() &&
       std::memcmp(resources.data(), kPhotoshopSignature.data(), kPhotoshopSignature.size()) == 0)

@@ -53,6 +53,11 @@ std::vector<std::uint8_t> FilterIptc(std::span<const std::uint8_t> iptc, bool re
 // in; the main packet unchanged when either cannot be parsed.
 std::vector<std::uint8_t> MergeExtendedXmp(std::span<const std::uint8_t> main, std::span<const std::uint8_t> extended);
 
+// The TIFF-structured Exif block of a HEIF/AVIF "Exif" item or a JPEG XL
+// "Exif" box: behind a 4-byte big-endian offset to the TIFF header (and a
+// "Exif\0\0" some writers leave there). Empty when the offset is damaged.
+std::vector<std::uint8_t> ExifFromIsoBmffItem(std::span<const std::uint8_t> item);
+
 // The IPTC resource (0x0404) of Photoshop image resources, with or without
 // the "Photoshop 3.0\0" signature in front; empty when there is none.
 std::vector<std::uint8_t> IptcFromPhotoshop(std::span<const std::uint8_t> resources);

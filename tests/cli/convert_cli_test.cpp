@@ -188,6 +188,36 @@ TEST_F(ConvertCli, KeepAllButGpsDropsThePositionAndKeepsTheCamera) {
   EXPECT_EQ(ExifTag(home / "web/filename_01.jpg", "IFD0:Model"), "PocketCam 7\n");
 }
 
+TEST_F(ConvertCli, FilterChoosesTheResamplingForThisRunOnly) {
+  test::SaveImage(test::GradientImage(900, 600, 3), home / "a.png");  // larger than the 450x338 box
+  const auto convert = [&](const std::string& out, std::vector<std::string> options) {
+    std::vector<std::string> args{"convert", "--preset", "website", "--set", "ImgFormat=4", "--out", home / out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(home / "a.png");
+    RunResult r = Pictaro(args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return test::ReadFile(home / (out + "/filename_01.png"));
+  };
+  const std::string bell = convert("bell", {});
+  const std::string lanczos = convert("lanczos", {"--filter", "lanczos3", "--save"});
+  const std::string mitchell = convert("mitchell", {"--filter", "Mitchell"});
+  ASSERT_FALSE(bell.empty());
+  EXPECT_TRUE(lanczos != bell);
+  EXPECT_TRUE(mitchell != bell);
+  EXPECT_TRUE(mitchell != lanczos);
+  EXPECT_TRUE(convert("bell2", {"--filter", "bell"}) == bell);
+  EXPECT_TRUE(convert("set1", {"--set", "ImgFilter=1"}) == lanczos);
+  EXPECT_TRUE(convert("set2", {"--set", "ImgFilter=2"}) == mitchell);
+  // --save stored the preset, not the one-run choice.
+  EXPECT_TRUE(convert("after", {}) == bell);
+  RunResult r = Pictaro({"convert", "--filter", "cubic", "--save", "--set", "ImgQuality=5", home / "a.png"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_NE(r.Err.find("--filter takes bell, lanczos3 or mitchell"), std::string::npos) << r.Err;
+  EXPECT_EQ(Pictaro({"preset", "show", "website"}).Out.find("ImgQuality=5\n"), std::string::npos)
+      << "a usage error stores nothing";
+  EXPECT_NE(Pictaro({"convert", "--help"}).Out.find("--filter NAME"), std::string::npos);
+}
+
 // Three pictures of their own sizes in one folder, named so that renaming
 // in place gives each one the name of the next.
 std::vector<std::string> ChainedNames(const std::string& folder) {

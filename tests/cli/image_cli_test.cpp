@@ -160,16 +160,28 @@ TEST(InfoCli, ColourTypesAndJpegFields) {
 
 TEST(InfoCli, BrokenFilesExitOneWithTheReason) {
   PICTARO_SKIP_WITHOUT_CORPUS();
+  int refused = 0, headerOnly = 0;
   for (const char* folder : {"broken"}) {
     for (const auto& e : ManifestEntries(folder)) {
       if (e.Expect == "any" || e.Expect == "abort-or-partial" || ReadBeyondTheManifest(e)) continue;
       const std::string path = CorpusDir() + "/" + e.Path;
       RunResult r = Pictaro({"info", path});
+      // info reads headers only: damage in the pixel data goes unnoticed,
+      // and the header's size is shown.
+      if (r.ExitCode == 0) {
+        EXPECT_EQ(Field(r.Out, "width"), std::to_string(e.Width)) << e.Path;
+        EXPECT_EQ(Field(r.Out, "height"), std::to_string(e.Height)) << e.Path;
+        ++headerOnly;
+        continue;
+      }
       EXPECT_EQ(r.ExitCode, 1) << e.Path;
       EXPECT_EQ(r.Err.rfind("pictaro info: " + path + ": ", 0), 0u) << r.Err;
       EXPECT_GT(r.Err.size(), ("pictaro info: " + path + ": \n").size()) << "a reason follows the name";
+      ++refused;
     }
   }
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(headerOnly, 5);
   // A good file after a bad one is still shown.
   RunResult r = Pictaro({"info", CorpusDir() + "/broken/png_bad_signature.png", CorpusDir() + "/png/rgb_8bit.png"});
   EXPECT_EQ(r.ExitCode, 1);

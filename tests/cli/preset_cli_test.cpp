@@ -87,7 +87,7 @@ TEST_F(PictaroCli, BadKeysAndValuesAreUsageErrors) {
       {{"preset", "set", "email", "ImgQuality=500"}, "1..100"},
       {{"preset", "set", "email", "ImgWidth=wide"}, "ImgWidth"},
       {{"preset", "set", "holiday", "ImgQuality=5"}, "website, auction, email, cd, custom"},
-      {{"summary", "--set", "ImgFormat=8"}, "0..7"},
+      {{"summary", "--set", "ImgFormat=9"}, "0..8"},
       {{"summary", "--bogus"}, "--bogus"},
       {{"frobnicate"}, "frobnicate"},
   };

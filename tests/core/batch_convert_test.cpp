@@ -446,5 +446,43 @@ TEST_F(ConvertFixture, PreviewFirstImage) {
   EXPECT_TRUE(ctx.Work.Bitmap().Empty());
 }
 
+TEST_F(ConvertFixture, ResamplingFilterChoiceIsTheSameForAnyJobCount) {
+  // Stripes and a gradient, so every kernel leaves its own trace.
+  TWorkBitmap b;
+  b.Allocate(301, 203, pf24Bit);
+  for (int y = 0; y < 203; ++y)
+    for (int x = 0; x < 301; ++x)
+      b.SetPixel(x, y, (x / 3 + y / 5) % 2 ? MakeRGB(250, std::uint8_t(y), 20) : MakeRGB(10, 40, std::uint8_t(x)));
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir / ("in/s" + std::to_string(i) + ".png"));
+    test::SaveImage(b, files.back());
+  }
+  s.ImgFormat = ifPNG;
+  s.ImgResize = irCustom;
+  s.ImgWidth = 97;
+  s.ImgHeight = 97;
+  std::vector<std::string> outputs;
+  for (int filter = 0; filter < 3; ++filter) {
+    s.ImgFilter = filter;
+    s.OutFileName = "f" + std::to_string(filter);
+    for (int jobs : {1, 2}) {
+      s.OutFolderName = dir / ("out" + std::to_string(jobs));
+      Run(files, jobs);
+    }
+    for (int i = 1; i <= 4; ++i) {
+      const std::string name = s.OutFileName + "_0" + std::to_string(i) + ".png";
+      const std::string one = ReadFile(dir / ("out1/" + name));
+      ASSERT_FALSE(one.empty()) << name;
+      EXPECT_TRUE(one == ReadFile(dir / ("out2/" + name))) << name << ": 1 job and 2 jobs differ";
+    }
+    EXPECT_EQ(SizeOf(dir / ("out1/" + s.OutFileName + "_01.png")), (TSize{97, 65}));
+    outputs.push_back(ReadFile(dir / ("out1/" + s.OutFileName + "_01.png")));
+  }
+  EXPECT_TRUE(outputs[0] != outputs[1]);
+  EXPECT_TRUE(outputs[0] != outputs[2]);
+  EXPECT_TRUE(outputs[1] != outputs[2]);
+}
+
 }  // namespace
 }  // namespace pictaro

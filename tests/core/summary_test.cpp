@@ -165,5 +165,27 @@ TEST(ExampleExtension, AllFormats) {
   EXPECT_EQ(ExampleExtension(42), "");
 }
 
+TEST(PresetSummary, FilterLineOnlyWhenNotBell) {
+  // Bell, the default, adds nothing: summaries of existing presets read as before.
+  const std::string bell = PresetSummary(Website());
+  EXPECT_EQ(bell.find("Resampling"), std::string::npos);
+  struct Case {
+    int filter;
+    const char* line;
+  } cases[] = {{1, "Resampling Filter: Lanczos 3"}, {2, "Resampling Filter: Mitchell"}, {9, nullptr}};
+  for (const auto& c : cases) {
+    TImgSettings s = Website();
+    s.ImgFilter = c.filter;
+    const std::string preset = PresetSummary(s), confirm = ConfirmationSummary(s, 2, Today());
+    if (!c.line) {
+      EXPECT_EQ(preset, bell) << c.filter;
+      continue;
+    }
+    EXPECT_NE(preset.find(std::string("Quality: 80%\r\n\r\n") + c.line + "\r\n\r\nOutput Folder:"), std::string::npos)
+        << preset;
+    EXPECT_NE(confirm.find(std::string(c.line) + "\r\n\r\nRenaming:"), std::string::npos) << confirm;
+  }
+}
+
 }  // namespace
 }  // namespace pictaro

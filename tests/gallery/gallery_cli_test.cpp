@@ -235,5 +235,28 @@ TEST_F(GalleryCli, ABrowserShowsEveryPictureOnEveryPage) {
   }
 }
 
+TEST_F(GalleryCli, ParallelPicturesStayWithinTheMemoryBudget) {
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
+  // Each picture takes about 150 MB once decoded: with a 250 MB budget the
+  // two workers make them one after the other, and the gallery is the one
+  // a single worker makes.
+  for (int i = 0; i < 3; ++i) MakeLargePng(src + "/p" + std::to_string(i) + ".png", 6000, 6000, i);
+  RunResult two = Gallery({"--jobs", "2", "--memory", "250", "--out", out, src});
+  ASSERT_EQ(two.ExitCode, 0) << two.Err;
+  if (!kSanitizerBuild) {
+    EXPECT_LT(two.PeakKb, 250 * 1024) << "two large pictures were decoded at the same time";
+  }
+  RunResult one = Gallery({"--jobs", "1", "--out", dir / "one", src});
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(out)) {
+    if (e.path().extension() == ".html") continue;  // the pages name their folder
+    EXPECT_EQ(ReadFile(e.path()), ReadFile(dir / ("one/" + e.path().filename().string()))) << e.path();
+    ++files;
+  }
+  EXPECT_GE(files, 6u);
+  EXPECT_EQ(Gallery({"--memory", "none", "--out", out, src}).ExitCode, 2);
+}
+
 }  // namespace
 }  // namespace pictaro::test

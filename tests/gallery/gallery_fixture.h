@@ -213,12 +213,13 @@ inline std::vector<std::string> SrcSetFiles(const std::string& srcset) {
 // Every reference of every page in `folder` (href, src, srcset, data-srcset,
 // data-webp) that does not name a file of the folder, or leaves it.
 inline std::vector<std::string> ModernBrokenRefs(const std::string& folder) {
+  namespace fs = std::filesystem;
   std::vector<std::string> broken;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+  const fs::path root = fs::weakly_canonical(folder);
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (e.path().extension() != ".html") continue;
-    const std::string page = e.path().filename().string();
-    const std::string text = ReadFile(e.path().string());
-    HtmlElement doc = ParseHtml(text);
+    const std::string page = e.path().lexically_relative(root).string();
+    HtmlElement doc = ParseHtml(ReadFile(e.path().string()));
     std::vector<std::string> refs;
     for (const char* tag : {"a", "link", "script", "img", "source"})
       for (const auto* el : doc.All(tag))
@@ -229,12 +230,15 @@ inline std::vector<std::string> ModernBrokenRefs(const std::string& folder) {
         for (const char* attr : {"srcset", "data-srcset", "data-webp"})
           for (const auto& f : SrcSetFiles(el->AttrOr(attr))) refs.push_back(f);
     for (std::string ref : refs) {
-      if (ref.find(':') != std::string::npos || ref.find('/') != std::string::npos) {
+      if (ref.find(':') != std::string::npos || ref.empty() || ref[0] == '/') {
         broken.push_back(page + ": leaves the folder: " + ref);
         continue;
       }
       ref = ref.substr(0, ref.find('#'));
-      if (!std::filesystem::is_regular_file(folder + "/" + PercentDecoded(ref))) broken.push_back(page + ": missing " + ref);
+      const fs::path target = fs::weakly_canonical(e.path().parent_path() / PercentDecoded(ref));
+      const std::string rel = target.lexically_relative(root).string();
+      if (rel.empty() || rel.rfind("..", 0) == 0) broken.push_back(page + ": leaves the gallery: " + ref);
+      else if (!fs::is_regular_file(target)) broken.push_back(page + ": missing " + ref);
     }
   }
   return broken;

@@ -280,3 +280,53 @@ TEST(PhotoInfo, DamagedOrMissingBlocksGiveNothing) {
 
 }  // namespace
 }  // namespace pictaro::test
+
+namespace pictaro::test {
+namespace {
+
+// Nested folders as albums: each has its own pages in a folder of its name,
+// the album above shows its cover and picture count, a breadcrumb leads
+// back up, and folders without pictures are left out.
+TEST_F(ModernGallery, FoldersBecomeAlbumsWithCoversCountsAndBreadcrumbs) {
+  namespace fs = std::filesystem;
+  auto make = [&](const std::string& rel) {
+    fs::create_directories(fs::path(src + "/" + rel).parent_path());
+    WriteFile(src + "/" + rel, "source");
+  };
+  for (const char* rel : {"top.jpg", "Sea & Sky/free.jpg", "Sea & Sky/Day 1/a.jpg", "Sea & Sky/Day 1/b.jpg",
+                          "Mountains/peak.jpg", "Only folders/Inner/x.jpg", ".hidden/h.jpg"})
+    make(rel);
+  fs::create_directories(src + "/Empty/Also empty");
+  s.OutputFolder = src + "/web";  // inside the photo folder: not an album of itself
+  fs::create_directories(s.OutputFolder);
+  TGalleryResult r = GenerateAlbumGallery({src}, s, observer, stop, opener, prompter, options);
+  ASSERT_TRUE(r.Failures.empty()) << r.Failures.front();
+  const std::string web = s.OutputFolder;
+  EXPECT_EQ(r.FirstPage, web + "/index.html");
+  EXPECT_FALSE(fs::exists(web + "/Empty"));
+  EXPECT_FALSE(fs::exists(web + "/.hidden"));
+  EXPECT_FALSE(fs::exists(web + "/web"));
+  HtmlElement top = ParseHtml(ReadFile(web + "/index.html"));
+  std::vector<std::pair<std::string, std::string>> albums;  // name, count
+  for (const auto* li : top.All("ul")[0]->Kids("li"))
+    albums.emplace_back(li->All("figcaption")[0]->All("a")[0]->InnerText(), li->All("small")[0]->InnerText());
+  EXPECT_EQ(albums, (std::vector<std::pair<std::string, std::string>>{
+                        {"Mountains", "1 photo"}, {"Only folders", "1 photo"}, {"Sea & Sky", "3 photos"}}));
+  EXPECT_EQ(top.All("ul")[0]->All("a")[0]->AttrOr("href"), "Mountains/index.html");
+  EXPECT_EQ(top.All("ul")[0]->All("img")[2]->AttrOr("src"), "Sea%20%26%20Sky/tn_free.jpg");
+  EXPECT_EQ(top.All("ul")[0]->All("img")[1]->AttrOr("src"), "Only%20folders/Inner/tn_x.jpg");  // the cover of its first album
+  EXPECT_EQ(top.All("ul")[1]->All("img").size(), 1u);  // the top's own picture
+  // The breadcrumb of a nested album leads up, level by level.
+  HtmlElement day = ParseHtml(ReadFile(web + "/Sea & Sky/Day 1/index.html"));
+  std::vector<std::pair<std::string, std::string>> trail;
+  for (const auto* a : day.All("nav")[0]->All("a")) trail.emplace_back(a->InnerText(), a->AttrOr("href"));
+  EXPECT_EQ(trail, (std::vector<std::pair<std::string, std::string>>{{s.Heading, "../../index.html"},
+                                                                      {"Sea & Sky", "../index.html"}}));
+  EXPECT_EQ(day.All("h1")[0]->InnerText(), "Day 1");
+  EXPECT_EQ(day.All("img").size(), 2u);
+  EXPECT_EQ(ModernBrokenRefs(web), std::vector<std::string>{});
+  for (const auto& f : r.ProducedGalleryFiles) EXPECT_TRUE(fs::is_regular_file(f)) << f;
+}
+
+}  // namespace
+}  // namespace pictaro::test

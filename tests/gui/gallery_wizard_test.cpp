@@ -281,6 +281,13 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   QStringList handed = upload.first().first().toStringList();
   ASSERT_EQ(static_cast<std::size_t>(handed.size()), w->ProducedGalleryFiles.size());
   for (const QString& f : handed) EXPECT_TRUE(std::filesystem::is_regular_file(f.toStdString())) << f.toStdString();
+  EXPECT_EQ(upload.first().at(1).toString(), QString()) << "a gallery without subfolders goes into one folder";
+  // With albums in subfolders, the gallery's folder goes along: the upload keeps the tree.
+  w->ProducedGalleryFiles.push_back(w->ProducedGalleryFolder + "/album/page.htm");
+  w->btnUploadFiles->click();
+  ASSERT_EQ(upload.size(), 2);
+  EXPECT_EQ(upload.at(1).at(1).toString().toStdString(), w->ProducedGalleryFolder);
+  w->ProducedGalleryFiles.pop_back();
 
   // Closing stores the settings; the next use shows them again.
   w->btnCancel->click();

@@ -354,3 +354,43 @@ TEST_F(PublishWindowTest, ComponentShowsTheFilesAndOffersTheProfileCommands) {
 
 }  // namespace
 }  // namespace pictaro::test
+
+namespace pictaro::test {
+namespace {
+
+// A gallery with albums in subfolders: the window sends the tree below the
+// gallery's folder; a file added from elsewhere goes into the folder shown.
+TEST_F(PublishWindowTest, AGalleryWithSubfoldersKeepsThemOnTheServer) {
+  PICTARO_START_FTP();
+  fs::create_directories(Remote("site"));
+  SaveProfile("Test Server", "site");
+  std::string gallery = Tmp / "gallery";
+  fs::create_directories(gallery + "/album 1/große Bilder");
+  WriteFile(gallery + "/index.html", "<p>index</p>\n");
+  WriteFile(gallery + "/album 1/page.html", "<p>album</p>\n");
+  WriteFile(gallery + "/album 1/große Bilder/p 1.jpg", std::string("\xFF\xD8\r\n\x00", 5));
+  std::string extra = Local("extra.png", "\x89PNG\r\n");
+  std::vector<std::string> files = {gallery + "/index.html", gallery + "/album 1/page.html",
+                                    gallery + "/album 1/große Bilder/p 1.jpg", extra};
+  gui::TKSFTPUpload upload(nullptr, &Prompts, &Dialogs);
+  upload.Files = files;
+  upload.TreeRoot = gallery;
+  OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
+    EXPECT_EQ(w.TreeRoot(), gallery);
+    OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+      ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
+      c.btnPublishNow->click();
+      ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << c.memoLog->toPlainText().toStdString();
+    });
+    w.btnPublishNowClick();
+  });
+  upload.Execute();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Upload Completed!"});
+  EXPECT_EQ(ReadFile(Remote("site/index.html")), "<p>index</p>\n");
+  EXPECT_EQ(ReadFile(Remote("site/album 1/page.html")), "<p>album</p>\n");
+  EXPECT_EQ(ReadFile(Remote("site/album 1/große Bilder/p 1.jpg")), std::string("\xFF\xD8\r\n\x00", 5));
+  EXPECT_EQ(ReadFile(Remote("site/extra.png")), "\x89PNG\r\n");
+}
+
+}  // namespace
+}  // namespace pictaro::test

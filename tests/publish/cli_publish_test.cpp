@@ -81,8 +81,10 @@ TEST_F(CliPublish, UploadPublishesAFolderAndExitsZero) {
   RunResult r = Run({"upload", "--remote", "www/holiday", "--mkdir", Folder()});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   ExpectPublished("www/holiday");
-  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 4) << r.Out;
+  // One line per file and the counts.
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 5) << r.Out;
   EXPECT_NE(r.Out.find("sent " + dir / "web/index.html"), std::string::npos);
+  EXPECT_TRUE(r.Out.ends_with("\n4 sent, 0 skipped (unchanged), 0 failed\n")) << r.Out;
   EXPECT_NE(r.Err.find("Upload Completed!"), std::string::npos);
   EXPECT_EQ(server->Logins(), std::vector<std::string>{"writer 127.0.0.1"});
 }

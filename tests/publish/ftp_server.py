@@ -20,7 +20,8 @@ was cut short without the loss being noticed.
 With --tls CERT (a PEM file holding the certificate and its key) the server
 speaks FTPS: explicit (AUTH TLS, and then it refuses USER/PASS and data
 connections that are not protected), or with --implicit TLS from the first
-byte, as on port 990."""
+byte, as on port 990. With --no-mfmt the server cannot set modification
+times (no MFMT), as many servers cannot."""
 import argparse
 import os
 import sys
@@ -40,6 +41,7 @@ def main():
     ap.add_argument("--root", required=True)
     ap.add_argument("--throttle", type=int, default=0, help="bytes/s read from clients")
     ap.add_argument("--no-mlsd", action="store_true")
+    ap.add_argument("--no-mfmt", action="store_true", help="no MFMT: modification times cannot be set")
     ap.add_argument("--foreign", action="store_true", help="accept data connections from other addresses")
     ap.add_argument("--tls", metavar="CERT", help="FTPS with this certificate and key (PEM)")
     ap.add_argument("--implicit", action="store_true", help="TLS from the first byte (with --tls)")
@@ -94,8 +96,9 @@ def main():
     Handler.authorizer = auth
     Handler.permit_foreign_addresses = args.foreign
     Handler.banner = "pictaro test server ready."
-    if args.no_mlsd:
-        Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in ("MLSD", "MLST")}
+    dropped = (("MLSD", "MLST") if args.no_mlsd else ()) + (("MFMT",) if args.no_mfmt else ())
+    if dropped:
+        Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in dropped}
     data_bases = (base.dtp_handler,)
     if args.throttle:
         ThrottledDTPHandler.read_limit = args.throttle

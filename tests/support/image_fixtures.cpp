@@ -1,6 +1,10 @@
 #include "support/image_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
+
+#include "support/test_env.h"
 
 namespace pictaro::test {
 
@@ -13,6 +17,27 @@ TWorkBitmap GradientImage(int w, int h, int seed) {
                                static_cast<std::uint8_t>((y * 255) / std::max(1, h - 1)),
                                static_cast<std::uint8_t>((seed * 37 + x + y) & 255)));
   return b;
+}
+
+void MakeLargePng(const std::string& path, int w, int h, int seed) {
+  static const char* const kScript = R"(
+import struct, sys, zlib
+path, w, h, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+z = zlib.compressobj(9)
+parts = []
+row = bytes(((x // 64 + seed) % 256 if seed >= 0 else 128) for x in range(w))
+for y in range(h):
+    parts.append(z.compress(b'\0' + (row if seed < 0 else row[y // 64 % 64:] + row[:y // 64 % 64])))
+parts.append(z.flush())
+with open(path, 'wb') as f:
+    f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 0, 0, 0, 0)))
+    f.write(chunk(b'IDAT', b''.join(parts)) + chunk(b'IEND', b''))
+)";
+  RunResult r = RunProgram({"/usr/bin/python3", "-c", kScript, path, std::to_string(w), std::to_string(h),
+                            std::to_string(seed)});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
 }
 
 void SaveImage(const TWorkBitmap& image, const std::string& path, int jpegQuality) {

@@ -45,10 +45,25 @@ std::string PictaroBinary();
 // The source tree.
 std::string SourceDir();
 
+// True in a build under AddressSanitizer, whose shadow memory and quarantine
+// make peak memory figures (RunResult::PeakKb) meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
 struct RunResult {
   int ExitCode = -1;
   std::string Out;
   std::string Err;
+  long PeakKb = 0;  // the program's peak resident memory (ru_maxrss), in KiB
 };
 // Runs argv[0] (a full path) with the arguments, optional standard input,
 // without a shell. Extra environment entries are "NAME=value".

@@ -5,11 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
+#include "base/temp_files.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/batch_shard.h"
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
+#include "core/batch/memory_budget.h"
 #include "core/batch/speculative_pool.h"
 #include "core/prompter.h"
 #include "core/util/ensure_folder.h"
@@ -50,11 +53,24 @@ TFileOutcome Refuse(const TFileJob& job, const std::string& reason, TWorkObserve
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, reason};
 }
 
+// Temporary files that killed runs left in the folders this run writes to.
+void RemoveStaleTemporaries(const std::vector<TFileJob>& jobs) {
+  std::set<std::string> folders;
+  for (const auto& job : jobs) folders.insert(ExtractFilePath(job.Target));
+  for (const auto& folder : folders) RemoveStaleTemporaryFiles(folder);
+}
+
 class TRun {
  public:
   TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
        const std::atomic<bool>& cancel, const TBatchOptions& options, const TBatchShard& shard)
-      : s_(s), plan_(PlanBatch(s, sources)), observer_(observer), cancel_(cancel), options_(options), shard_(shard) {}
+      : s_(s),
+        plan_(PlanBatch(s, sources)),
+        observer_(observer),
+        cancel_(cancel),
+        options_(options),
+        shard_(shard),
+        memoryBudget_(options.MemoryBudget > 0 ? options.MemoryBudget : DefaultMemoryBudget()) {}
 
   TBatchResult Execute();
 
@@ -71,6 +87,7 @@ class TRun {
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
   const TBatchShard shard_;
+  const std::uint64_t memoryBudget_;
   const bool convert_ = NeedsConversion(s_);
   std::unique_ptr<TConvertContext> ctx_;
   std::unique_ptr<TSpeculativePool> pool_;
@@ -79,6 +96,7 @@ class TRun {
 TBatchResult TRun::Execute() {
   TBatchResult result;
   const int n = static_cast<int>(jobs_.size());
+  if (!options_.DryRun) RemoveStaleTemporaries(jobs_);
   observer_.OverallGauge(0, n);
   observer_.FileGauge(0);
   observer_.ClearLog();
@@ -88,7 +106,7 @@ TBatchResult TRun::Execute() {
     // refused), so every file may be read as soon as a worker is free.
     for (std::size_t i = 0; i < jobs_.size(); ++i)
       ahead[i] = shard_.Mine(i) && plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
-    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, cancel_);
+    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, memoryBudget_, cancel_);
   }
   for (int i = 0; i < n; ++i) {
     if (!shard_.Mine(static_cast<std::size_t>(i))) {
@@ -126,7 +144,10 @@ TFileOutcome TRun::HandleFile(int i) {
 
 TFileOutcome TRun::ConvertInPlace(const TFileJob& job) {
   if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
-  if (!ctx_) ctx_ = std::make_unique<TConvertContext>();
+  if (!ctx_) {
+    ctx_ = std::make_unique<TConvertContext>();
+    ctx_->MemoryBudget = memoryBudget_;
+  }
   return Converted(job, ConvertOne(job, s_, *ctx_, observer_, job.Target));
 }
 

@@ -4,6 +4,7 @@
 // polls the stop flag before each file. Runs synchronously on the calling
 // thread; the window calls it from a worker thread.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TWorkObserver;
 struct TBatchOptions {
   int Jobs = 1;         // files converted at the same time (output is identical for any value)
   bool DryRun = false;  // report what would happen, touch nothing
+  // Bytes of working memory for the pictures converted at the same time; a
+  // picture estimated to need more fails. 0: a quarter of the physical memory.
+  std::uint64_t MemoryBudget = 0;
 };
 
 enum class TBatchEnd {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/file_error.h"
+#include "core/batch/memory_budget.h"
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
@@ -44,6 +45,7 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
   // seen, so every orientation the metadata gives becomes 1.
   FilterMetadata(work, s.KeepMetadata, s.ImgAutoRotate);
   work.FormatParams().WebpQuality = s.WebpQuality;
+  work.FormatParams().AvifQuality = s.AvifQuality;
   switch (s.ImgFormat) {
     case ifBMP: work.SaveToFileBMP(path); break;
     case ifJPEG:
@@ -55,28 +57,40 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
     case ifPNG: work.SaveToFilePNG(path); break;
     case ifTIFF: work.SaveToFileTIFF(path); break;
     case ifWEBP: work.SaveToFileWebp(path); break;
+    case ifAVIF: work.SaveToFileAvif(path); break;
     default: work.SaveToFile(path); break;
   }
 }
 
 }  // namespace
 
+void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
+  const TBox box = TargetBox(s);
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
+    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
+    // twice the box; the preset's filter then does the rest. (One edge or a
+    // percentage has no box to compare with: those decode at full size.)
+    params.JpegScale = 0;
+    params.Width = 2 * box.Width;
+    params.Height = 2 * box.Height;
+  }
+}
+
 std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
                          bool statusLines) {
   TImageComponent& work = ctx.Work;
   if (statusLines) events.Status("Loading Image: " + job.Folder + job.Name);
+  // The previous picture goes before the next is decoded.
+  work.Bitmap().Clear();
+  work.Alpha() = TAlphaMask{};
+  if (ctx.MemoryBudget > 0)
+    if (std::uint64_t need = EstimateWorkingMemory(job, s); need > ctx.MemoryBudget)
+      return OverBudgetReason(job.Source, need, ctx.MemoryBudget);
   // Every file starts from the creation defaults, so nothing a reader found
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
-  TBox box = TargetBox(s);
-  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
-    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; Bell resampling then does the rest. (One edge or a
-    // percentage has no box to compare with: those decode at full size.)
-    work.FormatParams().JpegScale = 0;
-    work.FormatParams().Width = 2 * box.Width;
-    work.FormatParams().Height = 2 * box.Height;
-  }
+  PrepareLoad(work.FormatParams(), s);
+  const TBox box = TargetBox(s);
   try {
     work.LoadFromFile(job.Source);
   } catch (const FileError& e) {
@@ -88,7 +102,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     if (auto size = ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height()))
-      work.Proc().Resample(size->Width, size->Height, rfBell);
+      work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as
   // possible; before colour reduction and watermarks, which are sRGB.
@@ -124,6 +138,9 @@ std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertConte
     error = job.Source + ": not enough memory for this image";
   }
   if (!error.empty()) events.LogLine("  Failed: " + error);
+  // The picture is saved: its memory is free for the next one.
+  ctx.Work.Bitmap().Clear();
+  ctx.Work.Alpha() = TAlphaMask{};
   return error;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Converting one file of a run: load, resize, colour depth, watermarks, save.
 // Everything it reports goes to the observer in the order a user sees it.
+#include <cstdint>
 #include <string>
 
 #include "core/settings/img_settings.h"
@@ -16,6 +17,9 @@ struct TConvertContext {
   TImageComponent Work;
   TImageComponent Picture;  // the watermark picture
   TTextRenderer Text;
+  // Bytes of working memory a picture may take (0: no limit); a picture
+  // estimated to need more fails before it is decoded.
+  std::uint64_t MemoryBudget = 0;
 };
 
 struct TFileJob {
@@ -24,6 +28,10 @@ struct TFileJob {
   std::string Folder;  // folder part of Source, with its trailing "/"
   std::string Target;  // full output path
 };
+
+// Sets up the record for reading a source as the preset wants it read
+// (JPEG files at a reduced scale for FastResize).
+void PrepareLoad(TFormatParams& params, const TImgSettings& s);
 
 // Loads `job.Source` into the context's working image and applies the
 // preset's resize, colour depth and watermarks. Returns "" or the reason of

@@ -22,17 +22,19 @@ void AddFolder(const std::string& folder, bool recurse, std::set<FolderId>& seen
     out.Errors.push_back(folder + ": " + std::strerror(errno));
     return;
   }
-  std::vector<std::string> files, folders;
+  std::vector<std::string> files, folders, skipped;
   while (dirent* e = ::readdir(dir)) {
     if (e->d_name[0] == '.') continue;
     std::string path = WithTrailingSlash(folder) + e->d_name;
     struct stat es {};
     if (::stat(path.c_str(), &es) != 0) continue;  // a dangling link is no image
     if (S_ISDIR(es.st_mode)) folders.push_back(path);
-    else if (S_ISREG(es.st_mode) && MatchesExtensionList(path, kImageExtensionList)) files.push_back(path);
+    else if (S_ISREG(es.st_mode)) (MatchesExtensionList(path, kImageExtensionList) ? files : skipped).push_back(path);
   }
   ::closedir(dir);
   std::sort(files.begin(), files.end());
+  std::sort(skipped.begin(), skipped.end());
+  out.Skipped.insert(out.Skipped.end(), skipped.begin(), skipped.end());
   std::sort(folders.begin(), folders.end());
   out.Files.insert(out.Files.end(), files.begin(), files.end());
   if (recurse)
@@ -40,6 +42,8 @@ void AddFolder(const std::string& folder, bool recurse, std::set<FolderId>& seen
 }
 
 }  // namespace
+
+std::string SkippedWarning(const std::string& path) { return path + ": skipped: not a picture this program reads"; }
 
 TCollectResult CollectImageFiles(const std::vector<std::string>& args, bool recurse, bool keepUnreadable) {
   TCollectResult out;

@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 
 #include "base/ascii.h"
+#include "core/batch/batch_run.h"
 #include "core/batch/name_template.h"
-#include "imaging/metadata.h"
 #include "core/util/name_checks.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -91,13 +92,17 @@ std::string NameTemplateError(std::string_view text) {
 
 std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
 
-std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase) {
-  static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", nullptr, ".webp"};
+std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase,
+                            bool copying) {
+  static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", nullptr, ".webp", ".avif"};
   std::string ext;
-  if (imgFormat >= 0 && imgFormat <= ifWEBP && imgFormat != ifSame) {
+  if (imgFormat >= 0 && imgFormat <= ifAVIF && imgFormat != ifSame) {
     ext = kExt[imgFormat];
   } else {
-    ext = MatchesExtensionList(std::string("x") + std::string(sourceExt), kImageExtensionList) && !sourceExt.empty()
+    // A copied file keeps its extension; a converted one keeps it only when
+    // the program writes that format (JPEG XL becomes JPEG).
+    const auto list = copying ? kImageExtensionList : kWritableExtensionList;
+    ext = MatchesExtensionList(std::string("x") + std::string(sourceExt), list) && !sourceExt.empty()
               ? std::string(sourceExt)
               : ".jpg";
   }
@@ -133,7 +138,7 @@ std::string OutputName(std::string_view sourceName, const TImgSettings& s, int c
   } else {
     base = s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx";
   }
-  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase);
+  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase, !NeedsConversion(s));
 }
 
 }  // namespace

@@ -30,9 +30,11 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
 std::string MakeSuffix(int kind, int n, TLetterState& letters);
 
 // Replaces the name's extension by the format's (the source's own for
-// "Same as Original" when it is an image extension, else ".jpg") and applies
-// the case rule to the whole name.
-std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase);
+// "Same as Original" when it is an image extension the program writes, or
+// any image extension when the file is `copying` unchanged; else ".jpg") and
+// applies the case rule to the whole name.
+std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase,
+                            bool copying = false);
 
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
                            const std::tm& today);

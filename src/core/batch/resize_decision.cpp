@@ -39,4 +39,12 @@ std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
   return TSize{edge(ScaledEdge(w, static_cast<double>(height) / h)), height};
 }
 
+TResampleFilter ResampleFilterOf(const TImgSettings& s) {
+  switch (s.ImgFilter) {
+    case flLanczos3: return rfLanczos3;
+    case flMitchell: return rfMitchell;
+    default: return rfBell;
+  }
+}
+
 }  // namespace pictaro

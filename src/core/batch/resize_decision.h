@@ -3,6 +3,7 @@
 
 #include "core/batch/fit_in_box.h"
 #include "core/settings/img_settings.h"
+#include "imaging/resample.h"
 
 namespace pictaro {
 
@@ -17,5 +18,8 @@ std::optional<TSize> ResizeTarget(int w, int h, TBox box, bool aspect, bool only
 // a box or an edge would not make smaller (ImageMagick's "-resize 1200x>");
 // a percentage applies as it is.
 std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h);
+
+// The resampler's filter for ImgFilter; Bell for a value outside the list.
+TResampleFilter ResampleFilterOf(const TImgSettings& s);
 
 }  // namespace pictaro

@@ -1,7 +1,8 @@
 #include "core/batch/speculative_pool.h"
 
 #include <cstdio>
-#include <unistd.h>
+
+#include "base/temp_files.h"
 
 #include "core/util/name_checks.h"
 
@@ -10,15 +11,18 @@ namespace pictaro {
 std::string TemporaryTargetPath(const std::string& target, int index) {
   std::string folder = ExtractFilePath(target);
   std::string ext = ExtractFileExt(target);
-  return folder + ".pictaro-" + std::to_string(::getpid()) + "-" + std::to_string(index) + ext;
+  return folder + "." + TemporaryMark() + "-" + std::to_string(index) + ext;
 }
 
 TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
-                                   std::vector<bool> convert, int workers, const std::atomic<bool>& cancel)
+                                   std::vector<bool> convert, int workers, std::uint64_t memoryBudget,
+                                   const std::atomic<bool>& cancel)
     : settings_(settings),
       jobs_(jobs),
       convert_(std::move(convert)),
       cancel_(cancel),
+      memoryBudget_(memoryBudget),
+      gate_(memoryBudget, cancel),
       results_(jobs.size()),
       window_(2 * workers) {
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Worker(); });
@@ -32,7 +36,10 @@ TSpeculativePool::~TSpeculativePool() {
   changed_.notify_all();
   for (auto& t : threads_) t.join();
   for (auto& r : results_)
-    if (!r.TempPath.empty()) std::remove(r.TempPath.c_str());
+    if (!r.TempPath.empty()) {
+      std::remove(r.TempPath.c_str());
+      ReleaseTemporaryFile(r.TempPath);
+    }
 }
 
 int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
@@ -47,20 +54,31 @@ int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
 
 void TSpeculativePool::Worker() {
   auto ctx = std::make_unique<TConvertContext>();
+  ctx->MemoryBudget = memoryBudget_;
   std::unique_lock lock(mutex_);
   for (;;) {
     int i = TakeNext(lock);
     if (i < 0 || stop_) break;
+    const int ticket = tickets_++;
     TResult& r = results_[static_cast<std::size_t>(i)];
-    if (!cancel_.load()) {
-      lock.unlock();
-      std::string temp = TemporaryTargetPath(jobs_[static_cast<std::size_t>(i)].Target, i);
-      std::string error = ConvertOne(jobs_[static_cast<std::size_t>(i)], settings_, *ctx, r.Events, temp);
+    const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
+    lock.unlock();
+    // A picture over the whole budget holds nothing: it fails before decoding.
+    std::uint64_t need = EstimateWorkingMemory(job, settings_);
+    if (need > memoryBudget_) need = 0;
+    const bool admitted = gate_.Enter(ticket, need);
+    if (admitted && !cancel_.load()) {
+      std::string temp = TemporaryTargetPath(job.Target, i);
+      HoldTemporaryFile(temp);  // from before it exists, so an emergency exit never misses it
+      std::string error = ConvertOne(job, settings_, *ctx, r.Events, temp);
       lock.lock();
       r.Error = error;
       r.TempPath = temp;  // removed by the run or the destructor, whatever happened
       r.Ran = true;
+      lock.unlock();
     }
+    if (admitted) gate_.Leave(need);
+    lock.lock();
     r.Done = true;
     changed_.notify_all();
   }
@@ -78,6 +96,14 @@ void TSpeculativePool::Committed(int i) {
   {
     std::lock_guard lock(mutex_);
     committed_ = i + 1;
+    // A result the run did not rename (a failure, or a skip decided now) goes at once.
+    TResult& r = results_[static_cast<std::size_t>(i)];
+    if (r.Ran) {
+      const std::string temp = TemporaryTargetPath(jobs_[static_cast<std::size_t>(i)].Target, i);
+      if (!r.TempPath.empty()) std::remove(r.TempPath.c_str());
+      r.TempPath.clear();
+      ReleaseTemporaryFile(temp);
+    }
   }
   changed_.notify_all();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/batch/convert_one.h"
+#include "core/batch/memory_budget.h"
 #include "core/batch/recorded_events.h"
 
 namespace pictaro {
@@ -29,9 +30,11 @@ class TSpeculativePool {
 
   // `convert[i]` says whether file i is to be converted ahead (false: its
   // fate is already known). No file to be converted may have as its source
-  // another file's target: the run refuses such files before it starts.
+  // another file's target: the run refuses such files before it starts. The
+  // pictures converted at the same time stay within `memoryBudget` bytes of
+  // estimated working memory; they are admitted in list order.
   TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
-                   int workers, const std::atomic<bool>& cancel);
+                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel);
   ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
 
   // Blocks until file i is done and returns its result.
@@ -47,17 +50,21 @@ class TSpeculativePool {
   const std::vector<TFileJob>& jobs_;
   std::vector<bool> convert_;
   const std::atomic<bool>& cancel_;
+  const std::uint64_t memoryBudget_;
+  TMemoryGate gate_;
   std::vector<TResult> results_;
   std::mutex mutex_;
   std::condition_variable changed_;
   int next_ = 0;
+  int tickets_ = 0;  // files taken so far: their turn at the memory gate
   int committed_ = 0;  // files 0 .. committed_-1 are committed
   int window_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
 
-// A hidden name in the target's folder that keeps the target's extension.
+// A hidden name in the target's folder with this process's mark
+// (base/temp_files.h) that keeps the target's extension.
 std::string TemporaryTargetPath(const std::string& target, int index);
 
 }  // namespace pictaro

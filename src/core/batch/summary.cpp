@@ -43,8 +43,10 @@ std::string SizeLine(const TImgSettings& s) {
 
 std::string QualityLine(const TImgSettings& s) {
   if (s.ImgFormat == ifJPEG) return "Quality: " + std::to_string(s.ImgQuality) + "%";
-  if (s.ImgFormat == ifWEBP)
-    return "Quality: " + std::to_string(s.WebpQuality) + (s.WebpQuality >= 100 ? "% (lossless)" : "%");
+  if (s.ImgFormat == ifWEBP || s.ImgFormat == ifAVIF) {
+    const int q = FormatQuality(s, s.ImgFormat);
+    return "Quality: " + std::to_string(q) + (q >= 100 ? "% (lossless)" : "%");
+  }
   return {};
 }
 
@@ -63,6 +65,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
   if (s.ColorProfile == 1) lines.push_back("Color Profile: Original Kept");
   if (s.ColorProfile == 2) lines.push_back("Color Profile: Ignored");
+  if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
+    lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);
   return lines;
 }
 

@@ -5,8 +5,10 @@
 namespace pictaro {
 
 TGalleryPool::TGalleryPool(const std::vector<TGalleryImageJob>& jobs, const GallerySettings& s,
-                           const TGalleryImageMaker& maker, int workers, const std::atomic<bool>& stop)
-    : jobs_(jobs), s_(s), maker_(maker), stop_(stop), results_(jobs.size()), done_(jobs.size(), 0),
+                           const TGalleryImageMaker& maker, int workers, std::uint64_t memoryBudget,
+                           const std::atomic<bool>& stop)
+    : jobs_(jobs), s_(s), maker_(maker), stop_(stop), gate_(memoryBudget, stop), results_(jobs.size()),
+      done_(jobs.size(), 0),
       window_(2 * workers) {
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Worker(); });
 }
@@ -27,14 +29,22 @@ void TGalleryPool::Worker() {
     changed_.wait(lock, [&] { return quit_ || next_ >= static_cast<int>(jobs_.size()) || next_ < taken_ + window_; });
     if (quit_ || next_ >= static_cast<int>(jobs_.size())) break;
     const auto i = static_cast<std::size_t>(next_++);
-    if (stop_.load()) {
-      done_[i] = 2;
-    } else {
-      lock.unlock();
+    lock.unlock();
+    // Images are taken in order, so their index is their turn at the gate.
+    const std::uint64_t need = stop_.load() ? 0 : EstimatePictureMemory(jobs_[i].Source);
+    const bool admitted = gate_.Enter(static_cast<int>(i), need);
+    if (admitted && !stop_.load()) {
       TGalleryImageResult r = RunImageMaker(maker_, jobs_[i], s_, *work);
+      work->Bitmap().Clear();  // its memory is free for the next picture
+      work->Alpha() = TAlphaMask{};
+      gate_.Leave(need);
       lock.lock();
       results_[i] = std::move(r);
       done_[i] = 1;
+    } else {
+      if (admitted) gate_.Leave(need);
+      lock.lock();
+      done_[i] = 2;
     }
     changed_.notify_all();
   }

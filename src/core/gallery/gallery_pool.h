@@ -11,14 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "core/batch/memory_budget.h"
 #include "core/gallery/gallery_images.h"
 
 namespace pictaro {
 
 class TGalleryPool {
  public:
+  // The pictures in hand stay within `memoryBudget` bytes of estimated
+  // working memory; they are admitted in the order of the images.
   TGalleryPool(const std::vector<TGalleryImageJob>& jobs, const GallerySettings& s, const TGalleryImageMaker& maker,
-               int workers, const std::atomic<bool>& stop);
+               int workers, std::uint64_t memoryBudget, const std::atomic<bool>& stop);
   ~TGalleryPool();  // waits for the workers
 
   // Blocks until image i is made; false when it was not made because of a stop.
@@ -33,6 +36,7 @@ class TGalleryPool {
   const GallerySettings& s_;
   const TGalleryImageMaker& maker_;
   const std::atomic<bool>& stop_;
+  TMemoryGate gate_;
   std::vector<TGalleryImageResult> results_;
   std::vector<char> done_;  // 0 waiting, 1 made, 2 not made
   std::mutex mutex_;

@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "base/atomic_file.h"
 #include "base/file_error.h"
+#include "base/ascii.h"
+#include "base/temp_files.h"
+#include "core/batch/file_collect.h"
+#include "core/batch/memory_budget.h"
 #include "core/gallery/gallery_item.h"
+#include "core/gallery/html_text.h"
 #include "core/gallery/gallery_pages.h"
 #include "core/gallery/gallery_pool.h"
 #include "core/gallery/modern_pages.h"
@@ -124,8 +128,9 @@ TGalleryRun::TGalleryRun(const std::vector<std::string>& inputFiles, const Galle
       sorted_(SortedGalleryInput(inputFiles)), out_(WithTrailingSlash(s.OutputFolder)) {}
 
 void TGalleryRun::PlanJobs() {
-  const std::string prefix = out_ + ".pictaro-gallery-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(runNumber++) + "-";
+  // Hidden names with this process's mark, so that a later run can tell the
+  // files of a killed one (base/temp_files.h).
+  const std::string prefix = out_ + "." + TemporaryMark() + "-g" + std::to_string(runNumber++) + "-";
   const std::string ext = ThumbnailExtension(s_);
   std::map<std::string, bool> folderIsOut;
   std::vector<std::string> namesInFolder;
@@ -156,7 +161,9 @@ void TGalleryRun::MakeImages() {
   const int gaugeMax = std::max(1, n - 1);
   observer_.OverallGauge(0, gaugeMax);
   std::unique_ptr<TGalleryPool> pool;
-  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs, stop_);
+  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs,
+                                          options_.MemoryBudget > 0 ? options_.MemoryBudget : DefaultMemoryBudget(),
+                                          stop_);
   for (int i = 0; i < n; ++i) {
     if (stop_.load()) {
       untried_ = n - i;
@@ -255,20 +262,154 @@ TGalleryResult TGalleryRun::Execute() {
     Fail(s_.OutputFolder + ": the output folder does not exist");
     return std::move(result_);
   }
+  RemoveStaleTemporaryFiles(out_);  // left by a killed run
   PlanJobs();
   MakeImages();
   result_.Stopped = stop_.load();
   TPagePlan plan{static_cast<int>(items_.size()) + (result_.Stopped ? untried_ : 0), result_.Stopped};
-  TPagesResult pages = s_.PageStyle == gpsModern ? WriteModernGallery(s_, items_, plan, out_)
+  TPagesResult pages = s_.PageStyle == gpsModern ? WriteModernGallery(s_, items_, plan, out_, options_.Album)
                                                  : WriteGalleryPages(s_, items_, plan, out_);
   for (const auto& f : pages.Failures) Fail(f);
   result_.ProducedGalleryFiles = std::move(pages.Produced);
   result_.FirstPage = pages.FirstPage;
+  if (!items_.empty() && s_.PageStyle == gpsModern) {
+    const TGalleryItem& first = items_.front();
+    auto size = first.PictureSizes.find(first.Names.Thumbnail);
+    result_.Cover = {{}, first.Names.Thumbnail, first.Names.Thumbnail2x,
+                     size == first.PictureSizes.end() ? 0 : size->second.first,
+                     size == first.PictureSizes.end() ? 0 : size->second.second, static_cast<int>(items_.size())};
+  }
   observer_.Status(result_.Stopped ? "Processing ABORTED!" : "Processing Completed!");
   return std::move(result_);
 }
 
+// One album and, before it, the albums in it.
+class TAlbumRun {
+ public:
+  TAlbumRun(const GallerySettings& s, TWorkObserver& observer, std::atomic<bool>& stop, const TGalleryOptions& options)
+      : s_(s), observer_(observer), stop_(stop), options_(options) {}
+
+  // An album of `files` with the albums of `subFolders` in it. Returns the
+  // album's result (its cover's Pictures counts the albums inside too).
+  TGalleryResult Album(const std::vector<std::string>& subFolders, const std::vector<std::string>& files,
+                       const std::string& out, const TAlbumContext& context, TGalleryResult& all);
+  std::vector<std::string> SubFolders(const std::vector<std::string>& folders) const;
+
+ private:
+  const GallerySettings& s_;
+  TWorkObserver& observer_;
+  std::atomic<bool>& stop_;
+  const TGalleryOptions& options_;
+  bool stopped_ = false;
+};
+
+// The folders directly in `folders`, by name (ignoring case); hidden ones
+// and the output folder are left out.
+std::vector<std::string> TAlbumRun::SubFolders(const std::vector<std::string>& folders) const {
+  std::vector<std::string> subs;
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      std::error_code typeError;
+      if (name.empty() || name[0] == '.' || !it->is_directory(typeError)) continue;
+      if (SameFile(it->path().string(), s_.OutputFolder)) continue;
+      subs.push_back(it->path().string());
+    }
+  }
+  std::sort(subs.begin(), subs.end(), [](const std::string& a, const std::string& b) {
+    return AsciiLower(ExtractFileName(a)) < AsciiLower(ExtractFileName(b));
+  });
+  return subs;
+}
+
+TGalleryResult TAlbumRun::Album(const std::vector<std::string>& subFolders, const std::vector<std::string>& files,
+                                const std::string& out, const TAlbumContext& context, TGalleryResult& all) {
+  TAlbumContext here = context;
+  // The albums inside first: their covers and counts go on this album's first page.
+  TAlbumContext below;
+  below.Trail = context.Trail;
+  below.Trail.push_back({context.Name.empty() ? (s_.Heading.empty() ? s_.PageTitle : s_.Heading) : context.Name,
+                         UrlPathSegment(PageFileName(s_, 1, 1))});
+  for (auto& link : below.Trail) {
+    link.Href = "../" + link.Href;  // the albums inside are one folder down
+    std::replace(link.Name.begin(), link.Name.end(), '\n', ' ');
+  }
+  int pictures = 0;
+  TSubAlbum cover;
+  for (const std::string& sub : subFolders) {
+    if (stopped_) break;
+    const std::string name = ExtractFileName(sub);
+    const std::string subOut = WithTrailingSlash(out) + name;
+    std::error_code ec;
+    fs::create_directories(subOut, ec);
+    below.Name = name;
+    TGalleryResult r = Album(SubFolders({sub}), CollectImageFiles({sub}, false).Files, subOut, below, all);
+    if (r.Cover.Pictures == 0) {
+      fs::remove(subOut, ec);  // nothing to show: no album (the folder goes again when it is still empty)
+      continue;
+    }
+    TSubAlbum child = r.Cover;
+    child.Name = name;
+    child.Cover = name + "/" + child.Cover;
+    child.Cover2x = name + "/" + child.Cover2x;
+    here.Children.push_back(child);
+    pictures += child.Pictures;
+    if (cover.Cover.empty()) cover = child;
+  }
+  if (stopped_) return {};
+  TGalleryOptions options = options_;
+  options.Album = here;
+  GallerySettings s = s_;
+  s.OutputFolder = out;
+  s.Launch = false;
+  if (files.empty() && here.Children.empty()) return {};
+  TGalleryResult r = TGalleryRun(files, s, observer_, stop_, options).Execute();
+  if (r.Stopped) stopped_ = true;
+  all.ProducedGalleryFiles.insert(all.ProducedGalleryFiles.end(), r.ProducedGalleryFiles.begin(),
+                                  r.ProducedGalleryFiles.end());
+  all.Failures.insert(all.Failures.end(), r.Failures.begin(), r.Failures.end());
+  all.Stopped = all.Stopped || r.Stopped;
+  const int own = r.Cover.Pictures;
+  if (own == 0 && !cover.Cover.empty()) r.Cover = cover;  // a folder of folders shows its first album's cover
+  r.Cover.Pictures = own + pictures;
+  return r;
+}
+
 }  // namespace
+
+TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const GallerySettings& s,
+                                    TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,
+                                    Prompter& prompter, const TGalleryOptions& options) {
+  // Files given as such go to the top album with the pictures directly in
+  // the given folders; the folders' subfolders become albums.
+  TAlbumRun run(s, observer, StopRequested, options);
+  TGalleryResult all;
+  std::vector<std::string> folders, files;
+  for (const auto& root : roots) {
+    std::error_code ec;
+    (fs::is_directory(root, ec) ? folders : files).push_back(root);
+  }
+  const std::vector<std::string> loose = files.empty() ? std::vector<std::string>{} : CollectImageFiles(files, false).Files;
+  TGalleryResult r;
+  if (folders.size() == 1) {
+    std::vector<std::string> top = CollectImageFiles(folders, false).Files;
+    top.insert(top.end(), loose.begin(), loose.end());
+    r = run.Album(run.SubFolders(folders), top, s.OutputFolder, {}, all);
+  } else {
+    // Several folders: each is an album of the top one, beside the loose files.
+    std::vector<std::string> subs = folders;
+    std::sort(subs.begin(), subs.end());
+    r = run.Album(subs, loose, s.OutputFolder, {}, all);
+  }
+  all.FirstPage = r.FirstPage;
+  all.Cover = r.Cover;
+  if (s.Launch && !all.Stopped && !all.FirstPage.empty()) {
+    OpenDocument(all.FirstPage, opener, prompter);
+    all.Launched = true;
+  }
+  return all;
+}
 
 TGalleryResult GenerateGallery(const std::vector<std::string>& inputFiles, const GallerySettings& s,
                                TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,

@@ -5,9 +5,11 @@
 // the calling thread (the window calls it from a worker thread); reports
 // through the observer and polls the stop flag before each image.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/gallery/album_context.h"
 #include "core/gallery/gallery_images.h"
 #include "core/settings/gallery_settings.h"
 
@@ -19,7 +21,13 @@ class TWorkObserver;
 
 struct TGalleryOptions {
   int Jobs = 1;  // pictures made at the same time (the gallery is identical for any value)
+  // Bytes of working memory for the pictures made at the same time: a
+  // picture starts only when its estimate fits beside those in hand, one
+  // larger than the budget when nothing else is in hand. 0: a quarter of
+  // the physical memory.
+  std::uint64_t MemoryBudget = 0;
   TGalleryImageMaker MakeImages;  // empty: the image engine (MakeGalleryImages)
+  TAlbumContext Album;            // Modern pages of one album of nested folders
 };
 
 struct TGalleryResult {
@@ -32,6 +40,8 @@ struct TGalleryResult {
   bool Launched = false;  // the first page was handed to the opener
   // "path: reason" for each source left out and each file not written.
   std::vector<std::string> Failures;
+  // Modern: the first picture's thumbnail names and size, and how many pictures the pages show.
+  TSubAlbum Cover;
 };
 
 // `inputFiles`: full paths in list order (the gallery sorts them).
@@ -45,5 +55,16 @@ struct TGalleryResult {
 TGalleryResult GenerateGallery(const std::vector<std::string>& inputFiles, const GallerySettings& s,
                                TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,
                                Prompter& prompter, const TGalleryOptions& options = {});
+
+// Modern pages of nested folders (pictaro gallery --recurse): every folder
+// of `roots` becomes an album in a folder of the same name under the
+// output folder, with its own pages; an album's first page shows the albums
+// in it (cover and picture count) before its pictures, and a breadcrumb
+// leads back up. Files among `roots` go to the top album. Folders without
+// pictures (also in their subfolders), hidden ones and the output folder are
+// left out. The first page opened with s.Launch is the top one.
+TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const GallerySettings& s,
+                                    TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,
+                                    Prompter& prompter, const TGalleryOptions& options = {});
 
 }  // namespace pictaro

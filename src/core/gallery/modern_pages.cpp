@@ -56,8 +56,8 @@ std::string OneLine(std::string text) {
 class TModernWriter {
  public:
   TModernWriter(const GallerySettings& s, const std::vector<TGalleryItem>& items, TPagePlan plan,
-                const std::string& out)
-      : s_(s), items_(items), plan_(plan), out_(out),
+                const std::string& out, const TAlbumContext& album)
+      : s_(s), items_(items), plan_(plan), out_(out), album_(album),
         perPage_(std::max(1, s.TableCols) * std::max(1, s.TableRows)) {}
 
   TPagesResult Run();
@@ -81,10 +81,56 @@ class TModernWriter {
   const GallerySettings& s_;
   const std::vector<TGalleryItem>& items_;
   TPagePlan plan_;
+  std::string Trail() const;
+  std::string Albums() const;
+
   std::string out_;
+  const TAlbumContext& album_;
   int perPage_;
   TPagesResult result_;
 };
+
+// A relative path of raw names ("a b/tn_x.jpg") with each name URL-encoded.
+std::string UrlPath(const std::string& path) {
+  std::string url;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = path.find('/', start);
+    url += UrlPathSegment(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    url += '/';
+    start = slash + 1;
+  }
+  return url;
+}
+
+// The breadcrumb of an album: the albums above it, then its own name.
+std::string TModernWriter::Trail() const {
+  if (album_.Trail.empty()) return {};
+  std::string t = "<nav class=\"crumbs\" aria-label=\"Albums\">";
+  for (const auto& link : album_.Trail)
+    t += "<a href=\"" + link.Href + "\">" + HtmlText(OneLine(link.Name)) + "</a> <span aria-hidden=\"true\">\xE2\x80\xBA</span> ";
+  return t + "<span aria-current=\"page\">" + HtmlText(OneLine(album_.Name)) + "</span></nav>\n";
+}
+
+// The albums in this one, each with its cover and picture count.
+std::string TModernWriter::Albums() const {
+  if (album_.Children.empty()) return {};
+  std::string t = "<h2>Albums</h2>\n<ul class=\"grid albums\">\n";
+  for (const auto& child : album_.Children) {
+    const std::string href = UrlPathSegment(child.Name) + "/" + UrlPathSegment(PageFileName(s_, 1, 1));
+    const std::string count = std::to_string(child.Pictures) + (child.Pictures == 1 ? " photo" : " photos");
+    t += "<li><figure><a class=\"album\" href=\"" + href + "\">";
+    if (!child.Cover.empty())
+      t += "<img src=\"" + UrlPath(child.Cover) + "\"" +
+           Attr("srcset", UrlPath(child.Cover) + " 1x, " + UrlPath(child.Cover2x) + " 2x") +
+           Attr("width", std::to_string(child.CoverWidth)) + Attr("height", std::to_string(child.CoverHeight)) +
+           Attr("alt", HtmlText(OneLine(child.Name))) + " decoding=\"async\">";
+    t += "</a><figcaption><a href=\"" + href + "\">" + HtmlText(OneLine(child.Name)) + "</a><small>" + count +
+         "</small></figcaption></figure></li>\n";
+  }
+  return t + "</ul>\n";
+}
 
 int TModernWriter::Pages() const {
   // After a stop the pages end with the images made; else the layout is made
@@ -94,6 +140,7 @@ int TModernWriter::Pages() const {
 }
 
 std::string TModernWriter::Title() const {
+  if (!album_.Name.empty()) return OneLine(album_.Name);
   const std::string heading = OneLine(s_.Heading);
   if (heading.find_first_not_of(' ') != std::string::npos) return heading;
   return s_.PageTitle.empty() ? std::string("Pictures") : OneLine(s_.PageTitle);
@@ -208,9 +255,14 @@ std::string TModernWriter::GridPage(int n) const {
   std::string t = Head(n > 1 ? Title() + " \xE2\x80\x93 page " + std::to_string(n) : Title());
   t += "<script src=\"" + std::string(kModernScript) + "\" defer></script>\n</head>\n<body>\n";
   const bool heading = OneLine(s_.Heading).find_first_not_of(' ') != std::string::npos;
-  t += "<header class=\"top\">\n<h1>" + (heading ? TextWithBreaks(s_.Heading) : HtmlText(Title())) + "</h1>\n";
-  if (!s_.Comment.empty()) t += "<p class=\"comment\">" + TextWithBreaks(s_.Comment) + "</p>\n";
-  t += "</header>\n<main>\n<ul class=\"grid\">\n";
+  const bool top = album_.Name.empty();
+  t += "<header class=\"top\">\n" + Trail() + "<h1>" +
+       (heading && top ? TextWithBreaks(s_.Heading) : HtmlText(Title())) + "</h1>\n";
+  if (!s_.Comment.empty() && top) t += "<p class=\"comment\">" + TextWithBreaks(s_.Comment) + "</p>\n";
+  t += "</header>\n<main>\n";
+  if (n == 1) t += Albums();
+  if (n == 1 && !album_.Children.empty() && !items_.empty()) t += "<h2>Photos</h2>\n";
+  t += "<ul class=\"grid\">\n";
   const std::size_t first = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(perPage_);
   for (std::size_t i = first; i < items_.size() && i < first + static_cast<std::size_t>(perPage_); ++i)
     t += GridItem(i);
@@ -273,7 +325,7 @@ bool TModernWriter::Write(const std::string& name, const std::string& text) {
 }
 
 TPagesResult TModernWriter::Run() {
-  if (items_.empty() || plan_.Count <= 0) return {};
+  if ((items_.empty() || plan_.Count <= 0) && album_.Children.empty()) return {};
   Write(kModernStyleSheet, ModernStyleSheet(s_));
   Write(kModernScript, ModernScript());
   const int pages = Pages();
@@ -291,8 +343,8 @@ TPagesResult TModernWriter::Run() {
 }  // namespace
 
 TPagesResult WriteModernGallery(const GallerySettings& s, const std::vector<TGalleryItem>& items, TPagePlan plan,
-                                const std::string& outFolder) {
-  return TModernWriter(s, items, plan, outFolder).Run();
+                                const std::string& outFolder, const TAlbumContext& album) {
+  return TModernWriter(s, items, plan, outFolder, album).Run();
 }
 
 std::string ModernStyleSheet(const GallerySettings& s) {
@@ -348,6 +400,9 @@ h1 { font-size: clamp(1.4rem, 4vw, 2.2rem); line-height: 1.2; margin: 0 0 .5rem;
 .tile img { display: block; width: 100%; height: 100%; object-fit: contain; }
 .grid figcaption { font-size: .875rem; margin-top: .3rem; overflow-wrap: anywhere; }
 .grid figcaption small { display: block; color: var(--muted); font-size: .8rem; }
+h2 { font-size: 1.2rem; margin: 1rem 0 .5rem; }
+.album { display: block; aspect-ratio: 1 / 1; background: var(--tile); border-radius: 6px; overflow: hidden; }
+.album img { display: block; width: 100%; height: 100%; object-fit: cover; }
 
 nav.pages { display: flex; flex-wrap: wrap; gap: .5rem; margin-top: 1.5rem; margin-bottom: 2rem; }
 nav.pages a, nav.pager a {

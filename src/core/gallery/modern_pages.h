@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gallery/album_context.h"
 #include "core/gallery/gallery_item.h"
 #include "core/gallery/gallery_pages.h"
 #include "core/settings/gallery_settings.h"
@@ -19,8 +20,10 @@ namespace pictaro {
 // stop (plan.Stopped) the pages hold the images made, with no page or link
 // beyond them. Produced: the stylesheet and script, then per grid page the
 // pictures and photo pages of its images and the page itself.
+// With sub-albums in `album` the first page shows them before the pictures
+// (and is written also when the album has no picture of its own).
 TPagesResult WriteModernGallery(const GallerySettings& s, const std::vector<TGalleryItem>& items, TPagePlan plan,
-                                const std::string& outFolder);
+                                const std::string& outFolder, const TAlbumContext& album = {});
 
 // How many thumbnails of a grid page load at once; the later ones load
 // when they are scrolled near ("loading=lazy").

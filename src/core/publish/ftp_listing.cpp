@@ -69,6 +69,30 @@ bool ParseDosLine(std::string_view line, TRemoteItem* item) {
 
 }  // namespace
 
+std::int64_t ParseFtpTimeValue(std::string_view text) {
+  auto dot = text.find('.');
+  if (dot != std::string_view::npos) {
+    std::string_view fraction = text.substr(dot + 1);
+    if (fraction.empty() || fraction.size() > 9 || ToSize(fraction) < 0) return -1;
+    text = text.substr(0, dot);
+  }
+  if (text.size() != 14 || ToSize(text) < 0) return -1;
+  auto number = [&](std::size_t at, std::size_t n) { return static_cast<int>(ToSize(text.substr(at, n))); };
+  int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+  int hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    return -1;
+  // Days since 1970 of a proleptic Gregorian date (no time zone, no libc).
+  int y = year - (month <= 2 ? 1 : 0);
+  int era = y / 400;
+  int yoe = y - era * 400;
+  int mp = (month + 9) % 12;
+  int doy = (153 * mp + 2) / 5 + day - 1;
+  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 std::vector<TRemoteItem> ParseMlsdListing(std::string_view text) {
   std::vector<TRemoteItem> out;
   for (std::string_view line : Lines(text)) {
@@ -88,7 +112,10 @@ std::vector<TRemoteItem> ParseMlsdListing(std::string_view text) {
       std::string_view value = fact.substr(eq + 1);
       if (key == "type") type = AsciiLower(value);
       else if (key == "size") item.Size = ToSize(value);
-      else if (key == "modify") item.Modified = std::string(value);
+      else if (key == "modify") {
+        item.Modified = std::string(value);
+        item.ModifiedTime = ParseFtpTimeValue(value);
+      }
     }
     if (type == "cdir" || type == "pdir" || item.Name == "." || item.Name == "..") continue;
     item.IsFolder = type == "dir";

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
+#include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -115,16 +117,19 @@ int StateForCommand(std::string_view cmd) {
 }  // namespace
 
 struct TFtpTransfer::Command {
-  enum Kind { Connect, Disconnect, Upload, MakeFolder, OpenFolder, Refresh, Stop } Kind = Stop;
+  enum Kind { Connect, Disconnect, Upload, MakeFolder, OpenFolder, Refresh, List, Stat, Features, Stop } Kind = Stop;
   std::uint64_t Id = 0;
   TSettings Settings;
   std::string Path;
   std::string Name;
+  std::string Folder;
   int Mode = ftmBinary;
+  bool KeepTime = false;
 };
 
 struct TFtpTransfer::Event {
-  enum Kind { Connected, Disconnected, StateChange, Progress, Done, ViewChanged, Reply, OpEnd } Kind = OpEnd;
+  enum Kind { Connected, Disconnected, StateChange, Progress, Done, ViewChanged, Listed, Stat, Features, Reply, OpEnd }
+  Kind = OpEnd;
   int Code = 0;
   int NewState = 0;
   std::int64_t Position = 0, Total = 0;
@@ -165,6 +170,10 @@ struct TFtpTransfer::Impl {
   std::string errorReplyText;
   // The size the server gave in reply to SIZE; -1 without one.
   std::int64_t sizeReply = -1;
+  // The server's reply to FEAT.
+  std::string featReply;
+  // Whether the running upload's modification time was set.
+  bool timeKept = false;
   // One request's data.
   std::string body;
   std::FILE* upload = nullptr;
@@ -282,6 +291,7 @@ struct TFtpTransfer::Impl {
       long long n = std::strtoll(digits.c_str(), &end, 10);
       if (!digits.empty() && end && *end == '\0' && n >= 0) sizeReply = n;
     }
+    if (StartsWith(lastCommand, "FEAT")) featReply = e.Text;
     if (code >= 400) {
       errorReplyCode = code;
       errorReplyText = std::string(line);
@@ -545,8 +555,9 @@ struct TFtpTransfer::Impl {
     return false;
   }
 
-  // Lists `folder`; on success it becomes the current folder.
-  std::string DoList(const std::string& folder) {
+  // Lists `folder`; on success it becomes the current folder (with `change`;
+  // otherwise the entries go to Listing() only).
+  std::string DoList(const std::string& folder, bool change = true) {
     std::string error;
     if (!RequireConnection(&error)) return error;
     if (!IsSafeFtpArgument(folder)) return "The folder name holds a line break.";
@@ -561,10 +572,10 @@ struct TFtpTransfer::Impl {
       CURLcode rc = Perform();
       if (rc == CURLE_OK) {
         Event e;
-        e.Kind = Event::ViewChanged;
+        e.Kind = change ? Event::ViewChanged : Event::Listed;
         e.Path = folder;
         e.Items = mlsdUnsupported ? ParseListListing(body) : ParseMlsdListing(body);
-        path = folder;
+        if (change) path = folder;
         if (Sftp()) Note("Listed " + folder + " (" + std::to_string(e.Items.size()) + " entries)");
         Push(std::move(e));
         EndOfRequest();
@@ -644,6 +655,75 @@ struct TFtpTransfer::Impl {
     return error;
   }
 
+  // One file's size and modification time: FTP asks with MDTM and SIZE,
+  // SFTP looks at the file.
+  std::string DoStat(const std::string& file) {
+    std::string error;
+    if (!RequireConnection(&error)) return error;
+    if (!IsSafeFtpArgument(file)) return "The file name holds a line break.";
+    if (Sftp()) SetState(fsCheckingSize);
+    Prepare(Url(file));
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
+    CURLcode rc = Perform();
+    Event e;
+    e.Kind = Event::Stat;
+    if (rc == CURLE_OK) {
+      curl_off_t size = -1, time = -1;
+      if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK) e.Position = size;
+      else e.Position = -1;
+      if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &time) == CURLE_OK) e.Total = time;
+      else e.Total = -1;
+    } else {
+      e.Position = e.Total = -1;
+      error = ErrorText(rc);
+    }
+    Push(std::move(e));
+    EndOfRequest();
+    return error;
+  }
+
+  // Whether the server sets modification times: FTP servers that list MFMT
+  // among their features; SFTP has it in the protocol.
+  std::string DoFeatures() {
+    std::string error;
+    if (!RequireConnection(&error)) return error;
+    Event e;
+    e.Kind = Event::Features;
+    if (Sftp()) {
+      e.Code = 1;
+    } else {
+      featReply.clear();
+      Quote({"*FEAT"});
+      std::string upper = AsciiUpper(featReply);
+      e.Code = upper.find("\nMFMT") != std::string::npos || upper.find(" MFMT") != std::string::npos ? 1 : 0;
+    }
+    Push(std::move(e));
+    EndOfRequest();
+    return error;
+  }
+
+  // Sets the modification time of the uploaded `target` to `mtime`. False
+  // when the server does not allow it.
+  bool SetRemoteTime(const std::string& target, std::int64_t mtime) {
+    std::time_t t = static_cast<std::time_t>(mtime);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return false;
+    char stamp[64];
+    if (Sftp()) {
+      // libcurl's date reader takes the HTTP form; names are not localised.
+      static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+      static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+      std::snprintf(stamp, sizeof stamp, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday % 7], tm.tm_mday,
+                    kMonths[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+      return Quote({"mtime " + SftpArgument(stamp) + " " + SftpArgument(target)}) == CURLE_OK;
+    }
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return Quote({"*MFMT " + std::string(stamp) + " " + target}) == CURLE_OK && errorReplyCode == 0;
+  }
+
   // After a failed upload: the temporary file goes; when only the rename
   // over the old file was refused (some servers, and SFTP's protocol, do not
   // rename onto an existing name), the old file is replaced instead.
@@ -683,6 +763,7 @@ struct TFtpTransfer::Impl {
   }
 
   std::string DoUpload(const Command& c) {
+    timeKept = false;
     std::string error;
     if (!RequireConnection(&error)) return error;
     std::string name = c.Name.empty() ? ExtractFileName(c.Path) : c.Name;
@@ -690,6 +771,8 @@ struct TFtpTransfer::Impl {
       return "\"" + name + "\" cannot be a remote file name.";
     upload = std::fopen(c.Path.c_str(), "rb");
     if (!upload) return "Cannot read " + c.Path + ": " + std::strerror(errno);
+    struct stat info {};
+    std::int64_t localTime = ::fstat(fileno(upload), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : -1;
     std::fseek(upload, 0, SEEK_END);
     fileSize = std::ftell(upload);
     std::fseek(upload, 0, SEEK_SET);
@@ -698,7 +781,12 @@ struct TFtpTransfer::Impl {
     ascii = c.Mode == ftmAscii && !Sftp();
     lastProgress = Clock::now() - std::chrono::seconds(1);
 
-    std::string folder = path;
+    std::string folder = c.Folder.empty() ? path : ResolveRemotePath(path, c.Folder);
+    if (!IsSafeFtpArgument(folder)) {
+      std::fclose(upload);
+      upload = nullptr;
+      return "The folder name holds a line break.";
+    }
     std::string target = JoinRemotePath(folder, name);
     std::string temp = JoinRemotePath(folder, "." + name + ".part");
     // A binary file must arrive with its size (in ASCII mode the server's
@@ -733,6 +821,12 @@ struct TFtpTransfer::Impl {
       }
       if (rc != CURLE_OK) error = CleanUpAfterUpload(rc, temp, target);
     }
+    if (error.empty() && c.KeepTime && localTime >= 0 && alive) {
+      // The file is in place: a cancel from now on does not undo it.
+      inCleanup = true;
+      timeKept = SetRemoteTime(target, localTime);
+      inCleanup = false;
+    }
     if (Sftp())
       Note(error.empty() ? "Stored " + target + " (" + std::to_string(fileSize) + " bytes)"
                          : "Cannot store " + target + ": " + error);
@@ -745,6 +839,7 @@ struct TFtpTransfer::Impl {
       Event e;
       e.Kind = Event::Done;
       e.Code = error.empty() ? 0 : 1;
+      e.NewState = timeKept ? 1 : 0;
       e.Text = error;
       Push(std::move(e));
     }
@@ -758,7 +853,8 @@ struct TFtpTransfer::Impl {
   void Run(const Command& c) {
     runningId = c.Id;
     bool aborted = AbortRequested() && (c.Kind == Command::Upload || c.Kind == Command::OpenFolder ||
-                                         c.Kind == Command::Refresh || c.Kind == Command::MakeFolder);
+                                         c.Kind == Command::Refresh || c.Kind == Command::MakeFolder ||
+                                         c.Kind == Command::List || c.Kind == Command::Stat);
     std::string error;
     if (aborted) {
       error = "Transfer aborted.";
@@ -770,6 +866,9 @@ struct TFtpTransfer::Impl {
         case Command::MakeFolder: error = DoMakeFolder(ResolveRemotePath(path, c.Path)); break;
         case Command::OpenFolder: error = DoList(ResolveRemotePath(path, c.Path)); break;
         case Command::Refresh: error = DoList(path); break;
+        case Command::List: error = DoList(ResolveRemotePath(path, c.Path), false); break;
+        case Command::Stat: error = DoStat(ResolveRemotePath(path, c.Path)); break;
+        case Command::Features: error = DoFeatures(); break;
         case Command::Stop: break;
       }
     }
@@ -838,12 +937,35 @@ void TFtpTransfer::DisconnectServer() {
   Enqueue(std::move(c));
 }
 
-void TFtpTransfer::UploadFile(const std::string& localPath, const std::string& remoteName) {
+void TFtpTransfer::UploadFile(const std::string& localPath, const std::string& remoteName,
+                              const std::string& remoteFolder) {
   Command c;
   c.Kind = Command::Upload;
   c.Path = localPath;
   c.Name = remoteName;
+  c.Folder = remoteFolder;
   c.Mode = TransferMode;
+  c.KeepTime = KeepModificationTime;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::ListFolder(const std::string& remotePath) {
+  Command c;
+  c.Kind = Command::List;
+  c.Path = remotePath;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::StatFile(const std::string& remotePath) {
+  Command c;
+  c.Kind = Command::Stat;
+  c.Path = remotePath;
+  Enqueue(std::move(c));
+}
+
+void TFtpTransfer::QueryTimeSupport() {
+  Command c;
+  c.Kind = Command::Features;
   Enqueue(std::move(c));
 }
 
@@ -906,12 +1028,22 @@ void TFtpTransfer::Deliver(Event& e) {
       if (OnProgress) OnProgress(e.Position, e.Total);
       break;
     case Event::Done:
+      timeKept_ = e.NewState != 0;
       if (OnDone) OnDone(e.Code, e.Text);
       break;
     case Event::ViewChanged:
       remotePath_ = e.Path;
       items_ = std::move(e.Items);
       if (OnAfterViewChange) OnAfterViewChange();
+      break;
+    case Event::Listed:
+      listing_ = std::move(e.Items);
+      break;
+    case Event::Stat:
+      stat_ = TRemoteStat{e.Position, e.Total};
+      break;
+    case Event::Features:
+      canSetTimes_ = e.Code != 0;
       break;
     case Event::Reply:
       if (OnFTPReply) OnFTPReply(e.Command, e.Code, e.Text);

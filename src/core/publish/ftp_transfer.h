@@ -61,6 +61,13 @@ enum TFtpState : int {
 
 // `ProxyType` codes.
 enum TFtpProxyType : int { fptNone = 0, fptSocks4 = 1, fptSocks5 = 2, fptSocks4A = 5, fptHttpConnect = 102 };
+// A remote file's size and modification time (seconds since 1970, UTC);
+// -1 for what the server did not tell.
+struct TRemoteStat {
+  std::int64_t Size = -1;
+  std::int64_t ModifiedTime = -1;
+};
+
 // `TransferMode` codes.
 enum TFtpTransferMode : int { ftmBinary = 0, ftmAscii = 1 };
 
@@ -98,6 +105,11 @@ class TFtpTransfer {
   bool Enabled = true;
   // Taken by each UploadFile.
   int TransferMode = ftmBinary;
+  // Taken by each UploadFile: once the file is in place, its modification
+  // time is set to the local file's where the server allows it (FTP MFMT,
+  // SFTP's attribute change). Not being allowed is no error: TimeKept()
+  // tells.
+  bool KeepModificationTime = false;
 
   // Read-only state, in step with the delivered events.
   int State() const { return state_; }
@@ -110,6 +122,15 @@ class TFtpTransfer {
   const std::string& LastError() const { return lastError_; }
   // Operations requested whose end has not been delivered yet.
   bool Busy() const { return pending_ > 0; }
+  // Whether the last upload's modification time was set (in step with OnDone).
+  bool TimeKept() const { return timeKept_; }
+  // The entries of the last ListFolder (in step with its end).
+  const std::vector<TRemoteItem>& Listing() const { return listing_; }
+  // The result of the last StatFile (in step with its end).
+  const TRemoteStat& LastStat() const { return stat_; }
+  // Whether the server sets modification times (after QueryTimeSupport):
+  // FTP servers that offer MFMT, every SFTP server.
+  bool CanSetTimes() const { return canSetTimes_; }
 
   // Operations. Each is queued and runs after those requested before it.
   void ConnectServer();
@@ -119,7 +140,10 @@ class TFtpTransfer {
   // temporary file is removed when the transfer fails or is aborted. A file
   // sent in binary mode is complete only when the server holds as many bytes
   // as the file has (when the server tells its size).
-  void UploadFile(const std::string& localPath, const std::string& remoteName = {});
+  // With `remoteFolder`, the file goes into that folder (relative paths from
+  // the current one) instead; the current folder stays.
+  void UploadFile(const std::string& localPath, const std::string& remoteName = {},
+                  const std::string& remoteFolder = {});
   // Creates a folder; one that exists already is no error. A refusal ends
   // it with "Cannot create the folder "PATH": " and the server's reply.
   void MakeFolder(const std::string& remotePath);
@@ -127,6 +151,12 @@ class TFtpTransfer {
   // from the current folder).
   void OpenFolder(const std::string& remotePath);
   void RefreshView();
+  // Lists a folder without changing the current one or the view: Listing().
+  void ListFolder(const std::string& remotePath);
+  // Asks for one file's size and modification time: LastStat().
+  void StatFile(const std::string& remotePath);
+  // Asks whether the server can set modification times: CanSetTimes().
+  void QueryTimeSupport();
   // Stops the running transfer and every operation requested so far that
   // has not started. Safe to call from any thread.
   void AbortTransfer();
@@ -164,6 +194,10 @@ class TFtpTransfer {
   std::string lastError_;
   TServerIdentity identity_;
   int pending_ = 0;
+  bool timeKept_ = false;
+  bool canSetTimes_ = false;
+  std::vector<TRemoteItem> listing_;
+  TRemoteStat stat_;
 };
 
 }  // namespace pictaro

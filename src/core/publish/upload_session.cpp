@@ -7,7 +7,9 @@
 #include "core/publish/firewall.h"
 #include "core/publish/known_hosts.h"
 #include "core/publish/remote_path.h"
+#include "core/publish/remote_tree.h"
 #include "core/settings/ini_file.h"
+#include "core/util/name_checks.h"
 
 namespace pictaro {
 namespace {
@@ -226,11 +228,15 @@ bool TUploadSession::NextFile(std::string* path, bool* text) {
   return false;
 }
 
-std::string TUploadSession::SendOne(const std::string& path, bool text, std::atomic<bool>& cancel, bool* aborted) {
+std::string TUploadSession::SendOne(const std::string& path, bool text, const std::string& folder,
+                                    std::atomic<bool>& cancel, bool* aborted) {
   observer_.StatusLabel("Uploading " + path);
   ftp_.TransferMode = text ? ftmAscii : ftmBinary;
+  // The remote file takes the local one's time, so that a later upload can
+  // tell an unchanged file.
+  ftp_.KeepModificationTime = true;
   fileDone_ = false;
-  ftp_.UploadFile(path);
+  ftp_.UploadFile(path, {}, folder);
   while (!fileDone_) {
     ftp_.ProcessEvents(std::chrono::milliseconds(100));
     if (cancel.load() && !abortPending_) {
@@ -240,8 +246,65 @@ std::string TUploadSession::SendOne(const std::string& path, bool text, std::ato
     }
     if (!fileDone_ && !ftp_.Busy()) return "The transfer ended without a result.";
   }
+  // The rest of the operation (its end) before the next one is asked for.
+  ftp_.WaitUntilIdle();
   *aborted = abortPending_;
   return fileError_ == 0 ? std::string() : fileErrorText_;
+}
+
+// Creates each folder of `subfolder` below `root` from the top, once per
+// upload; folders that exist already are passed.
+bool TUploadSession::EnsureFolder(const std::string& root, const std::string& subfolder, std::string* error) {
+  std::size_t i = 0;
+  while (i <= subfolder.size()) {
+    auto slash = subfolder.find('/', i);
+    if (slash == std::string::npos) slash = subfolder.size();
+    std::string folder = JoinRemotePath(root, subfolder.substr(0, slash));
+    if (!ensured_.count(folder)) {
+      ftp_.MakeFolder(folder);
+      ftp_.WaitUntilIdle();
+      if (!ftp_.LastError().empty()) {
+        *error = ftp_.LastError();
+        return false;
+      }
+      ensured_.insert(folder);
+    }
+    i = slash + 1;
+  }
+  return true;
+}
+
+// Whether the server holds `path` unchanged in `folder`: each folder is
+// listed once; only a file whose listed size matches and whose listing has
+// no exact time is asked for its time on its own.
+bool TUploadSession::IsUnchanged(const std::string& path, bool text, const std::string& folder) {
+  auto local = LocalFacts(path, text && protocol_ != fpSftp);
+  if (!local) return false;
+  auto listed = listings_.find(folder);
+  if (listed == listings_.end()) {
+    ftp_.ListFolder(folder);
+    ftp_.WaitUntilIdle();
+    // A folder that cannot be listed holds nothing to compare with.
+    listed = listings_.emplace(folder, ftp_.LastError().empty() ? ftp_.Listing() : std::vector<TRemoteItem>()).first;
+  }
+  std::string name = ExtractFileName(path);
+  auto item = std::find_if(listed->second.begin(), listed->second.end(),
+                           [&](const TRemoteItem& i) { return !i.IsFolder && i.Name == name; });
+  if (item == listed->second.end()) return false;
+  TRemoteStat remote{item->Size, item->ModifiedTime};
+  if (remote.ModifiedTime < 0) {
+    // The listing gives no exact time (LIST, SFTP): asked for only when the
+    // size can match.
+    TLocalFacts sizeOnly = *local;
+    sizeOnly.ModifiedTime = 0;
+    if (item->Size >= 0 && !UnchangedOnServer(sizeOnly, TRemoteStat{item->Size, 0}, true)) return false;
+    ftp_.StatFile(JoinRemotePath(folder, name));
+    ftp_.WaitUntilIdle();
+    if (!ftp_.LastError().empty()) return false;
+    remote = ftp_.LastStat();
+    if (remote.Size < 0) remote.Size = item->Size;
+  }
+  return UnchangedOnServer(*local, remote, ftp_.CanSetTimes());
 }
 
 TUploadReport TUploadSession::UploadFilesHere(std::atomic<bool>& cancel) {
@@ -251,43 +314,76 @@ TUploadReport TUploadSession::UploadFilesHere(std::atomic<bool>& cancel) {
   report.Total = static_cast<int>(textFiles_.size() + binaryFiles_.size());
   textIndex_ = binaryIndex_ = -1;
   inTextPhase_ = true;
+  ensured_.clear();
+  listings_.clear();
+  const std::string root = ftp_.RemotePath();
   observer_.OverallGauge(0, report.Total);
   observer_.UploadingChanged(true);
   uploading_ = true;
+  if (skipUnchanged_) {
+    ftp_.QueryTimeSupport();
+    ftp_.WaitUntilIdle();
+  }
   std::string path;
   bool text = false;
+  auto fail = [&](const std::string& file, const std::string& reason) {
+    report.Failed.emplace_back(file, reason);
+    observer_.LogLine("Upload failed: " + file + ": " + reason);
+    observer_.FileFinished(file, reason);
+  };
   while (NextFile(&path, &text)) {
-    bool aborted = false;
-    std::string error = SendOne(path, text, cancel, &aborted);
-    if (aborted) {
-      abortPending_ = false;
+    if (cancel.load()) {
       cancel.store(false);
       report.Aborted = true;
-      report.Failed.emplace_back(path, error.empty() ? "Transfer aborted." : error);
-      observer_.FileFinished(path, report.Failed.back().second);
       break;
     }
-    if (error.empty()) {
-      report.Sent.push_back(path);
+    std::string error;
+    auto subfolder = RemoteSubfolder(path, treeRoots_, &error);
+    std::string folder = subfolder && !subfolder->empty() ? JoinRemotePath(root, *subfolder) : root;
+    if (!subfolder || (!subfolder->empty() && !EnsureFolder(root, *subfolder, &error))) {
+      fail(path, error);
+    } else if (skipUnchanged_ && IsUnchanged(path, text, folder)) {
+      report.Skipped.push_back(path);
+      observer_.LogLine("Unchanged, not sent: " + path);
+      observer_.FileSkipped(path);
     } else {
-      report.Failed.emplace_back(path, error);
-      observer_.LogLine("Upload failed: " + path + ": " + error);
+      bool aborted = false;
+      error = SendOne(path, text, folder, cancel, &aborted);
+      if (aborted) {
+        abortPending_ = false;
+        cancel.store(false);
+        report.Aborted = true;
+        // A cancel that came while the file was being renamed or dated
+        // finds it in place: it counts as sent.
+        if (error.empty()) report.Sent.push_back(path);
+        else report.Failed.emplace_back(path, error);
+        observer_.FileFinished(path, error);
+        break;
+      }
+      if (error.empty()) {
+        report.Sent.push_back(path);
+        observer_.FileFinished(path, error);
+      } else {
+        fail(path, error);
+      }
     }
-    observer_.FileFinished(path, error);
-    observer_.OverallGauge(static_cast<int>(report.Sent.size() + report.Failed.size()), report.Total);
+    observer_.OverallGauge(static_cast<int>(report.Sent.size() + report.Skipped.size() + report.Failed.size()),
+                           report.Total);
     if (ftp_.State() == fsDisconnected) {
       // The connection is gone: the files left are not sent.
-      while (NextFile(&path, &text)) {
-        report.Failed.emplace_back(path, "Not sent: the connection to the server was lost.");
-        observer_.LogLine("Upload failed: " + path + ": " + report.Failed.back().second);
-        observer_.FileFinished(path, report.Failed.back().second);
-      }
+      while (NextFile(&path, &text)) fail(path, "Not sent: the connection to the server was lost.");
     }
   }
   uploading_ = false;
   observer_.UploadingChanged(false);
+  observer_.LogLine(report.Counts());
   if (!report.Aborted) Finish(report);
   return report;
+}
+
+std::string TUploadReport::Counts() const {
+  return std::to_string(Sent.size()) + " sent, " + std::to_string(Skipped.size()) + " skipped (unchanged), " +
+         std::to_string(Failed.size()) + " failed";
 }
 
 void TUploadSession::Finish(TUploadReport& report) {

@@ -8,6 +8,8 @@
 // events are delivered on it and passed to the observer. A window runs the
 // session on a worker thread and forwards the observer's calls.
 #include <atomic>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,8 @@ class TRemoteServerObserver : public TWorkObserver {
   virtual void UploadingChanged(bool /*uploading*/) {}
   // One file of the upload has ended; `error` is empty when it arrived.
   virtual void FileFinished(const std::string& /*path*/, const std::string& /*error*/) {}
+  // One file was left out: the server holds it unchanged.
+  virtual void FileSkipped(const std::string& /*path*/) {}
 };
 
 struct TUploadReport {
@@ -40,8 +44,13 @@ struct TUploadReport {
   bool Aborted = false;
   int Total = 0;
   std::vector<std::string> Sent;
+  std::vector<std::string> Skipped;  // unchanged on the server, not sent
   std::vector<std::pair<std::string, std::string>> Failed;  // path, reason
-  bool AllArrived() const { return Started && !Aborted && Failed.empty() && static_cast<int>(Sent.size()) == Total; }
+  bool AllArrived() const {
+    return Started && !Aborted && Failed.empty() && static_cast<int>(Sent.size() + Skipped.size()) == Total;
+  }
+  // "N sent, M skipped (unchanged), K failed"
+  std::string Counts() const;
 };
 
 class TUploadSession {
@@ -74,6 +83,13 @@ class TUploadSession {
   // every file arrived: "Upload Completed!" and the connection is closed;
   // otherwise "Upload finished: N of M files failed" and it stays open.
   TUploadReport UploadFilesHere(std::atomic<bool>& cancel);
+  // Local folders whose trees are mirrored: a file below one of them goes
+  // into the same subfolder below the remote folder (created as needed;
+  // existing ones are fine). Other files go into the remote folder itself.
+  void SetTreeRoots(std::vector<std::string> roots) { treeRoots_ = std::move(roots); }
+  // With `on`, files the server holds unchanged (same size, same
+  // modification time) are left out; see UnchangedOnServer.
+  void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
   // With `on`, the message at the end of an upload with failures also names
   // each failed file with the reason (a window's final report; the command
   // line names them as they fail).
@@ -99,7 +115,10 @@ class TUploadSession {
   bool AskToTrust(const TServerIdentity& identity);
   bool SetProxy(const TProfile& profile);
   bool NextFile(std::string* path, bool* text);
-  std::string SendOne(const std::string& path, bool text, std::atomic<bool>& cancel, bool* aborted);
+  std::string SendOne(const std::string& path, bool text, const std::string& folder, std::atomic<bool>& cancel,
+                      bool* aborted);
+  bool EnsureFolder(const std::string& root, const std::string& subfolder, std::string* error);
+  bool IsUnchanged(const std::string& path, bool text, const std::string& folder);
   void Finish(TUploadReport& report);
 
   TRemoteServerObserver& observer_;
@@ -115,6 +134,11 @@ class TUploadSession {
   bool abortPending_ = false;
   bool activated_ = false;
   bool listFailed_ = false;
+  std::vector<std::string> treeRoots_;
+  bool skipUnchanged_ = false;
+  // Per upload: the remote folders made or found, the listings read.
+  std::set<std::string> ensured_;
+  std::map<std::string, std::vector<TRemoteItem>> listings_;
   // The end of the running file, as OnDone reported it.
   bool fileDone_ = false;
   int fileError_ = 0;

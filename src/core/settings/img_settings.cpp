@@ -17,7 +17,7 @@ using S = TImgSettings;
 constexpr TValueName kFormatNames[]{
     {0, "bmp", "Windows Bitmap"}, {1, "jpeg", "JPEG"}, {2, "gif", "GIF"},   {3, "pcx", "PaintBrush"},
     {4, "png", "PNG"},            {5, "tiff", "TIFF"}, {6, "same", "same format as the original"},
-    {7, "webp", "WebP"},          {1, "jpg", nullptr}, {5, "tif", nullptr}};
+    {7, "webp", "WebP"},          {8, "avif", "AVIF"}, {1, "jpg", nullptr}, {5, "tif", nullptr}};
 constexpr TValueName kResizeNames[]{{0, "small", "640x480"},
                                     {1, "medium", "800x600"},
                                     {2, "large", "1024x768"},
@@ -57,9 +57,10 @@ constexpr TValueName kResizeByNames[]{{0, "box", "fit into ImgWidth x ImgHeight"
 constexpr TValueName kColorProfileNames[]{{0, "srgb", "convert to sRGB"},
                                           {1, "keep", "keep the original profile"},
                                           {2, "ignore", "ignore profiles"}};
+constexpr TValueName kFilterValueNames[]{{0, "bell", "Bell"}, {1, "lanczos3", "Lanczos 3"}, {2, "mitchell", "Mitchell"}};
 
 const TSettingField kFields[]{
-    {"ImgFormat", &S::ImgFormat, 0, 7, true, kFormatNames},
+    {"ImgFormat", &S::ImgFormat, 0, 8, true, kFormatNames},
     {"ImgResize", &S::ImgResize, 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
@@ -93,7 +94,9 @@ const TSettingField kFields[]{
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
+    {"AvifQuality", &S::AvifQuality, 1, 100},
     {"ColorProfile", &S::ColorProfile, 0, 2, true, kColorProfileNames},
+    {"ImgFilter", &S::ImgFilter, 0, 2, true, kFilterValueNames},
     {"ImgResizeBy", &S::ImgResizeBy, 0, 3, true, kResizeByNames},
     {"ImgPercent", &S::ImgPercent, 1, 1000},
 };
@@ -101,17 +104,21 @@ const TSettingField kFields[]{
 constexpr std::array<const char*, 3> kColorProfileItems{
     "Convert to sRGB", "Keep the original profile", "Ignore profiles"};
 
-constexpr std::array<const char*, 8> kFormatItems{
+constexpr std::array<const char*, 9> kFormatItems{
     "*.bmp - Windows Bitmap",           "*.jpg - JPEG Bitmap",
     "*.gif - Graphics Interchange Format", "*.pcx - PaintBrush",
     "*.png - Portable Network Graphics", "*.tif - Tagged Image File Format",
-    "*.* - Same as Original",           "*.webp - WebP Image"};
+    "*.* - Same as Original",           "*.webp - WebP Image",
+    "*.avif - AVIF Image"};
 
 constexpr std::array<const char*, 8> kSuffixItems{
     "1-Digit Numbers - (1,2,3,...)",       "2-Digit Numbers - (01,02,03,...) - Default",
     "3-Digit Numbers - (001,002,003,...)", "Letter Sequence - (a,b,c,...)",
     "Date - (DDMMYY)",                     "Date - (MMDDYY)",
     "Date - (DDMM)",                       "Date - (MMDD)"};
+
+constexpr std::array<const char*, 3> kFilterItems{"Bell", "Lanczos 3", "Mitchell"};
+constexpr std::array<const char*, 3> kFilterNames{"bell", "lanczos3", "mitchell"};
 
 }  // namespace
 
@@ -213,8 +220,24 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 }
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
+
+int FormatQuality(const TImgSettings& s, int imgFormat) {
+  if (imgFormat == ifWEBP) return s.WebpQuality;
+  if (imgFormat == ifAVIF) return s.AvifQuality;
+  return s.ImgQuality;
+}
+
+void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
+  if (imgFormat == ifWEBP) s.WebpQuality = quality;
+  else if (imgFormat == ifAVIF) s.AvifQuality = quality;
+  else s.ImgQuality = quality;
+}
+
+bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
 std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
+std::span<const char* const> ImgFilterItems() { return kFilterItems; }
+std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {

@@ -45,7 +45,9 @@ struct TImgSettings {
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
+  int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
   int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
+  int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
   // With ImgResize custom: which part of the custom size applies. 0 the
   // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
   // height (the other edge follows the proportions), 3 ImgPercent of both.
@@ -56,9 +58,19 @@ struct TImgSettings {
 };
 
 // Output format list indexes.
-enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7 };
+enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7,
+                  ifAVIF = 8 };
+
+// The quality the slider and the summary show for an output format: WebP and
+// AVIF have their own keys, every other format uses ImgQuality.
+int FormatQuality(const TImgSettings& s, int imgFormat);
+void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
+// True for the formats written lossy at a quality (JPEG, WebP, AVIF).
+bool IsLossyFormat(int imgFormat);
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+// Resampling filters (ImgFilter); Bell is the classic one.
+enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 // What a custom size gives (ImgResizeBy).
 enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
 
@@ -104,6 +116,10 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 std::span<const char* const> OutputFormatItems();  // "*.bmp - Windows Bitmap", ...
 std::span<const char* const> SuffixItems();        // "1-Digit Numbers - (1,2,3,...)", ...
 std::span<const char* const> ColorProfileItems();  // "Convert to sRGB", ... by ColorProfile value
+std::span<const char* const> ImgFilterItems();     // "Bell", "Lanczos 3", "Mitchell"
+// The names `pictaro convert --filter` takes, in ImgFilter order:
+// "bell", "lanczos3", "mitchell".
+std::span<const char* const> ImgFilterNames();
 
 // The box the run fits into: Small 640x480 ... custom ImgWidth x ImgHeight;
 // -1 x -1 for "do not resize". Custom sizes are kept to 1..20000 so a

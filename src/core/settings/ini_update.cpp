@@ -14,6 +14,7 @@
 #include "base/ascii.h"
 #include "base/atomic_file.h"
 #include "base/file_error.h"
+#include "base/path_parts.h"
 #include "core/settings/settings_warnings.h"
 #include "core/util/ensure_folder.h"
 
@@ -22,18 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxIniSize = 16u << 20;  // larger files are not settings files
 constexpr const char* kLockName = ".pictaro-settings.lock";
-
-std::string FolderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // How deep each folder's lock is held by this thread: flock locks belong to
 // open files, so a second open by the same thread would wait for itself.

@@ -19,6 +19,10 @@ std::string ExtractFilePath(std::string_view path);
 std::string WithTrailingSlash(std::string_view folder);
 
 // The image extensions the program reads, in list form.
-inline constexpr std::string_view kImageExtensionList = "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.webp;";
+inline constexpr std::string_view kImageExtensionList =
+    "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.webp;*.heic;*.heif;*.hif;*.avif;*.jxl;";
+// Those it also writes, so "Same as Original" can keep them when converting.
+inline constexpr std::string_view kWritableExtensionList =
+    "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.webp;*.heic;*.heif;*.hif;*.avif;";
 
 }  // namespace pictaro

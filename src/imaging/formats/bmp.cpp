@@ -333,7 +333,7 @@ std::string ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, c
   SetSampleFields(h.BitCount, params);
   std::span<const std::uint8_t> data;
   error = PixelData(file, h, in.Pos(), data);
-  if (!error.empty()) return error;
+  if (!error.empty() || out.HeaderOnly) return error;
   out.Image.Allocate(params.Width, params.Height, LoadsAsOneBit(h, params.ColorMap) ? pf1Bit : pf24Bit);
   if (params.BmpCompression) return DecodeRunLength(data, h, params, out.Image);
   return DecodeUncompressed(data, h, params, out.Image, out.Alpha);

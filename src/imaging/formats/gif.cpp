@@ -156,6 +156,14 @@ bool ShowsOnLargerScreen(const TFrameHeader& frame, const TFormatParams& params,
   return CheckImageSize(sw, sh, limits).empty();
 }
 
+// The record of a frame put on the screen: the picture is the screen.
+void TakeScreenSize(TFormatParams& params) {
+  params.Width = params.GifWinWidth;
+  params.Height = params.GifWinHeight;
+  params.GifXPos = 0;
+  params.GifYPos = 0;
+}
+
 // Puts the frame at its position on a screen-sized picture. The rest is
 // transparent when the frame has a transparent colour (in that colour), else
 // the background colour (black without a global colour table).
@@ -199,10 +207,7 @@ void PlaceOnScreen(const TFrameHeader& frame, bool hasBackground, TFormatParams&
     for (int y = 0; y < sh; ++y) screen.Row(y)[sw / 8] &= static_cast<std::uint8_t>(0xFF00 >> (sw % 8));
   out.Image = std::move(screen);
   out.Alpha = std::move(alpha);
-  params.Width = sw;
-  params.Height = sh;
-  params.GifXPos = 0;
-  params.GifYPos = 0;
+  TakeScreenSize(params);
 }
 
 class TGifReader {
@@ -270,6 +275,15 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
     table = GrayRamp(bits);
   }
   params_.GifTransparentColor = EntryOr0(table, gce_.Index);
+  if (out_.HeaderOnly) {
+    // The frame's data is skipped, as for the frames not asked for.
+    SkipFrame();
+    params_.ColorMap = table;
+    params_.BitsPerSample = bits;
+    params_.ColorMapCount = 1 << bits;
+    if (params_.GifImageIndex <= 0 && ShowsOnLargerScreen(frame, params_, limits_)) TakeScreenSize(params_);
+    return {};
+  }
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
   std::size_t pos = in_.Pos();
   error = kLzwCoders.DecodeGif(in_.Data(), pos, frame.Width, frame.Height, frame.Interlaced, indices);

@@ -235,6 +235,7 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
   if (jpeg_read_header(&d.Info, TRUE) != JPEG_HEADER_OK) return "JPEG error: no image in the file";
   if (d.Source.Ended) return "truncated JPEG data";
   if (std::string e = TakeHeader(d, params, limits); !e.empty()) return e;
+  if (out.HeaderOnly) return {};
   jpeg_start_decompress(&d.Info);
   PrepareRows(d, params, out.Image);
   const JDIMENSION rows = ReadRows(d, out.Image);

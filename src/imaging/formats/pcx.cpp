@@ -195,7 +195,7 @@ std::string ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, c
   params.PcxVersion = h.Version;
   std::size_t dataEnd = 0;
   error = SetPalette(file, h, layout, params, dataEnd);
-  if (!error.empty()) return error;
+  if (!error.empty() || out.HeaderOnly) return error;
   out.Image.Allocate(params.Width, params.Height, layout == TLayout::Bilevel ? pf1Bit : pf24Bit);
   TScanLines lines(file.subspan(kHeaderSize, dataEnd - kHeaderSize), h.Encoding == 1);
   std::vector<std::uint8_t> row(h.BytesPerLine * static_cast<std::size_t>(h.Planes));

@@ -215,6 +215,7 @@ std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TD
   png_read_info(d.Png, d.Info);
   if (std::string e = CheckSize(d.Png, d.Info, d.Data.size(), limits); !e.empty()) return e;
   TakeHeader(d, params);
+  if (out.HeaderOnly) return {};
   const TBits bits = OneBitHandling(d.Png, d.Info);
   const int w = params.Width, h = params.Height;
   int channels = 1;

@@ -218,7 +218,7 @@ void SetIcc(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
   png_set_iCCP(e.Png, e.Info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, icc.data(), static_cast<png_uint_32>(icc.size()));
 }
 
-// eXIf, an uncompressed iTXt for XMP (as the XMP specification asks) and
+// eXIf, an uncompressed iTXt for XMP (readers look for the packet as plain text) and
 // ImageMagick's zTXt for IPTC, which exiftool reads too.
 void SetMetadata(TEncoder& e) {
   if (!e.Exif.empty()) png_set_eXIf_1(e.Png, e.Info, static_cast<png_uint_32>(e.Exif.size()), e.Exif.data());

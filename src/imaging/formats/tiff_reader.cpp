@@ -208,7 +208,7 @@ void FinishAlpha(TAlphaMask& alpha) {
 std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTiffTags& tags, const TLimits& limits,
                         TDecodeTarget& out) {
   std::string error = CheckImageSize(tags.Width, tags.Height, limits);
-  if (!error.empty()) return error;
+  if (!error.empty() || out.HeaderOnly) return error;
   if (tags.Compression == tcOldJpeg && tags.JpegIfOffset != 0) {
     out.Image.Allocate(int(tags.Width), int(tags.Height), pf24Bit);
     return DecodeOldJpeg(file, tags, out);

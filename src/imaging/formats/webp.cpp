@@ -125,6 +125,15 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
   WebPBitstreamFeatures features;
   if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) return "not a WebP file";
   if (std::string e = CheckImageSize(features.width, features.height, limits); !e.empty()) return e;
+  if (out.HeaderOnly) {
+    // The header tells whether an alpha channel is stored, not whether any
+    // pixel uses it.
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = features.has_alpha ? 4 : 3;
+    params.Width = features.width;
+    params.Height = features.height;
+    return {};
+  }
   std::string error;
   if (features.has_animation) {
     error = ReadAnimatedFirstFrame(file, out);
