@@ -42,34 +42,25 @@ void TfrmBatch::ConnectRun() {
   connect(p->btnUploadFiles, &QPushButton::clicked, this, &TfrmBatch::btnUploadFilesClick);
 }
 
+QPlainTextEdit& TfrmBatch::RunLog() const { return *pnlProcess->memoOutput; }
+
 void TfrmBatch::StartRun() {
-  TImgSettings* s = Active();
-  if (!s || RunInProgress()) return;
-  ProducedFiles.clear();
-  CancelRequested = false;
+  if (!model_.CanStartRun() || RunInProgress()) return;
+  producedFiles_.clear();
+  cancelRequested_ = false;
   closeAfterRun_ = false;
-  // While the run works, nothing may start another one or change the list
-  // or the preset under it: the page switches are locked until it ends.
-  btnBack->setEnabled(false);
-  btnChangeSettings->setEnabled(false);
-  pnlProcess->btnOpenDestination->setEnabled(false);
-  pnlProcess->btnCancelProcess->setEnabled(true);
-  worker_->Start(BatchRunner, *s, lvFiles->Paths(), CancelRequested, BatchOptions);
+  model_.RunStarted();
+  ShowButtons();
+  worker_->Start(batchRunner_, *model_.Active(), lvFiles->Paths(), cancelRequested_, batchOptions_);
 }
 
 void TfrmBatch::RunFinished(const TBatchResult& result) {
-  ProducedFiles = result.ProducedFiles;
-  TProcessPage* p = pnlProcess;
-  p->btnCancelProcess->setEnabled(false);
-  btnFinish->setEnabled(true);
-  btnBack->setEnabled(true);
-  btnChangeSettings->setEnabled(true);
+  producedFiles_ = result.ProducedFiles;
+  model_.RunEnded(result.End);
+  ShowButtons();
   switch (result.End) {
     case TBatchEnd::FolderFailed:
-      if (CurrentStep == 5) {
-        CurrentStep = 3;
-        ShowStep();
-      }
+      if (model_.ReturnToRename()) ShowStep();
       pnlRename->txtRenameDestFolder->setFocus();
       pnlRename->txtRenameDestFolder->selectAll();
       break;
@@ -78,20 +69,12 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
       // chosen on the rename page, so that is where the user goes back to.
       prompter_->ShowMessage("Cannot Process Files", result.Reason + "\r\n\r\nNo file was processed.",
                              PromptIcon::Warning);
-      if (CurrentStep == 5) {
-        CurrentStep = 3;
-        ShowStep();
-      }
+      if (model_.ReturnToRename()) ShowStep();
       break;
     case TBatchEnd::Cancelled:
-      p->btnUploadFiles->setEnabled(false);
-      p->btnOpenDestination->setEnabled(true);
       break;
     case TBatchEnd::Completed:
-      p->btnOpenDestination->setEnabled(true);
-      p->btnUploadFiles->setEnabled(true);
-      p->pbOverall->setValue(p->pbOverall->maximum());
-      btnFinish->setText(tr("Start Over"));
+      pnlProcess->pbOverall->setValue(pnlProcess->pbOverall->maximum());
       break;
   }
   emit BatchRunFinished(static_cast<int>(result.End));
@@ -101,10 +84,10 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
   }
 }
 
-void TfrmBatch::btnCancelProcessClick() { CancelRequested = true; }
+void TfrmBatch::btnCancelProcessClick() { cancelRequested_ = true; }
 
 void TfrmBatch::btnOpenDestinationClick() {
-  TImgSettings* s = Active();
+  const TImgSettings* s = model_.Active();
   if (!s) return;
   std::string folder = s->OutFolderSame ? (lvFiles->Count() > 0 ? ExtractFilePath(lvFiles->FullPath(0)) : "")
                                         : s->OutFolderName;
@@ -115,7 +98,7 @@ void TfrmBatch::btnOpenDestinationClick() {
 
 void TfrmBatch::btnUploadFilesClick() {
   QStringList files;
-  for (const std::string& f : ProducedFiles) files << QPath(f);
+  for (const std::string& f : producedFiles_) files << QPath(f);
   emit UploadRequested(files);
 }
 
