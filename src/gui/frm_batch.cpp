@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -12,10 +11,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -47,9 +44,6 @@ bool IsFolder(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_directory(path, ec);
 }
-
-const char* const kEditHintTail =
-    "\r\n\r\nThe settings you choose during this will be the defaults for the next time you use the regular button.";
 
 }  // namespace
 
@@ -84,11 +78,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   presets.LoadLastDir();
   presets.LoadAllSettings();
   if (!RestoreWindowPosition(this, formInfoPath_, "frmBatch")) CenterWindow(this);
-  pnlRename->cboRenameFileCase->setCurrentIndex(0);
-  pnlSize->cboFilter->setCurrentIndex(3);
-  pnlSize->cboOutputFormat->setCurrentIndex(ifSame);
-  pnlSize->spinWidth->setValue(640);
-  pnlSize->spinHeight->setValue(480);
+  cboOutputFormatChange();
   ShowStep();
   SetHints();
   setAcceptDrops(true);
@@ -104,12 +94,12 @@ TfrmBatch::~TfrmBatch() {
 
 bool TfrmBatch::RunInProgress() const { return worker_->Running(); }
 
-QWidget& TfrmBatch::SelectedImageHost() const { return *pnlSelectFiles->pnlSelectedImage; }
+QWidget& TfrmBatch::SelectedImageHost() const { return pnlSelectFiles->SelectedImageHost(); }
 
 void TfrmBatch::BuildWindow() {
   BuildStepHost();
   pnlSelectFiles = new TSelectFilesPage(this);
-  lvFiles = pnlSelectFiles->lvFiles;
+  lvFiles = &pnlSelectFiles->FileList();
   pnlSize = new TSizePage(this);
   pnlRename = new TRenamePage(this);
   pnlConfirm = new TConfirmPage(this);
@@ -205,19 +195,7 @@ void TfrmBatch::BuildBottomHost() {
 }
 
 void TfrmBatch::SetHints() {
-  pnlSelectFiles->btnCustomWebsite->setToolTip(QLines(std::string("Edit Settings for \"My Website\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomAuction->setToolTip(QLines(std::string("Edit Settings for \"Auction Site\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomEmail->setToolTip(QLines(std::string("Edit Settings for \"Sending In Email\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomCD->setToolTip(QLines(std::string("Edit Settings for \"Sending on CD\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomNormal->setToolTip(QStringLiteral("Edit Settings for \"Custom Settings\"."));
-  pnlSelectFiles->btnThumbnail->setToolTip(
-      tr("Start the HTML Thumbnail Wizard. Use this to automatically thumbnail the images and create an HTML page or "
-         "multiple pages for the images."));
   btnRestoreDefaults->setToolTip(QStringLiteral("Restore all of the presets except \"My Own Settings\" to their defaults"));
-  pnlSelectFiles->btnFilesAdd->setToolTip(tr("Add selected image file(s) from one or more folders."));
-  pnlSelectFiles->btnAddFolder->setToolTip(tr("Add all the image files from a folder, and if desired, its sub-folders"));
-  pnlSelectFiles->btnFilesRemove->setToolTip(tr("Remove Selected File(s)."));
-  lvFiles->setToolTip(tr("Use the ALT+Arrow Keys to move a file Up or Down in the list"));
 }
 
 void TfrmBatch::showEvent(QShowEvent* event) {

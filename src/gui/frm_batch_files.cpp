@@ -1,11 +1,9 @@
 // The main window's file list: adding (dialog, folder search, drop),
 // removing, moving, the selection and the context menu with "Open With".
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QToolButton>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -62,8 +60,7 @@ void TfrmBatch::AddFiles(const std::vector<std::string>& paths) {
       continue;
     entries.push_back({ExtractFilePath(path), ExtractFileName(path), st.st_dev, st.st_ino});
     ++filesAddedCount_;
-    if (pnlRename->txtRenameDestFolder->text().isEmpty())
-      pnlRename->txtRenameDestFolder->setText(QPath(WithoutTrailingSlash(ExtractFilePath(path))));
+    pnlRename->OfferDestFolder(QPath(WithoutTrailingSlash(ExtractFilePath(path))));
   }
   if (entries.empty()) return;
   lvFiles->Append(entries);
@@ -75,7 +72,7 @@ void TfrmBatch::AfterListChange() {
   model_.SetFileCount(lvFiles->Count());
   model_.SetSelection(lvFiles->SelectedRows());
   btnNext->setEnabled(model_.Buttons().Next.Enabled);
-  pnlSelectFiles->btnFilesRemove->setEnabled(model_.ListButtons().Remove.Enabled);
+  pnlSelectFiles->SetRemoveEnabled(model_.ListButtons().Remove.Enabled);
   UpdatePresetButtons();
 }
 
@@ -84,9 +81,8 @@ void TfrmBatch::UpdateSelectionControls() {
   model_.SetFileCount(lvFiles->Count());
   model_.SetSelection(rows);
   const TListButtons buttons = model_.ListButtons();
-  pnlSelectFiles->btnFilesRemove->setEnabled(buttons.Remove.Enabled);
-  pnlSelectFiles->btnMoveUp->setEnabled(buttons.MoveUp.Enabled);
-  pnlSelectFiles->btnMoveDown->setEnabled(buttons.MoveDown.Enabled);
+  pnlSelectFiles->SetRemoveEnabled(buttons.Remove.Enabled);
+  pnlSelectFiles->SetMoveEnabled(buttons.MoveUp.Enabled, buttons.MoveDown.Enabled);
   QString selected = rows.size() == 1 ? QPath(lvFiles->FullPath(rows[0])) : QString();
   if (selected != selectedImagePath_) {
     selectedImagePath_ = selected;
@@ -182,12 +178,11 @@ void TfrmBatch::lvFilesDblClick() {
 
 void TfrmBatch::pumFilesPopup() {
   const std::size_t selected = lvFiles->SelectedRows().size();
-  pnlSelectFiles->miRemove->setEnabled(selected > 0 && !RunInProgress());
-  pnlSelectFiles->miOpenWithList->menuAction()->setEnabled(selected == 1);
+  pnlSelectFiles->SetMenuEnabled(selected > 0 && !RunInProgress(), selected == 1);
 }
 
 void TfrmBatch::miOpenWithListPopup() {
-  QMenu* menu = pnlSelectFiles->miOpenWithList;
+  QMenu* menu = &pnlSelectFiles->OpenWithMenu();
   menu->clear();
   const std::vector<int> rows = lvFiles->SelectedRows();
   if (rows.size() == 1) openWith_.Build(lvFiles->FullPath(rows[0]));

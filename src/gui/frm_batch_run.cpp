@@ -1,10 +1,6 @@
 // The main window's processing page: starting the run on its worker,
 // showing its reports, and the commands that act on its results.
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include "core/platform/shell.h"
 #include "core/prompter.h"
@@ -20,29 +16,19 @@ namespace pictaro::gui {
 void TfrmBatch::ConnectRun() {
   TProcessPage* p = pnlProcess;
   connect(worker_, &TBatchWorker::StepName, lblStepName, &QLabel::setText);
-  connect(worker_, &TBatchWorker::Status, this, [p](const QString& line) {
-    p->lblProgress->setText(line);
-    p->memoOutput->appendPlainText(line);
-  });
-  connect(worker_, &TBatchWorker::StatusLabel, p->lblProgress, &QLabel::setText);
-  connect(worker_, &TBatchWorker::LogLine, p->memoOutput, &QPlainTextEdit::appendPlainText);
-  connect(worker_, &TBatchWorker::ClearLog, this, [p] {
-    p->memoOutput->clear();
-    p->lblProgress->clear();
-  });
-  connect(worker_, &TBatchWorker::OverallGauge, this, [p](int position, int maximum) {
-    // An empty range would turn the bar into a busy indicator.
-    p->pbOverall->setRange(0, std::max(1, maximum));
-    p->pbOverall->setValue(position);
-  });
-  connect(worker_, &TBatchWorker::FileGauge, p->pbFile, &QProgressBar::setValue);
+  connect(worker_, &TBatchWorker::Status, p, &TProcessPage::ShowStatus);
+  connect(worker_, &TBatchWorker::StatusLabel, p, &TProcessPage::ShowStatusLabel);
+  connect(worker_, &TBatchWorker::LogLine, p, &TProcessPage::AddLogLine);
+  connect(worker_, &TBatchWorker::ClearLog, p, &TProcessPage::ClearLog);
+  connect(worker_, &TBatchWorker::OverallGauge, p, &TProcessPage::SetOverallGauge);
+  connect(worker_, &TBatchWorker::FileGauge, p, &TProcessPage::SetFileGauge);
   connect(worker_, &TBatchWorker::Finished, this, &TfrmBatch::RunFinished);
-  connect(p->btnCancelProcess, &QPushButton::clicked, this, &TfrmBatch::btnCancelProcessClick);
-  connect(p->btnOpenDestination, &QPushButton::clicked, this, &TfrmBatch::btnOpenDestinationClick);
-  connect(p->btnUploadFiles, &QPushButton::clicked, this, &TfrmBatch::btnUploadFilesClick);
+  connect(p, &TProcessPage::CancelClicked, this, &TfrmBatch::btnCancelProcessClick);
+  connect(p, &TProcessPage::OpenDestinationClicked, this, &TfrmBatch::btnOpenDestinationClick);
+  connect(p, &TProcessPage::UploadClicked, this, &TfrmBatch::btnUploadFilesClick);
 }
 
-QPlainTextEdit& TfrmBatch::RunLog() const { return *pnlProcess->memoOutput; }
+QPlainTextEdit& TfrmBatch::RunLog() const { return pnlProcess->Log(); }
 
 void TfrmBatch::StartRun() {
   if (!model_.CanStartRun() || RunInProgress()) return;
@@ -61,8 +47,7 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
   switch (result.End) {
     case TBatchEnd::FolderFailed:
       if (model_.ReturnToRename()) ShowStep();
-      pnlRename->txtRenameDestFolder->setFocus();
-      pnlRename->txtRenameDestFolder->selectAll();
+      pnlRename->FocusDestFolder();
       break;
     case TBatchEnd::Refused:
       // Nothing was touched; the renaming template and the watermarks are
@@ -74,7 +59,7 @@ void TfrmBatch::RunFinished(const TBatchResult& result) {
     case TBatchEnd::Cancelled:
       break;
     case TBatchEnd::Completed:
-      pnlProcess->pbOverall->setValue(pnlProcess->pbOverall->maximum());
+      pnlProcess->FillOverallGauge();
       break;
   }
   emit BatchRunFinished(static_cast<int>(result.End));

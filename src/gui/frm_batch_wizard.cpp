@@ -1,23 +1,10 @@
 // The main window's wizard: shows the model's step and buttons, and tells
 // the model about the bottom buttons, the preset buttons and the pages.
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QToolButton>
 #include <filesystem>
 
-#include "core/batch/summary.h"
-#include "core/util/typed_folder.h"
 #include "core/prompter.h"
-#include "core/util/ensure_folder.h"
-#include "core/batch/naming.h"
-#include "core/util/name_checks.h"
 #include "gui/confirm_page.h"
 #include "gui/dialogs.h"
 #include "gui/file_list_view.h"
@@ -37,41 +24,33 @@ void TfrmBatch::ConnectControls() {
   connect(btnCancel, &QPushButton::clicked, this, &TfrmBatch::btnCancelClick);
   connect(btnChangeSettings, &QPushButton::clicked, this, &TfrmBatch::btnChangeSettingsClick);
   connect(btnRestoreDefaults, &QPushButton::clicked, this, &TfrmBatch::btnRestoreDefaultsClick);
-  for (int slot = psWebsite; slot <= psCustom; ++slot) {
-    connect(pnlSelectFiles->RunButton(slot), &QToolButton::clicked, this, [this, slot] { SelectPreset(slot, 4); });
-    connect(pnlSelectFiles->EditButton(slot), &QToolButton::clicked, this, [this, slot] { SelectPreset(slot, 2); });
-  }
-  connect(pnlSelectFiles->btnThumbnail, &QToolButton::clicked, this, &TfrmBatch::btnThumbnailClick);
-  connect(pnlSelectFiles->btnFilesAdd, &QToolButton::clicked, this, &TfrmBatch::btnFilesAddClick);
-  connect(pnlSelectFiles->btnAddFolder, &QToolButton::clicked, this, &TfrmBatch::btnAddFolderClick);
-  connect(pnlSelectFiles->btnFilesRemove, &QToolButton::clicked, this, &TfrmBatch::btnFilesRemoveClick);
-  connect(pnlSelectFiles->btnMoveUp, &QToolButton::clicked, this, &TfrmBatch::btnMoveUpClick);
-  connect(pnlSelectFiles->btnMoveDown, &QToolButton::clicked, this, &TfrmBatch::btnMoveDownClick);
-  connect(pnlSelectFiles->miRemove, &QAction::triggered, this, &TfrmBatch::btnFilesRemoveClick);
-  connect(pnlSelectFiles->pumFiles, &QMenu::aboutToShow, this, &TfrmBatch::pumFilesPopup);
-  connect(pnlSelectFiles->miOpenWithList, &QMenu::aboutToShow, this, &TfrmBatch::miOpenWithListPopup);
-  connect(lvFiles, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { pnlSelectFiles->pumFiles->popup(lvFiles->viewport()->mapToGlobal(pos)); });
+
+  TSelectFilesPage* files = pnlSelectFiles;
+  connect(files, &TSelectFilesPage::RunPresetClicked, this, [this](int slot) { SelectPreset(slot, kStepConfirm); });
+  connect(files, &TSelectFilesPage::EditPresetClicked, this, [this](int slot) { SelectPreset(slot, kStepSize); });
+  connect(files, &TSelectFilesPage::ThumbnailClicked, this, &TfrmBatch::btnThumbnailClick);
+  connect(files, &TSelectFilesPage::AddFilesClicked, this, &TfrmBatch::btnFilesAddClick);
+  connect(files, &TSelectFilesPage::AddFolderClicked, this, &TfrmBatch::btnAddFolderClick);
+  connect(files, &TSelectFilesPage::RemoveClicked, this, &TfrmBatch::btnFilesRemoveClick);
+  connect(files, &TSelectFilesPage::MoveUpClicked, this, &TfrmBatch::btnMoveUpClick);
+  connect(files, &TSelectFilesPage::MoveDownClicked, this, &TfrmBatch::btnMoveDownClick);
+  connect(files, &TSelectFilesPage::FilesMenuShowing, this, &TfrmBatch::pumFilesPopup);
+  connect(files, &TSelectFilesPage::OpenWithMenuShowing, this, &TfrmBatch::miOpenWithListPopup);
   connect(lvFiles, &TFileListView::itemSelectionChanged, this, &TfrmBatch::UpdateSelectionControls);
   connect(lvFiles, &TFileListView::itemDoubleClicked, this, &TfrmBatch::lvFilesDblClick);
   connect(lvFiles, &TFileListView::DeletePressed, this, &TfrmBatch::btnFilesRemoveClick);
   connect(lvFiles, &TFileListView::MoveUpPressed, this, &TfrmBatch::MoveEntryUp);
   connect(lvFiles, &TFileListView::MoveDownPressed, this, &TfrmBatch::MoveEntryDown);
 
-  connect(pnlSize->cboOutputFormat, &QComboBox::currentIndexChanged, this, &TfrmBatch::cboOutputFormatChange);
-  connect(pnlRename->cboRenameFileCase, &QComboBox::currentIndexChanged, this, &TfrmBatch::cboOutputFormatChange);
-  for (QRadioButton* r : {pnlRename->optNoRename, pnlRename->optRenameTemplate, pnlRename->optRenameSameFolder,
-                          pnlRename->optRenameSpecFolder})
-    connect(r, &QRadioButton::toggled, this, &TfrmBatch::UpdateRenameControls);
-  connect(pnlRename->txtRenameTemplate, &QLineEdit::textChanged, this, &TfrmBatch::UpdateRenameControls);
-  connect(pnlRename->txtRenameDestFolder, &QLineEdit::textChanged, this, &TfrmBatch::txtRenameDestFolderChange);
-  connect(pnlRename->btnRenameDest, &QPushButton::clicked, this, &TfrmBatch::btnRenameDestClick);
-  // Only the user's clicks store the flags: loading the page must not write
-  // one box's stale state while the other is being set.
-  connect(pnlRename->chkTextWM, &QCheckBox::clicked, this, &TfrmBatch::chkTextWMClick);
-  connect(pnlRename->chkImageWM, &QCheckBox::clicked, this, &TfrmBatch::chkTextWMClick);
-  connect(pnlRename->btnWatermarkProperties, &QPushButton::clicked, this, &TfrmBatch::btnWatermarkPropertiesClick);
-  connect(pnlConfirm->btnPreviewFirst, &QPushButton::clicked, this, &TfrmBatch::btnPreviewFirstClick);
+  connect(pnlSize, &TSizePage::OutputFormatChanged, this, &TfrmBatch::cboOutputFormatChange);
+  TRenamePage* rename = pnlRename;
+  connect(rename, &TRenamePage::FileCaseChanged, this, &TfrmBatch::cboOutputFormatChange);
+  connect(rename, &TRenamePage::RenameChoiceChanged, this, &TfrmBatch::UpdateRenameControls);
+  connect(rename, &TRenamePage::DestFolderChanged, this, &TfrmBatch::txtRenameDestFolderChange);
+  connect(rename, &TRenamePage::ChooseDestFolderClicked, this, &TfrmBatch::btnRenameDestClick);
+  connect(rename, &TRenamePage::WatermarkClicked, this, &TfrmBatch::chkTextWMClick);
+  connect(rename, &TRenamePage::WatermarkPropertiesClicked, this, &TfrmBatch::btnWatermarkPropertiesClick);
+  connect(pnlConfirm, &TConfirmPage::PreviewFirstClicked, this, &TfrmBatch::btnPreviewFirstClick);
 }
 
 void TfrmBatch::ShowStep() {
@@ -92,7 +71,7 @@ void TfrmBatch::ShowStep() {
       UpdateRenameControls();
       break;
     case kStepConfirm:
-      if (model_.Active()) pnlConfirm->memoConfirm->setPlainText(QLines(model_.Confirmation(lvFiles->Paths())));
+      if (model_.Active()) pnlConfirm->ShowSummary(QLines(model_.Confirmation(lvFiles->Paths())));
       break;
     default:
       break;
@@ -113,9 +92,7 @@ void TfrmBatch::ShowButtons() {
   }
   btnFinish->setText(QString::fromStdString(b.FinishCaption));
   btnCancel->setText(QString::fromStdString(b.CancelCaption));
-  pnlProcess->btnCancelProcess->setEnabled(b.CancelProcess.Enabled);
-  pnlProcess->btnOpenDestination->setEnabled(b.OpenDestination.Enabled);
-  pnlProcess->btnUploadFiles->setEnabled(b.UploadFiles.Enabled);
+  pnlProcess->SetButtonsEnabled(b.CancelProcess.Enabled, b.OpenDestination.Enabled, b.UploadFiles.Enabled);
 }
 
 void TfrmBatch::SaveShownPage() {
@@ -125,26 +102,7 @@ void TfrmBatch::SaveShownPage() {
 
 void TfrmBatch::btnNextClick() {
   if (!model_.CanGoNext()) return;
-  if (model_.Step() == kStepRename && pnlRename->optRenameSpecFolder->isChecked()) {
-    // "~/web" or "web" would otherwise be made inside whatever folder the
-    // program happened to be started from.
-    QLineEdit* dest = pnlRename->txtRenameDestFolder;
-    const QString full = QPath(AbsoluteTypedFolder(SPath(dest->text().trimmed())));
-    if (full != dest->text()) dest->setText(full);
-    if (!EnsureFolder(SPath(pnlRename->txtRenameDestFolder->text()), false, prompter_)) {
-      pnlRename->txtRenameDestFolder->setFocus();
-      pnlRename->txtRenameDestFolder->selectAll();
-      return;
-    }
-  }
-  if (model_.Step() == kStepRename && pnlRename->optRenameTemplate->isChecked() &&
-      !IsSafeNameTemplate(S(pnlRename->txtRenameTemplate->text()))) {
-    // A template such as "../x" would write outside the output folder.
-    prompter_->ShowMessage("Filename prefix", "Filename has invalid characters", PromptIcon::Warning);
-    pnlRename->txtRenameTemplate->setFocus();
-    pnlRename->txtRenameTemplate->selectAll();
-    return;
-  }
+  if (model_.Step() == kStepRename && !pnlRename->CheckInput(*prompter_)) return;
   SaveShownPage();
   model_.Next();
   ShowStep();
@@ -199,17 +157,12 @@ bool TfrmBatch::AskBatchName() {
 
 void TfrmBatch::UpdatePresetButtons() {
   model_.SetFileCount(lvFiles->Count());
-  const bool any = model_.PresetButtons().Enabled;
-  for (int slot = psWebsite; slot <= psCustom; ++slot) {
-    pnlSelectFiles->RunButton(slot)->setEnabled(any);
-    pnlSelectFiles->EditButton(slot)->setEnabled(any);
-  }
-  pnlSelectFiles->btnThumbnail->setEnabled(any);
+  pnlSelectFiles->SetPresetButtonsEnabled(model_.PresetButtons().Enabled);
 }
 
 void TfrmBatch::ShowPresetHints() {
   for (int slot = psWebsite; slot <= psCustom; ++slot)
-    pnlSelectFiles->RunButton(slot)->setToolTip(QLines(model_.PresetHints()[static_cast<std::size_t>(slot - 1)]));
+    pnlSelectFiles->SetPresetHint(slot, QLines(model_.PresetHints()[static_cast<std::size_t>(slot - 1)]));
 }
 
 void TfrmBatch::LoadSizePage() {
@@ -229,34 +182,26 @@ void TfrmBatch::SaveRenamePage() {
 }
 
 void TfrmBatch::UpdateRenameControls() {
-  pnlRename->UpdateRenameControls();
-  model_.SetRenameFolder(pnlRename->optRenameSameFolder->isChecked(), S(pnlRename->txtRenameDestFolder->text()));
+  model_.SetRenameFolder(pnlRename->SameFolder(), S(pnlRename->DestFolder()));
   btnNext->setEnabled(model_.Buttons().Next.Enabled);
 }
 
-void TfrmBatch::cboOutputFormatChange() {
-  pnlRename->ShowFileExt(pnlSize->cboOutputFormat->currentIndex());
-  pnlSize->UpdateQualityControls();
-}
+void TfrmBatch::cboOutputFormatChange() { pnlRename->ShowFileExt(pnlSize->OutputFormat()); }
 
 void TfrmBatch::txtRenameDestFolderChange() {
   if (model_.Step() == kStepRename) UpdateRenameControls();
 }
 
 void TfrmBatch::btnRenameDestClick() {
-  QString typed = pnlRename->txtRenameDestFolder->text();
+  const QString typed = pnlRename->DestFolder();
   std::error_code ec;
   QString start = std::filesystem::is_directory(SPath(typed), ec) ? typed : QString();
   if (auto folder = dialogs_->ChooseFolder(this, tr("Destination folder for the images"), start, QString(), nullptr))
-    pnlRename->txtRenameDestFolder->setText(*folder);
+    pnlRename->SetDestFolder(*folder);
 }
 
 void TfrmBatch::chkTextWMClick() {
-  TImgSettings* s = model_.Active();
-  if (!s) return;
-  s->UseTextWatermark = pnlRename->chkTextWM->isChecked();
-  s->UseImageWatermark = pnlRename->chkImageWM->isChecked();
-  pnlRename->btnWatermarkProperties->setEnabled(s->UseTextWatermark || s->UseImageWatermark);
+  if (TImgSettings* s = model_.Active()) pnlRename->SaveWatermarks(*s);
 }
 
 void TfrmBatch::btnWatermarkPropertiesClick() { emit WatermarkPropertiesRequested(); }
