@@ -6,6 +6,15 @@
 
 #include "imaging/resample/contributors.h"
 
+// The first pass is most of the resampler's time: on x86-64 it is also
+// compiled for AVX2 and the processor picks the build it can run. Both are
+// integer code, so they give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PICTARO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PICTARO_ROW_CLONES
+#endif
+
 namespace pictaro {
 namespace {
 
@@ -58,7 +67,7 @@ class THorizontalPass {
     while (directEnd_ < span && w_.SourceIndex[static_cast<std::size_t>(directEnd_)] == w_.Lo + directEnd_) ++directEnd_;
   }
 
-  void Row(const std::uint8_t* src, std::uint8_t* dst) {
+  PICTARO_ROW_CLONES void Row(const std::uint8_t* src, std::uint8_t* dst) {
     const std::size_t span = static_cast<std::size_t>(w_.Span);
     for (int p = 0; p < w_.Span; ++p) {
       if (p == directBegin_) {
@@ -83,10 +92,15 @@ class THorizontalPass {
   // De-interleaves `count` pixels into the planes from position `at` on.
   void Split(const std::uint8_t* px, int at, int count) {
     const std::size_t span = static_cast<std::size_t>(w_.Span);
-    std::int16_t* out[C];
-    for (int ch = 0; ch < C; ++ch) out[ch] = planes_.data() + ch * span + at;
-    for (int k = 0; k < count; ++k, px += C)
-      for (int ch = 0; ch < C; ++ch) out[ch][k] = px[ch];
+    std::int16_t* const out = planes_.data() + at;
+    Deinterleave(px, out, span, count);
+  }
+
+  // Plane ch gets byte ch of each pixel; the pointers never overlap, which
+  // lets the compiler vectorise the loop.
+  static void Deinterleave(const std::uint8_t* __restrict px, std::int16_t* __restrict out, std::size_t span, int count) {
+    for (int k = 0; k < count; ++k)
+      for (int ch = 0; ch < C; ++ch) out[static_cast<std::size_t>(ch) * span + static_cast<std::size_t>(k)] = px[C * k + ch];
   }
 
   static std::int32_t Dot(const std::int16_t* a, const std::int16_t* b, int count) {
