@@ -32,7 +32,35 @@ void Show(TControlState& c, bool on, const char* why) {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
+// ImgColors of the "Custom:" colour count.
+constexpr int kCustomColors = 6;
+
+TControlState Usable(bool on, const char* why) {
+  TControlState c;
+  Enable(c, on, why);
+  return c;
+}
+
 }  // namespace
+
+TSizePageControls SizePageControls(const TImgSettings& s) {
+  TSizePageControls c;
+  c.Quality = Usable(IsLossyFormat(s.ImgFormat), "The output format is stored without loss");
+  c.CustomBox = Usable(s.ImgResize == irCustom, "Only for \"Custom Size\"");
+  c.ResizeOptions = Usable(s.ImgResize != irNone, "Pictures are not resized");
+  c.ColorDepths = Usable(s.ImgColors != 0, "\"Change Color Depth\" is off");
+  c.CustomColors = Usable(s.ImgColors == kCustomColors, "Only for a custom number of colours");
+  c.RemoveGps = Usable(s.KeepMetadata != 0, "Photo information is removed altogether");
+  return c;
+}
+
+TRenamePageControls RenamePageControls(const TImgSettings& s) {
+  TRenamePageControls c;
+  c.Template = Usable(s.OutRename, "Files keep their names");
+  c.DestFolder = Usable(!s.OutFolderSame, "Pictures go to their own folder");
+  c.WatermarkProperties = Usable(s.UseTextWatermark || s.UseImageWatermark, "No watermark chosen");
+  return c;
+}
 
 TBatchWizardModel::TBatchWizardModel(std::string iniPath) : presets_(std::move(iniPath)) { EnterStep(step_); }
 
