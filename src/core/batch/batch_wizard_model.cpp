@@ -68,7 +68,11 @@ TImgSettings* TBatchWizardModel::Active() {
   return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom ? &presets_.ActiveSettings() : nullptr;
 }
 
-const TImgSettings* TBatchWizardModel::Active() const { return const_cast<TBatchWizardModel*>(this)->Active(); }
+const TImgSettings* TBatchWizardModel::Active() const {
+  return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom
+             ? &presets_.Slots[static_cast<std::size_t>(presets_.ActiveSlot - 1)]
+             : nullptr;
+}
 
 std::string TBatchWizardModel::StepName() const { return kStepNames[step_ - 1]; }
 
@@ -155,13 +159,18 @@ bool TBatchWizardModel::Back() {
 
 bool TBatchWizardModel::Finish() {
   if (running_) return false;
-  if (buttons_.FinishCaption == "Start Over") {
-    buttons_.FinishCaption = "Convert Now";
+  if (startOver_) {
+    SetStartOver(false);
     EnterStep(kStepSelectFiles);
   } else {
     EnterStep(kStepProcess);
   }
   return true;
+}
+
+void TBatchWizardModel::SetStartOver(bool on) {
+  startOver_ = on;
+  buttons_.FinishCaption = on ? "Start Over" : "Convert Now";
 }
 
 bool TBatchWizardModel::Cancel() {
@@ -172,7 +181,7 @@ bool TBatchWizardModel::Cancel() {
 
 bool TBatchWizardModel::ChangeSettings() {
   if (running_) return false;
-  buttons_.FinishCaption = "Convert Now";
+  SetStartOver(false);
   EnterStep(kStepSize);
   return true;
 }
@@ -208,7 +217,7 @@ void TBatchWizardModel::RunEnded(TBatchEnd end) {
     case TBatchEnd::Completed:
       Enable(buttons_.OpenDestination, true, "");
       Enable(buttons_.UploadFiles, true, "");
-      buttons_.FinishCaption = "Start Over";
+      SetStartOver(true);
       break;
   }
 }

@@ -141,6 +141,8 @@ class TBatchWizardModel {
  private:
   void EnterStep(int step);
   void UpdateNext();
+  // After a completed run Finish reads "Start Over" and leads back to step 1.
+  void SetStartOver(bool on);
   bool RenameFolderChosen() const;
 
   TPresets presets_;
@@ -153,6 +155,7 @@ class TBatchWizardModel {
   std::string typedFolder_;
   bool running_ = false;
   bool lastRunTouchedNothing_ = false;
+  bool startOver_ = false;
 };
 
 }  // namespace pictaro
