@@ -78,7 +78,7 @@ std::optional<int> TurnOf(const TFormatParams& params, const TImgSettings& s) {
 std::optional<TStreamPlan> StreamPlanFor(const TFormatParams& params, int w, int h, const TImgSettings& s) {
   const int turn = TurnOf(params, s).value_or(1);
   if (turn >= 5 && turn <= 8) return std::nullopt;
-  const std::optional<TSize> size = ResizeTarget(w, h, TargetBox(s), s.ImgAspect, s.ImgOnlySmaller);
+  const std::optional<TSize> size = ResizeTargetFor(s, w, h);
   if (!size) return std::nullopt;
   TStreamPlan plan;
   plan.Width = size->Width;
@@ -128,9 +128,10 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
   params.SrgbWhileDecoding = s.ColorProfile == cpmConvertToSrgb && box.Width == -1;
-  if (s.FastResize && box.Width > 0) {
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; the preset's filter then does the rest.
+    // twice the box; the preset's filter then does the rest. (One edge or a
+    // percentage has no box to compare with: those decode at full size.)
     params.JpegScale = 0;
     params.Width = 2 * box.Width;
     params.Height = 2 * box.Height;
@@ -164,8 +165,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     // A picture resampled while it was decoded is at its size already.
-    const auto size = resized ? std::nullopt
-                              : ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller);
+    const auto size = resized ? std::nullopt : ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height());
     if (size) work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as
