@@ -16,6 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GalleryQuality, ALargeAlbumScoresHighInLighthouseAndPassesAxeAndTheValidator) {
+  // The pages are the same text in every build; the normal run judges them
+  // and the sanitizer run spends its time on memory checks instead.
+  if (kSanitizerBuild) GTEST_SKIP() << "judged in the normal build";
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/chromium");
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/node");
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/npm");
