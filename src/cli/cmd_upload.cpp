@@ -179,12 +179,14 @@ bool OpenRemoteFolder(TUploadSession& session, const std::string& profile, const
 
 }  // namespace
 
+std::vector<OptionSpec> UploadOptionSpecs() {
+  return {{"profile", 0, true}, {"remote", 0, true},  {"mkdir", 0, false},         {"verbose", 'v', false},
+          {"quiet", 'q', false}, {"recurse", 'r', false}, {"skip-unchanged", 0, false}};
+}
+
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
-                            {"quiet", 'q', false}, {"recurse", 'r', false}, {"skip-unchanged", 0, false}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, UploadOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "upload", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;
@@ -203,6 +205,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
 
   TProfile profile;
   profile.Read(name);
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet"));
   CliObserver observer(ctx, a.Has("verbose"), a.Has("quiet"));
   TUploadSession session(observer, ctx.Ask);
   if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;

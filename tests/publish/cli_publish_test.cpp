@@ -89,6 +89,20 @@ TEST_F(CliPublish, UploadPublishesAFolderAndExitsZero) {
   EXPECT_EQ(server->Logins(), std::vector<std::string>{"writer 127.0.0.1"});
 }
 
+TEST_F(CliPublish, UploadQuietPrintsNothingButErrors) {
+  StartServer();
+  AddProfile();
+  RunResult r = Run({"upload", "--quiet", "--remote", "www/holiday", "--mkdir", Folder()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  ExpectPublished("www/holiday");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "");
+  r = Run({"upload", "--quiet", "--remote", "www/holiday", Folder(), dir / "nothere.jpg"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("nothere.jpg: no such file"), std::string::npos) << r.Err;
+}
+
 TEST_F(CliPublish, UploadExitsOneWhenAFileIsRefusedOrTheFolderIsMissing) {
   StartServer();
   AddProfile();
