@@ -49,7 +49,8 @@ terminal you are asked whether to trust it (see 'pictaro profile trust').
 Each file goes up under a temporary name and is renamed when complete, so a
 failed or cancelled upload never leaves a truncated file in place of a good
 one; a binary file is complete only when the server holds all its bytes.
-Ctrl-C cancels the file in work and stops.
+Ctrl-C lets the file in hand arrive and stops before the next one (exit
+status 130); a second Ctrl-C ends at once.
 
 Options:
   --profile NAME   the server profile (default: the current server)
@@ -211,6 +212,7 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;
   session.SetTreeRoots(roots);
   session.SetSkipUnchanged(a.Has("skip-unchanged"));
+  session.SetStopBetweenFiles(true);
   std::string folder = a.Value("remote").value_or(profile.HostDirName);
   session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
 
@@ -226,7 +228,9 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
     TUploadReport report = session.UploadFilesHere(gCancel);
     if (report.Aborted) ctx.Err << "pictaro upload: cancelled\n";
     if (!a.Has("quiet")) ctx.Out << report.Counts() << "\n";
-    status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
+    status = report.Aborted                                ? kExitInterrupted
+             : report.AllArrived() && localErrors == 0 ? kExitOk
+                                                       : kExitFailed;
     if (session.Transfer().State() != fsDisconnected) session.Disconnect();
   }
   return gCancel.load() ? kExitInterrupted : status;
