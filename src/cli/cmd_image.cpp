@@ -10,6 +10,7 @@
 #include "core/batch/fit_in_box.h"
 #include "imaging/color_profile.h"
 #include "imaging/image_component.h"
+#include "imaging/resample.h"
 
 namespace pictaro::cli {
 namespace {
@@ -124,13 +125,33 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
     params.Width = box.Width > 0 ? box.Width : 1;
     params.Height = box.Height > 0 ? box.Height : 1;
   }
-  c.LoadFromFile(plan.In);
+  // A single resize that makes the picture smaller is done while it is
+  // decoded (the same pixels, without the whole picture in memory).
+  TResampleSink sink(plan.Filter, [&](const TFormatParams&, int w, int h) -> std::optional<TStreamPlan> {
+    if (plan.Resize && plan.Fit) return std::nullopt;
+    TStreamPlan stream;
+    if (plan.Resize) {
+      stream.Width = plan.Resize->Width;
+      stream.Height = plan.Resize->Height;
+    } else if (plan.Fit) {
+      const TSize size = FitInBox(w, h, plan.Fit->Width, plan.Fit->Height);
+      if (size.Width <= 0 || size.Height <= 0) return std::nullopt;
+      stream.Width = size.Width;
+      stream.Height = size.Height;
+    } else {
+      return std::nullopt;
+    }
+    return stream;
+  }, c.IO().Limits);
+  c.LoadFromFile(plan.In, &sink);
   if (c.Aborting()) return plan.In + ": " + c.LastError();
   auto failed = [&] { return plan.In + ": " + c.LastError(); };
-  if (plan.Resize && !c.Proc().Resample(plan.Resize->Width, plan.Resize->Height, plan.Filter)) return failed();
-  if (plan.Fit) {
-    const TSize size = FitInBox(c.Bitmap().Width(), c.Bitmap().Height(), plan.Fit->Width, plan.Fit->Height);
-    if (size.Width > 0 && size.Height > 0 && !c.Proc().Resample(size.Width, size.Height, plan.Filter)) return failed();
+  if (!sink.Taken()) {
+    if (plan.Resize && !c.Proc().Resample(plan.Resize->Width, plan.Resize->Height, plan.Filter)) return failed();
+    if (plan.Fit) {
+      const TSize size = FitInBox(c.Bitmap().Width(), c.Bitmap().Height(), plan.Fit->Width, plan.Fit->Height);
+      if (size.Width > 0 && size.Height > 0 && !c.Proc().Resample(size.Width, size.Height, plan.Filter)) return failed();
+    }
   }
   // Embedded colour profiles: the pixels become sRGB, the output carries none.
   ApplyColorProfile(c.Bitmap(), params.Metadata, cpmConvertToSrgb);

@@ -14,6 +14,26 @@
 
 namespace pictaro {
 
+// Takes a picture row by row as a reader decodes it, so the whole picture
+// never needs to be in memory. Readers that can deliver rows in order offer
+// them; the others (and those whose layout needs the whole picture) ignore
+// the sink and fill the image as usual.
+class TRowSink {
+ public:
+  virtual ~TRowSink() = default;
+  // Called once the headers are read (the record filled as for a header-only
+  // read), with the size the image would have and whether the reader gives
+  // it an alpha plane. True: the reader passes every row to Row, top to
+  // bottom, and leaves Image and Alpha empty; false: it decodes as usual.
+  virtual bool Begin(const TFormatParams& params, int width, int height, bool alpha) = 0;
+  // Row y: width pixels of blue, green, red; `alpha` width bytes, null when
+  // the row is opaque (or there is no alpha plane).
+  virtual void Row(int y, const std::uint8_t* bgr, const std::uint8_t* alpha) = 0;
+  // After a read that succeeded with every row taken: the picture the sink
+  // made of them.
+  virtual void Finish(TWorkBitmap& image, TAlphaMask& alpha) = 0;
+};
+
 // What a reader produces. When it returns an error after allocating `Image`,
 // the rows decoded so far stay and the component takes the image.
 struct TDecodeTarget {
@@ -23,6 +43,10 @@ struct TDecodeTarget {
   // depth, palette, the format's own fields) and returns before decoding or
   // allocating any pixels, leaving Image and Alpha empty.
   bool HeaderOnly = false;
+  // Set by the caller: a sink offered the rows of 24-bit pictures (null:
+  // none). Started is set by the reader when the sink took the picture.
+  TRowSink* Rows = nullptr;
+  bool Started = false;
 };
 
 // Output of a writer; buffered, with positioned writes for formats that fill

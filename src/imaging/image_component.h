@@ -29,7 +29,7 @@ class TImageComponent {
 
   // Throw FileError when the file cannot be opened or created; format
   // errors set Aborting and LastError.
-  void LoadFromFile(const std::string& path) { io_.LoadFromFile(path, image_, alpha_); }
+  void LoadFromFile(const std::string& path, TRowSink* rows = nullptr) { io_.LoadFromFile(path, image_, alpha_, rows); }
   // The headers only, into FormatParams; the image stays as it was.
   void ProbeFile(const std::string& path) { io_.ProbeFile(path); }
   void SaveToFile(const std::string& path) { io_.SaveToFile(path, image_, alpha_); }

@@ -62,7 +62,7 @@ void TImageIO::Fail(std::string reason) {
   LastError = std::move(reason);
 }
 
-void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha) {
+void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha, TRowSink* rows) {
   Aborting = true;
   LastError.clear();
   const TCodec* codec = CodecForPath(path);
@@ -74,7 +74,9 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
   MappedFile file(path);  // throws FileError: the image stays as it was
   Aborting = false;
   TDecodeTarget target;
+  target.Rows = rows;
   std::string error = codec->Read(file.Bytes(), FormatParams, Limits, target);
+  if (target.Started && error.empty()) rows->Finish(target.Image, target.Alpha);
   if (!target.Image.Empty()) {
     image = std::move(target.Image);
     alpha = std::move(target.Alpha);

@@ -15,8 +15,11 @@ class TImageIO {
   TLimits Limits;
 
   // Loads `path` into `image`/`alpha` with the codec of its extension.
-  // Throws FileError when the file cannot be opened.
-  void LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha);
+  // Throws FileError when the file cannot be opened. With `rows`, a reader
+  // that can stream offers it the rows, and the image becomes what the sink
+  // makes of them (see TRowSink); a failed read then leaves the image as it
+  // was.
+  void LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha, TRowSink* rows = nullptr);
   // Reads only the headers of `path` into FormatParams, as LoadFromFile would
   // fill it (Width and Height are the size a load would give), without
   // decoding or allocating pixels. Throws FileError when the file cannot be

@@ -1,5 +1,6 @@
 #include "imaging/resample.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,78 @@ std::string Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int ne
   }
   image = std::move(result);
   return {};
+}
+
+TResampleSink::TResampleSink(TResampleFilter filter, TPlanFn plan, const TLimits& limits)
+    : filter_(filter), planFn_(std::move(plan)), limits_(limits) {}
+
+TResampleSink::~TResampleSink() = default;
+
+bool TResampleSink::Begin(const TFormatParams& params, int width, int height, bool alpha) {
+  image_.reset();
+  alpha_.reset();
+  opaqueRow_ = -1;
+  taken_ = false;
+  // The nearest-pixel copy keeps the image's own format: it is left to Resample.
+  if (filter_ == rfNone || width < 1 || height < 1) return false;
+  std::optional<TStreamPlan> plan = planFn_(params, width, height);
+  if (!plan || (plan->Width < 0 && plan->Height < 0)) return false;
+  const TSize size = ResolveSize(width, height, plan->Width, plan->Height);
+  if (!CheckImageSize(size.Width, size.Height, limits_).empty()) return false;
+  // Only a picture that gets smaller saves memory by streaming.
+  if (size.Width > width || size.Height > height || (size.Width == width && size.Height == height)) return false;
+  plan_ = *plan;
+  plan_.Width = static_cast<int>(size.Width);
+  plan_.Height = static_cast<int>(size.Height);
+  width_ = width;
+  height_ = height;
+  const TKernel kernel = KernelFor(filter_);
+  image_ = std::make_unique<TTwoPassResampler>(3, TPlaneSize{width, height}, TPlaneSize{plan_.Width, plan_.Height}, kernel);
+  if (alpha)
+    alpha_ = std::make_unique<TTwoPassResampler>(1, TPlaneSize{width, height}, TPlaneSize{plan_.Width, plan_.Height}, kernel);
+  mirrored_.assign(plan_.MirrorX ? static_cast<std::size_t>(width) * 3 : 0, 0);
+  taken_ = true;
+  return true;
+}
+
+void TResampleSink::Row(int y, const std::uint8_t* bgr, const std::uint8_t* alpha) {
+  if (!image_ || y < 0 || y >= height_) return;
+  const int to = plan_.MirrorY ? height_ - 1 - y : y;
+  const std::size_t w = static_cast<std::size_t>(width_);
+  if (plan_.MirrorX) {
+    for (std::size_t x = 0; x < w; ++x) std::memcpy(mirrored_.data() + 3 * (w - 1 - x), bgr + 3 * x, 3);
+    bgr = mirrored_.data();
+  }
+  image_->SourceRow(to, bgr);
+  if (!alpha_) return;
+  if (alpha) {
+    if (plan_.MirrorX) {
+      for (std::size_t x = 0; x < w; ++x) mirrored_[w - 1 - x] = alpha[x];
+      alpha = mirrored_.data();
+    }
+    alpha_->SourceRow(to, alpha);
+  } else if (opaqueRow_ >= 0) {
+    alpha_->RepeatRow(to, opaqueRow_);
+  } else {
+    mirrored_.assign(std::max(mirrored_.size(), w), 255);
+    std::fill(mirrored_.begin(), mirrored_.begin() + static_cast<std::ptrdiff_t>(w), 255);
+    alpha_->SourceRow(to, mirrored_.data());
+    opaqueRow_ = to;
+  }
+}
+
+void TResampleSink::Finish(TWorkBitmap& image, TAlphaMask& alpha) {
+  if (!image_) return;
+  image.Allocate(plan_.Width, plan_.Height, pf24Bit);
+  image_->Finish([&](int y) { return image.Row(y); });
+  image_.reset();
+  alpha = TAlphaMask{};
+  if (alpha_) {
+    alpha.Allocate(plan_.Width, plan_.Height);
+    alpha_->Finish([&](int y) { return alpha.Row(y); });
+    alpha_.reset();
+    alpha.Full = std::all_of(alpha.Data.begin(), alpha.Data.end(), [](std::uint8_t v) { return v == 255; });
+  }
 }
 
 bool ResampleFilterFromName(const std::string& name, TResampleFilter* filter) {

@@ -8,8 +8,10 @@
 #include "core/batch/watermark.h"
 #include "core/work_observer.h"
 #include "imaging/color_profile.h"
+#include "imaging/exif.h"
 #include "imaging/metadata.h"
 #include "imaging/orient.h"
+#include "imaging/resample.h"
 
 namespace pictaro {
 namespace {
@@ -62,6 +64,62 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
   }
 }
 
+// The orientation automatic turning would apply, if any.
+std::optional<int> TurnOf(const TFormatParams& params, const TImgSettings& s) {
+  if (!s.ImgAutoRotate) return std::nullopt;
+  return ExifOrientation(params.Metadata.Exif);
+}
+
+// How a picture of w x h decoded with `params` streams into the resampler:
+// the preset's size, with the mirrors of orientations 2, 3 and 4 applied to
+// the rows on their way (a mirror before resampling, as the whole-picture
+// path turns before it resizes). Quarter turns make the resampler's rows
+// out of the source's columns: those pictures are decoded whole.
+std::optional<TStreamPlan> StreamPlanFor(const TFormatParams& params, int w, int h, const TImgSettings& s) {
+  const int turn = TurnOf(params, s).value_or(1);
+  if (turn >= 5 && turn <= 8) return std::nullopt;
+  const std::optional<TSize> size = ResizeTargetFor(s, w, h);
+  if (!size) return std::nullopt;
+  TStreamPlan plan;
+  plan.Width = size->Width;
+  plan.Height = size->Height;
+  plan.MirrorX = turn == 2 || turn == 3;
+  plan.MirrorY = turn == 3 || turn == 4;
+  return plan;
+}
+
+// Loads the source, resampled on the way when the sink takes it. True when
+// the picture is already at the preset's size and turned upright.
+bool Load(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx) {
+  TImageComponent& work = ctx.Work;
+  ctx.Streamed = false;
+  if (!ctx.StreamDecode || TargetBox(s).Width == -1) {
+    work.LoadFromFile(job.Source);
+    return false;
+  }
+  std::optional<int> planned;
+  TResampleSink sink(ResampleFilterOf(s), [&](const TFormatParams& params, int w, int h) {
+    planned = TurnOf(params, s);
+    return StreamPlanFor(params, w, h, s);
+  });
+  const TFormatParams start = work.FormatParams();
+  work.LoadFromFile(job.Source, &sink);
+  if (!sink.Taken() || work.Aborting()) return false;
+  std::vector<std::uint8_t>& exif = work.FormatParams().Metadata.Exif;
+  const std::optional<int> turn = TurnOf(work.FormatParams(), s);
+  if (turn != planned) {
+    // An orientation that came after the pixels: the picture is read again whole.
+    work.Bitmap().Clear();
+    work.Alpha() = TAlphaMask{};
+    work.FormatParams() = start;
+    work.LoadFromFile(job.Source);
+    return false;
+  }
+  if (turn && *turn != 1) SetExifOrientation(exif, 1);
+  ctx.Streamed = true;
+  return true;
+}
+
 }  // namespace
 
 void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
@@ -95,18 +153,20 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   work.ResetFormatParams();
   PrepareLoad(work.FormatParams(), s);
   const TBox box = TargetBox(s);
+  bool resized = false;
   try {
-    work.LoadFromFile(job.Source);
+    resized = Load(job, s, ctx);
   } catch (const FileError& e) {
     return e.what();
   }
   if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
-  if (s.ImgAutoRotate) ApplyExifOrientation(work);
+  if (s.ImgAutoRotate && !resized) ApplyExifOrientation(work);
   if (statusLines) events.FileGauge(10);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
-    if (auto size = ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height()))
-      work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
+    // A picture resampled while it was decoded is at its size already.
+    const auto size = resized ? std::nullopt : ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height());
+    if (size) work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as
   // possible; before colour reduction and watermarks, which are sRGB.

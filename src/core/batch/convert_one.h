@@ -20,6 +20,11 @@ struct TConvertContext {
   // Bytes of working memory a picture may take (0: no limit); a picture
   // estimated to need more fails before it is decoded.
   std::uint64_t MemoryBudget = 0;
+  // Pictures that get smaller are resampled row by row as they are decoded
+  // (the same bytes, a fraction of the memory); off, every picture is
+  // decoded whole first.
+  bool StreamDecode = true;
+  bool Streamed = false;  // the last picture was resampled while decoded
 };
 
 struct TFileJob {

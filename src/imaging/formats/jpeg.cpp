@@ -73,6 +73,7 @@ struct TDecoder {
   std::unique_ptr<TCmykToBgr> Cmyk;  // made once the header is read
   std::unique_ptr<TRowsToSrgb> ToSrgb;  // set when rows go to sRGB as they are decoded
   std::vector<JSAMPROW> Rows;
+  std::vector<std::uint8_t> Strip;  // rows on their way to a sink
 
   ~TDecoder() {
     if (Created) jpeg_destroy_decompress(&Info);
@@ -180,9 +181,9 @@ std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits
 
 // CMYK pictures become RGB here, as they are decoded: through their own
 // profile or the standard CMYK one. Files with an Adobe marker store the
-// samples inverted (255 = no ink), as Photoshop writes them.
-void PrepareRows(TDecoder& d, TFormatParams& params, TWorkBitmap& image) {
-  image.Allocate(static_cast<int>(d.Info.output_width), static_cast<int>(d.Info.output_height), pf24Bit);
+// samples inverted (255 = no ink), as Photoshop writes them. Other pictures
+// are converted to sRGB as they are decoded when the record asks for it.
+void PrepareColour(TDecoder& d, TFormatParams& params) {
   if (d.Info.out_color_space == JCS_CMYK) {
     d.CmykRow.resize(static_cast<std::size_t>(d.Info.output_width) * 4);
     d.Cmyk = std::make_unique<TCmykToBgr>(params.Metadata.Icc, d.Info.saw_Adobe_marker != 0);
@@ -224,6 +225,35 @@ JDIMENSION ReadRows(TDecoder& d, TWorkBitmap& image) {
   return info.output_scanline;
 }
 
+// Reads rows into a small strip and hands them to the sink; stops as
+// ReadRows does. Returns the number of rows decoded.
+JDIMENSION StreamRows(TDecoder& d, TRowSink& sink) {
+  jpeg_decompress_struct& info = d.Info;
+  const bool cmyk = info.out_color_space == JCS_CMYK;
+  const bool stopAtEnd = !jpeg_has_multiple_scans(&info);
+  const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 3;
+  // libjpeg hands out up to rec_outbuf_height rows per call (its upsampled
+  // row group); a strip of that many keeps every call whole.
+  const JDIMENSION strip = cmyk ? 1 : std::clamp<JDIMENSION>(static_cast<JDIMENSION>(info.rec_outbuf_height), 1, 16);
+  d.Strip.resize(rowBytes * strip);
+  JSAMPROW rows[16];
+  for (JDIMENSION i = 0; i < strip; ++i) rows[i] = d.Strip.data() + rowBytes * i;
+  while (info.output_scanline < info.output_height && !(stopAtEnd && d.Source.Ended)) {
+    const JDIMENSION y = info.output_scanline;
+    if (cmyk) {
+      JSAMPROW row = d.CmykRow.data();
+      if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+      d.Cmyk->Row(d.CmykRow.data(), d.Strip.data(), info.output_width);
+      sink.Row(static_cast<int>(y), d.Strip.data(), nullptr);
+    } else {
+      const JDIMENSION n = jpeg_read_scanlines(&info, rows, std::min<JDIMENSION>(strip, info.output_height - y));
+      if (n == 0) break;
+      for (JDIMENSION i = 0; i < n; ++i) sink.Row(static_cast<int>(y + i), rows[i], nullptr);
+    }
+  }
+  return info.output_scanline;
+}
+
 // The part that runs under libjpeg's error jump. Objects with destructors
 // live in `d`, `params` and `out`, none in this frame.
 std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParams& params, const TLimits& limits,
@@ -248,8 +278,18 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
   if (std::string e = TakeHeader(d, params, limits); !e.empty()) return e;
   if (out.HeaderOnly) return {};
   jpeg_start_decompress(&d.Info);
-  PrepareRows(d, params, out.Image);
-  const JDIMENSION rows = ReadRows(d, out.Image);
+  const int width = static_cast<int>(d.Info.output_width), height = static_cast<int>(d.Info.output_height);
+  // Rows converted to sRGB on the way are for pictures that keep their size:
+  // those are decoded whole.
+  out.Started = out.Rows && !params.SrgbWhileDecoding && out.Rows->Begin(params, width, height, false);
+  JDIMENSION rows = 0;
+  PrepareColour(d, params);
+  if (out.Started) {
+    rows = StreamRows(d, *out.Rows);
+  } else {
+    out.Image.Allocate(width, height, pf24Bit);
+    rows = ReadRows(d, out.Image);
+  }
   if (d.Source.Ended || rows < d.Info.output_height) return "truncated JPEG data";
   jpeg_finish_decompress(&d.Info);
   return {};

@@ -28,6 +28,7 @@ struct TDecoder {
   std::size_t Pos = 0;
   char Message[200] = {};
   std::vector<std::uint8_t> Rgba;  // rows with four channels, split afterwards
+  std::vector<std::uint8_t> Bgr, Alpha;  // one split row on its way to a sink
 
   ~TDecoder() {
     if (Png) png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
@@ -160,6 +161,25 @@ void ReadRows(TDecoder& d, TDecodeTarget& out, int channels) {
     }
 }
 
+// Decodes the rows of a file without interlacing into the sink, splitting
+// four channels into colour and alpha as ReadRows does.
+void StreamRows(TDecoder& d, TRowSink& sink, int w, int h, int channels) {
+  png_read_update_info(d.Png, d.Info);
+  const std::size_t width = static_cast<std::size_t>(w);
+  d.Rgba.assign(width * static_cast<std::size_t>(channels), 0);
+  d.Bgr.assign(channels == 4 ? width * 3 : 0, 0);
+  d.Alpha.assign(channels == 4 ? width : 0, 0);
+  for (int y = 0; y < h; ++y) {
+    png_read_row(d.Png, d.Rgba.data(), nullptr);
+    if (channels == 4) {
+      SplitRgba(d.Rgba.data(), d.Bgr.data(), d.Alpha.data(), w);
+      sink.Row(y, d.Bgr.data(), d.Alpha.data());
+    } else {
+      sink.Row(y, d.Rgba.data(), nullptr);
+    }
+  }
+}
+
 // Inverts the pixels of a 1-bit image, leaving the padding bits clear.
 void InvertBits(TWorkBitmap& image) {
   const int w = image.Width();
@@ -206,6 +226,16 @@ void TakeMetadata(png_structp png, png_infop info, TPictureMetadata& metadata) {
   if (StartsWith(metadata.Exif, std::string_view("Exif\0\0", 6))) metadata.Exif.erase(metadata.Exif.begin(), metadata.Exif.begin() + 6);
 }
 
+// Whether the sink takes the rows of a 24-bit file. It sees the metadata
+// read so far (an orientation decides how it takes them); the record itself
+// gets the metadata after the last chunk. Only getters run here, which never
+// jump, so the copy is always destroyed.
+bool OfferRows(TDecoder& d, const TFormatParams& params, TRowSink& sink) {
+  TFormatParams early = params;
+  TakeMetadata(d.Png, d.Info, early.Metadata);
+  return sink.Begin(early, params.Width, params.Height, true);
+}
+
 // The part under libpng's error jump; objects with destructors live outside.
 std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TDecodeTarget& out) {
   if (setjmp(png_jmpbuf(d.Png)))
@@ -228,9 +258,15 @@ std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TD
     const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(d.Png, d.Info, PNG_INFO_tRNS);
     channels = alpha ? 4 : 3;
   }
-  out.Image.Allocate(w, h, bits == TBits::None ? pf24Bit : pf1Bit);
-  out.Alpha.Allocate(w, h);
-  ReadRows(d, out, channels);
+  // Interlaced passes refine rows already given, so only plain files stream.
+  if (bits == TBits::None && !params.PngInterlaced && out.Rows) out.Started = OfferRows(d, params, *out.Rows);
+  if (out.Started) {
+    StreamRows(d, *out.Rows, w, h, channels);
+  } else {
+    out.Image.Allocate(w, h, bits == TBits::None ? pf24Bit : pf1Bit);
+    out.Alpha.Allocate(w, h);
+    ReadRows(d, out, channels);
+  }
   if (bits == TBits::Invert) InvertBits(out.Image);
   png_read_end(d.Png, d.Info);  // texts after the pixels land in the same record
   return {};

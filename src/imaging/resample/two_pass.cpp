@@ -6,6 +6,15 @@
 
 #include "imaging/resample/contributors.h"
 
+// The first pass is most of the resampler's time: on x86-64 it is also
+// compiled for AVX2 and the processor picks the build it can run. Both are
+// integer code, so they give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PICTARO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PICTARO_ROW_CLONES
+#endif
+
 namespace pictaro {
 namespace {
 
@@ -58,7 +67,7 @@ class THorizontalPass {
     while (directEnd_ < span && w_.SourceIndex[static_cast<std::size_t>(directEnd_)] == w_.Lo + directEnd_) ++directEnd_;
   }
 
-  void Row(const std::uint8_t* src, std::uint8_t* dst) {
+  PICTARO_ROW_CLONES void Row(const std::uint8_t* src, std::uint8_t* dst) {
     const std::size_t span = static_cast<std::size_t>(w_.Span);
     for (int p = 0; p < w_.Span; ++p) {
       if (p == directBegin_) {
@@ -83,10 +92,15 @@ class THorizontalPass {
   // De-interleaves `count` pixels into the planes from position `at` on.
   void Split(const std::uint8_t* px, int at, int count) {
     const std::size_t span = static_cast<std::size_t>(w_.Span);
-    std::int16_t* out[C];
-    for (int ch = 0; ch < C; ++ch) out[ch] = planes_.data() + ch * span + at;
-    for (int k = 0; k < count; ++k, px += C)
-      for (int ch = 0; ch < C; ++ch) out[ch][k] = px[ch];
+    std::int16_t* const out = planes_.data() + at;
+    Deinterleave(px, out, span, count);
+  }
+
+  // Plane ch gets byte ch of each pixel; the pointers never overlap, which
+  // lets the compiler vectorise the loop.
+  static void Deinterleave(const std::uint8_t* __restrict px, std::int16_t* __restrict out, std::size_t span, int count) {
+    for (int k = 0; k < count; ++k)
+      for (int ch = 0; ch < C; ++ch) out[static_cast<std::size_t>(ch) * span + static_cast<std::size_t>(k)] = px[C * k + ch];
   }
 
   static std::int32_t Dot(const std::int16_t* a, const std::int16_t* b, int count) {
@@ -121,40 +135,95 @@ void VerticalRow(const std::vector<std::uint8_t>& inter, std::size_t rowBytes, c
   }
 }
 
+}  // namespace
+
+class TTwoPassResampler::TImpl {
+ public:
+  virtual ~TImpl() = default;
+  virtual void SourceRow(int y, const std::uint8_t* src) = 0;
+  virtual void RepeatRow(int y, int from) = 0;
+  virtual void Finish(const std::function<std::uint8_t*(int)>& destRow) = 0;
+};
+
+namespace {
+
 template <int C>
-void ResampleWith(TPlaneSize source, TPlaneSize dest, const TKernel& kernel,
-                  const std::function<const std::uint8_t*(int)>& sourceRow,
-                  const std::function<std::uint8_t*(int)>& destRow) {
-  const std::size_t interRow = static_cast<std::size_t>(dest.Width) * C;
-  std::vector<std::uint8_t> inter(interRow * static_cast<std::size_t>(source.Height));
-  {
-    THorizontalPass<C> pass(source.Width, dest.Width, kernel);
-    for (int y = 0; y < source.Height; ++y) pass.Row(sourceRow(y), inter.data() + interRow * static_cast<std::size_t>(y));
+class TResampleWith final : public TTwoPassResampler::TImpl {
+ public:
+  TResampleWith(TPlaneSize source, TPlaneSize dest, const TKernel& kernel)
+      : source_(source),
+        dest_(dest),
+        kernel_(kernel),
+        interRow_(static_cast<std::size_t>(dest.Width) * C),
+        inter_(interRow_ * static_cast<std::size_t>(source.Height)),
+        pass_(source.Width, dest.Width, kernel) {}
+
+  void SourceRow(int y, const std::uint8_t* src) override {
+    pass_.Row(src, inter_.data() + interRow_ * static_cast<std::size_t>(y));
   }
-  const TContributors rows = MakeContributors(source.Height, dest.Height, kernel);
-  std::vector<std::int32_t> acc(interRow);
-  for (int r = 0; r < dest.Height; ++r)
-    VerticalRow(inter, interRow, rows, rows.Lists[static_cast<std::size_t>(r)], acc, destRow(r));
-}
+  void RepeatRow(int y, int from) override {
+    std::memcpy(inter_.data() + interRow_ * static_cast<std::size_t>(y),
+                inter_.data() + interRow_ * static_cast<std::size_t>(from), interRow_);
+  }
+  void Finish(const std::function<std::uint8_t*(int)>& destRow) override {
+    const TContributors rows = MakeContributors(source_.Height, dest_.Height, kernel_);
+    std::vector<std::int32_t> acc(interRow_);
+    for (int r = 0; r < dest_.Height; ++r)
+      VerticalRow(inter_, interRow_, rows, rows.Lists[static_cast<std::size_t>(r)], acc, destRow(r));
+  }
+
+ private:
+  TPlaneSize source_, dest_;
+  TKernel kernel_;
+  std::size_t interRow_;
+  std::vector<std::uint8_t> inter_;
+  THorizontalPass<C> pass_;
+};
+
+// The weights cannot place a single pixel: it is repeated.
+class TRepeatPixel final : public TTwoPassResampler::TImpl {
+ public:
+  TRepeatPixel(int channels, TPlaneSize dest) : channels_(channels), dest_(dest), pixel_(static_cast<std::size_t>(channels)) {}
+  void SourceRow(int, const std::uint8_t* src) override { std::memcpy(pixel_.data(), src, pixel_.size()); }
+  void RepeatRow(int, int) override {}
+  void Finish(const std::function<std::uint8_t*(int)>& destRow) override {
+    for (int y = 0; y < dest_.Height; ++y) {
+      std::uint8_t* dst = destRow(y);
+      for (int x = 0; x < dest_.Width; ++x)
+        std::memcpy(dst + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), pixel_.data(), pixel_.size());
+    }
+  }
+
+ private:
+  int channels_;
+  TPlaneSize dest_;
+  std::vector<std::uint8_t> pixel_;
+};
 
 }  // namespace
+
+TTwoPassResampler::TTwoPassResampler(int channels, TPlaneSize source, TPlaneSize dest, const TKernel& kernel) {
+  if (source.Width < 2 && source.Height < 2)
+    impl_ = std::make_unique<TRepeatPixel>(channels, dest);
+  else if (channels == 3)
+    impl_ = std::make_unique<TResampleWith<3>>(source, dest, kernel);
+  else
+    impl_ = std::make_unique<TResampleWith<1>>(source, dest, kernel);
+}
+
+TTwoPassResampler::~TTwoPassResampler() = default;
+
+void TTwoPassResampler::SourceRow(int y, const std::uint8_t* src) { impl_->SourceRow(y, src); }
+void TTwoPassResampler::RepeatRow(int y, int from) { impl_->RepeatRow(y, from); }
+void TTwoPassResampler::Finish(const std::function<std::uint8_t*(int)>& destRow) { impl_->Finish(destRow); }
 
 void ResampleTwoPass(int channels, TPlaneSize source, TPlaneSize dest, const TKernel& kernel,
                      const std::function<const std::uint8_t*(int)>& sourceRow,
                      const std::function<std::uint8_t*(int)>& destRow) {
-  if (source.Width < 2 && source.Height < 2) {
-    // The weights cannot place a single pixel: it is repeated.
-    const std::uint8_t* pixel = sourceRow(0);
-    for (int y = 0; y < dest.Height; ++y) {
-      std::uint8_t* dst = destRow(y);
-      for (int x = 0; x < dest.Width; ++x) std::memcpy(dst + static_cast<std::size_t>(x) * channels, pixel, channels);
-    }
-    return;
-  }
-  if (channels == 3)
-    ResampleWith<3>(source, dest, kernel, sourceRow, destRow);
-  else
-    ResampleWith<1>(source, dest, kernel, sourceRow, destRow);
+  TTwoPassResampler resampler(channels, source, dest, kernel);
+  const int rows = source.Width < 2 && source.Height < 2 ? 1 : source.Height;
+  for (int y = 0; y < rows; ++y) resampler.SourceRow(y, sourceRow(y));
+  resampler.Finish(destRow);
 }
 
 }  // namespace pictaro
