@@ -17,10 +17,7 @@ using test::TempDir;
 
 struct ConvertCli : ::testing::Test {
   TempDir home;
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
 };
 
 TEST_F(ConvertCli, WebsitePresetOverTheCorpusPhotos) {

@@ -30,10 +30,7 @@ open(path, 'wb').write(data)
 
 struct MemoryCli : ::testing::Test {
   TempDir home;
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
   // The converted files of a folder, by name.
   std::map<std::string, std::string> Outputs(const std::string& folder) {
     std::map<std::string, std::string> files;

@@ -21,10 +21,7 @@ constexpr const char* kExiftool = "/usr/bin/exiftool";
 
 struct MetadataCli : ::testing::Test {
   TempDir home;
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
 
   // A 64 x 48 camera picture with Exif (camera, date, copyright, artist,
   // orientation 6, pixel size, GPS, thumbnail), XMP (title, creator, GPS,

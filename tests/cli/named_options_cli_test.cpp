@@ -15,10 +15,7 @@ using test::TempDir;
 
 struct NamedOptionsCli : ::testing::Test {
   TempDir home;
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
   std::string Size(const std::string& path) {
     TImageComponent c;
     test::LoadImage(c, path);

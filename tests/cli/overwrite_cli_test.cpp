@@ -10,16 +10,12 @@ namespace pictaro {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunProgram;
 using test::RunResult;
 using test::TempDir;
 
 struct OverwriteCli : ::testing::Test {
   TempDir home;
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
   // Two new pictures, told apart by their width.
   std::vector<std::string> Batch(const std::string& folder, int width) {
     fs::create_directories(home / folder);

@@ -23,7 +23,6 @@ namespace pictaro {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunProgram;
 using test::RunResult;
 using test::TempDir;
 
@@ -53,10 +52,7 @@ std::vector<std::string> HiddenFiles(const std::string& folder) {
 struct TempFilesCli : ::testing::Test {
   TempDir home;
   std::vector<std::string> Env() { return {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")}; }
-  RunResult Pictaro(std::vector<std::string> args) {
-    args.insert(args.begin(), test::PictaroBinary());
-    return RunProgram(args, "", Env());
-  }
+  RunResult Pictaro(std::vector<std::string> args) { return test::RunPictaroIn(home, std::move(args)); }
   // Starts pictaro in the background, its output discarded.
   pid_t Start(std::vector<std::string> args) {
     args.insert(args.begin(), test::PictaroBinary());

@@ -81,6 +81,11 @@ std::string SourceDir() { return PICTARO_SOURCE_DIR; }
 
 bool HaveTool(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
+RunResult RunPictaroIn(const TempDir& home, std::vector<std::string> args) {
+  args.insert(args.begin(), PictaroBinary());
+  return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
+}
+
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& input, const std::vector<std::string>& env) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (::pipe2(inPipe, O_CLOEXEC) || ::pipe2(outPipe, O_CLOEXEC) || ::pipe2(errPipe, O_CLOEXEC))

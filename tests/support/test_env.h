@@ -69,6 +69,10 @@ struct RunResult {
 // without a shell. Extra environment entries are "NAME=value".
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "",
               const std::vector<std::string>& env = {});
+// Runs our pictaro with the arguments, its home folder and settings folder
+// inside `home` (HOME=home, PICTARO_CONFIG_DIR=home/cfg), so a test never reads
+// or writes the user's settings.
+RunResult RunPictaroIn(const TempDir& home, std::vector<std::string> args);
 // Runs argv[0] like RunProgram (no input), and sends it SIGINT, as Ctrl-C
 // on a terminal does, once `ready()` turns true (checked every few
 // milliseconds while it runs). The result says whether the signal was sent.
