@@ -9,6 +9,7 @@
 #include "core/batch/batch_run.h"
 #include "core/work_observer.h"
 #include "gui_fixture.h"
+#include "held_run.h"
 
 namespace pictaro::test {
 namespace {
@@ -27,33 +28,6 @@ std::vector<std::string> Photos(const std::string& folder, int count) {
   return out;
 }
 
-// Holds the run when it reports its first finished file, until released.
-class HoldAfterFirst final : public TWorkObserver {
- public:
-  HoldAfterFirst(TWorkObserver& inner, std::binary_semaphore& gate) : inner_(inner), gate_(gate) {}
-  void StepName(const std::string& t) override { inner_.StepName(t); }
-  void Status(const std::string& t) override { inner_.Status(t); }
-  void StatusLabel(const std::string& t) override { inner_.StatusLabel(t); }
-  void LogLine(const std::string& t) override { inner_.LogLine(t); }
-  void ClearLog() override { inner_.ClearLog(); }
-  void FileGauge(int p) override { inner_.FileGauge(p); }
-  void OverallGauge(int p, int m) override {
-    inner_.OverallGauge(p, m);
-    if (p == 1 && m > 1) gate_.acquire();
-  }
-
- private:
-  TWorkObserver& inner_;
-  std::binary_semaphore& gate_;
-};
-
-gui::TBatchRunner HeldRun(std::binary_semaphore& gate) {
-  return [&gate](const TImgSettings& s, const std::vector<std::string>& src, TWorkObserver& obs, Prompter& p,
-                 const std::atomic<bool>& cancel, const TBatchOptions& o) {
-    HoldAfterFirst held(obs, gate);
-    return BatchRun(s, src, held, p, cancel, o);
-  };
-}
 
 // Records, for every message, whether "Cancel Processing" could be clicked
 // while it was shown.
@@ -79,7 +53,7 @@ class RunStopping : public GuiTest {
   void StartHeld(gui::TfrmBatch& w, std::binary_semaphore& gate) {
     w.AddFiles(Photos(Tmp / "src", 4));
     w.BatchOptions().Jobs = 2;
-    w.SetBatchRunner(HeldRun(gate));
+    w.SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
     w.Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
     w.Model().Presets().Slot(psCD).OutRename = false;
     Find<QAbstractButton>(w, "btnCD")->click();

@@ -16,6 +16,7 @@
 #include "gui/file_list_view.h"
 #include "gui/qt_text.h"
 #include "gui_fixture.h"
+#include "held_run.h"
 
 namespace pictaro::test {
 namespace {
@@ -49,33 +50,6 @@ std::string Memo(gui::TfrmBatch& w, const char* name) {
 
 std::string Label(gui::TfrmBatch& w, const char* name) { return w.findChild<QLabel*>(name)->text().toStdString(); }
 
-// Holds the run when it reports the end of its first file, until released.
-class GateObserver final : public TWorkObserver {
- public:
-  GateObserver(TWorkObserver& inner, std::binary_semaphore& gate) : inner_(inner), gate_(gate) {}
-  void StepName(const std::string& t) override { inner_.StepName(t); }
-  void Status(const std::string& t) override { inner_.Status(t); }
-  void StatusLabel(const std::string& t) override { inner_.StatusLabel(t); }
-  void LogLine(const std::string& t) override { inner_.LogLine(t); }
-  void ClearLog() override { inner_.ClearLog(); }
-  void FileGauge(int p) override { inner_.FileGauge(p); }
-  void OverallGauge(int p, int m) override {
-    inner_.OverallGauge(p, m);
-    if (p == 1 && m > 1) gate_.acquire();
-  }
-
- private:
-  TWorkObserver& inner_;
-  std::binary_semaphore& gate_;
-};
-
-gui::TBatchRunner GatedRun(std::binary_semaphore& gate) {
-  return [&gate](const TImgSettings& s, const std::vector<std::string>& src, TWorkObserver& obs, Prompter& p,
-                 const std::atomic<bool>& cancel, const TBatchOptions& o) {
-    GateObserver g(obs, gate);
-    return BatchRun(s, src, g, p, cancel, o);
-  };
-}
 
 class WizardWalk : public GuiTest {};
 
@@ -189,7 +163,7 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   w->AddFiles(files);
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
-  w->SetBatchRunner(GatedRun(gate));
+  w->SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
   w->Model().Presets().Slot(psEmail).OutFolderName = out;
   Prompts.Texts.push_back("mail");
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
@@ -241,7 +215,7 @@ TEST_F(WizardWalk, ExitDuringARunStopsItAndThenCloses) {
   w->AddFiles(files);
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
-  w->SetBatchRunner(GatedRun(gate));
+  w->SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
   w->Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
   w->Model().Presets().Slot(psCD).OutRename = false;
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);

@@ -81,6 +81,21 @@ std::string SourceDir() { return PICTARO_SOURCE_DIR; }
 
 bool HaveTool(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
+namespace {
+// This process's environment with the "NAME=value" entries of `env` put in
+// place of any earlier value of the same name.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& env) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) out.emplace_back(*e);
+  for (const auto& e : env) {
+    std::string name = e.substr(0, e.find('='));
+    std::erase_if(out, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+    out.push_back(e);
+  }
+  return out;
+}
+}  // namespace
+
 RunResult RunPictaroIn(const TempDir& home, std::vector<std::string> args) {
   args.insert(args.begin(), PictaroBinary());
   return RunProgram(args, "", {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
@@ -95,13 +110,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& in
   posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  for (const auto& e : env) {
-    std::string name = e.substr(0, e.find('='));
-    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-    envStrings.push_back(e);
-  }
+  std::vector<std::string> envStrings = EnvironmentWith(env);
   std::vector<char*> cargv, cenv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
@@ -177,13 +186,7 @@ InterruptedRun RunProgramAndInterrupt(const std::vector<std::string>& argv, cons
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFd, 1);
   posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  for (const auto& e : env) {
-    std::string name = e.substr(0, e.find('='));
-    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-    envStrings.push_back(e);
-  }
+  std::vector<std::string> envStrings = EnvironmentWith(env);
   std::vector<char*> cargv, cenv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);

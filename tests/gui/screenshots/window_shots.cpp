@@ -18,6 +18,7 @@
 #include "gui/picture_preview.h"
 #include "gui/select_files_page.h"
 #include "gui/thumbnail_cache.h"
+#include "../held_run.h"
 
 namespace {
 
@@ -37,36 +38,12 @@ void Until(Pred done) {
   QApplication::processEvents();
 }
 
-// Holds the run once half of its files are done, until released.
-class THoldHalfway final : public pictaro::TWorkObserver {
- public:
-  THoldHalfway(pictaro::TWorkObserver& inner, std::binary_semaphore& gate) : inner_(inner), gate_(gate) {}
-  void StepName(const std::string& t) override { inner_.StepName(t); }
-  void Status(const std::string& t) override { inner_.Status(t); }
-  void StatusLabel(const std::string& t) override { inner_.StatusLabel(t); }
-  void LogLine(const std::string& t) override { inner_.LogLine(t); }
-  void ClearLog() override { inner_.ClearLog(); }
-  void FileGauge(int p) override { inner_.FileGauge(p); }
-  void OverallGauge(int p, int m) override {
-    inner_.OverallGauge(p, m);
-    if (m > 1 && p == m / 2) gate_.acquire();
-  }
-
- private:
-  pictaro::TWorkObserver& inner_;
-  std::binary_semaphore& gate_;
-};
-
 }  // namespace
 
 void CatchRunHalfway(pictaro::gui::TfrmBatch& w, const QString& out, bool& ok) {
   using namespace pictaro;
   static std::binary_semaphore gate(0);
-  w.SetBatchRunner([](const TImgSettings& s, const std::vector<std::string>& src, TWorkObserver& obs, Prompter& p,
-                      const std::atomic<bool>& cancel, const TBatchOptions& o) {
-    THoldHalfway held(obs, gate);
-    return BatchRun(s, src, held, p, cancel, o);
-  });
+  w.SetBatchRunner(test::HeldRun(gate, test::Halfway));
   auto* poll = new QTimer(&w);
   QObject::connect(poll, &QTimer::timeout, &w, [&w, &ok, out, poll] {
     auto* overall = w.findChild<QProgressBar*>(QStringLiteral("pbOverall"));
