@@ -44,7 +44,7 @@ TEST_F(StoreFixture, EveryProfileFieldRoundTrips) {
     TProfile p;
     p.HostName = text;
     p.HostDirName = text + "/dir";
-    p.Password = text + "pw";
+    p.Password = text + "!pw!";
     p.Port = text.empty() ? "2121" : text;
     p.Username = text + "user";
     p.Comment = text;
@@ -65,7 +65,8 @@ TEST_F(StoreFixture, EveryProfileFieldRoundTrips) {
     EXPECT_FALSE(q.PassiveMode);
     EXPECT_EQ(q.Timeout, 17);
   }
-  EXPECT_EQ(ReadFile(profiles).find("pw"), std::string::npos) << "passwords are stored scrambled";
+  // The marker holds '!', which the scrambled (URL-safe Base64) text never does.
+  EXPECT_EQ(ReadFile(profiles).find("!pw!"), std::string::npos) << "passwords are stored scrambled";
 }
 
 TEST_F(StoreFixture, EveryFirewallFieldRoundTrips) {
