@@ -6,6 +6,10 @@
 
 namespace pictaro {
 
+// The steps of converting one file, in order. A step the preset leaves out
+// is not reported.
+enum class TFileStage { Start, Load, Resize, Colors, Watermark, Save, Finished };
+
 class TWorkObserver {
  public:
   virtual ~TWorkObserver() = default;
@@ -21,6 +25,14 @@ class TWorkObserver {
   virtual void ClearLog() {}
   virtual void OverallGauge(int /*position*/, int /*maximum*/) {}
   virtual void FileGauge(int /*position*/) {}  // 0..100
+  // File `file` (its index in the run's list) of a parallel run reached
+  // `stage`; `path` is what that step works on (the target for Save, else
+  // the source). Called by the run's worker threads as they convert ahead,
+  // while the run's own thread goes on with the other calls: an observer
+  // that takes these must be thread-safe. A one-job run never calls it (its
+  // Status and FileGauge calls follow the file in hand), and a parallel
+  // run's Status lines then go to the log only.
+  virtual void FileStage(int /*file*/, TFileStage /*stage*/, const std::string& /*path*/) {}
 };
 
 }  // namespace pictaro

@@ -26,6 +26,11 @@ class TBatchWorker::Observer final : public TWorkObserver {
   void FileGauge(int position) override {
     w_.Post([w = &w_, position] { emit w->FileGauge(position); });
   }
+  // Called by the run's workers too: posting is thread-safe, and the reports
+  // of every thread reach the UI thread in the order they were posted.
+  void FileStage(int file, TFileStage stage, const std::string& path) override {
+    w_.Post([w = &w_, file, stage, path = QPath(path)] { emit w->FileStage(file, stage, path); });
+  }
 
  private:
   void Emit(void (TBatchWorker::*signal)(const QString&), QString text) {

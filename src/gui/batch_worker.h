@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/batch/batch_run.h"
+#include "core/work_observer.h"
 #include "gui/ui_thread_prompter.h"
 
 namespace pictaro {
@@ -50,6 +51,8 @@ class TBatchWorker final : public QObject {
   void ClearLog();
   void OverallGauge(int position, int maximum);
   void FileGauge(int position);
+  // A file of a parallel run reached a step (TWorkObserver::FileStage).
+  void FileStage(int file, pictaro::TFileStage stage, const QString& path);
   void Finished(const pictaro::TBatchResult& result);
   // On the UI thread: a message or question of the run is about to show
   // (true), or has been answered (false).

@@ -22,6 +22,7 @@ void TfrmBatch::ConnectRun() {
   connect(worker_, &TBatchWorker::ClearLog, p, &TProcessPage::ClearLog);
   connect(worker_, &TBatchWorker::OverallGauge, p, &TProcessPage::SetOverallGauge);
   connect(worker_, &TBatchWorker::FileGauge, p, &TProcessPage::SetFileGauge);
+  connect(worker_, &TBatchWorker::FileStage, p, &TProcessPage::ShowFileStage);
   connect(worker_, &TBatchWorker::Finished, this, &TfrmBatch::RunFinished);
   connect(worker_, &TBatchWorker::Asking, this, [this](bool asking) {
     model_.RunAsking(asking);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/qt_text.h"
 #include "gui/widget_name.h"
 
 namespace pictaro::gui {
@@ -70,6 +71,7 @@ void TProcessPage::AddLogLine(const QString& line) { memoOutput->appendPlainText
 
 void TProcessPage::ClearLog() {
   stopping_ = false;
+  inWork_.Clear();
   memoOutput->clear();
   lblProgress->clear();
 }
@@ -81,6 +83,14 @@ void TProcessPage::SetOverallGauge(int position, int maximum) {
 }
 
 void TProcessPage::SetFileGauge(int position) { pbFile->setValue(position); }
+
+void TProcessPage::ShowFileStage(int file, TFileStage stage, const QString& path) {
+  inWork_.Stage(file, stage, SPath(path));
+  // With no file in work the label keeps its last words until a file starts
+  // or the run ends.
+  if (!stopping_ && !inWork_.Empty()) lblProgress->setText(QLines(inWork_.Label()));
+  pbFile->setValue(inWork_.Gauge());
+}
 
 void TProcessPage::FillOverallGauge() { pbOverall->setValue(pbOverall->maximum()); }
 

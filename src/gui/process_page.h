@@ -3,6 +3,8 @@
 // and the buttons that act on it and on its results.
 #include <QWidget>
 
+#include "core/batch/files_in_work.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -26,6 +28,9 @@ class TProcessPage final : public QWidget {
   void ClearLog();
   void SetOverallGauge(int position, int maximum);
   void SetFileGauge(int position);
+  // A parallel run's file reached a step: the status line names the files
+  // in work and the file gauge follows the oldest of them.
+  void ShowFileStage(int file, pictaro::TFileStage stage, const QString& path);
   // The overall gauge full, as a completed run leaves it.
   void FillOverallGauge();
   void SetButtonsEnabled(bool cancel, bool openDestination, bool upload);
@@ -47,6 +52,7 @@ class TProcessPage final : public QWidget {
   QPushButton* btnOpenDestination;
   QPushButton* btnUploadFiles;
   bool stopping_ = false;
+  TFilesInWork inWork_;
 };
 
 }  // namespace pictaro::gui

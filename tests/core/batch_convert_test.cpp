@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <map>
+#include <mutex>
 
 #include "core/batch/batch_plan.h"
 #include "core/batch/batch_run.h"
@@ -114,6 +116,58 @@ TEST_F(ConvertFixture, CancelDuringTheThirdOfTenFinishesTheThird) {
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "out")) ++entries;
     EXPECT_EQ(entries, 3) << "no temporary files stay behind";
     EXPECT_EQ(o.Calls.back(), "log:Processing Canceled!");
+  }
+}
+
+// Keeps a parallel run's step reports, which come from its workers.
+struct StageRecorder : test::RecordingObserver {
+  std::mutex Mutex;
+  std::map<int, std::vector<std::string>> Stages;  // per file: "<stage number> <path>"
+  void FileStage(int file, TFileStage stage, const std::string& path) override {
+    std::lock_guard lock(Mutex);
+    Stages[file].push_back(std::to_string(static_cast<int>(stage)) + " " + path);
+  }
+};
+
+TEST_F(ConvertFixture, WorkersReportEachStepOfTheirFilesAndTheLogStaysThatOfOneJob) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) files.push_back(Photo("p" + std::to_string(i) + ".jpg", 900, 600, i));
+  files.push_back(dir / "in/missing.jpg");
+  s.UseTextWatermark = true;
+  s.WatermarkText = "Kestrel";
+  s.OutRename = false;
+  std::vector<std::string> oneJobLog;
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(dir / "out");
+    StageRecorder o;
+    TBatchOptions opt;
+    opt.Jobs = jobs;
+    BatchRun(s, files, o, prompter, cancel, opt);
+    if (jobs == 1) {
+      // The file in hand is followed by its status lines and gauge, as always.
+      EXPECT_TRUE(o.Stages.empty());
+      oneJobLog = o.Log;
+      continue;
+    }
+    EXPECT_EQ(o.Log, oneJobLog);
+    // The label and the file gauge are left to the steps: the run's own
+    // thread sends no status line and no file gauge after its start.
+    auto starting = [&](const std::string& prefix) {
+      return std::count_if(o.Calls.begin(), o.Calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(starting("status:"), 0);
+    EXPECT_EQ(starting("file:"), 1);  // the empty gauge at the start
+    ASSERT_EQ(o.Stages.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+      const std::string src = " " + files[static_cast<std::size_t>(i)];
+      const std::string target = " " + (dir / ("out/p" + std::to_string(i) + ".jpg"));
+      EXPECT_EQ(o.Stages[i], (std::vector<std::string>{"0" + src, "1" + src, "2" + src, "3" + src, "4" + src,
+                                                       "5" + target, "6" + src}))
+          << i;
+    }
+    const std::string missing = " " + files[4];
+    EXPECT_EQ(o.Stages[4], (std::vector<std::string>{"0" + missing, "1" + missing, "6" + missing}));
   }
 }
 

@@ -3,7 +3,6 @@
 // then closes the window; "Cancel Processing" cannot be used while the run's
 // "Completed" message is up.
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 
 #include "core/batch/batch_run.h"
@@ -13,21 +12,6 @@
 
 namespace pictaro::test {
 namespace {
-
-std::vector<std::string> Photos(const std::string& folder, int count) {
-  std::filesystem::create_directories(folder);
-  std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) {
-    QImage img(320, 240, QImage::Format_RGB32);
-    img.fill(QColor(30 * i % 255, 140, 90));
-    QPainter(&img).fillRect(0, 0, 160, 120, Qt::white);
-    const std::string path = folder + "/shot" + std::to_string(i + 1) + ".jpg";
-    EXPECT_TRUE(img.save(QString::fromStdString(path), "JPEG"));
-    out.push_back(path);
-  }
-  return out;
-}
-
 
 // Records, for every message, whether "Cancel Processing" could be clicked
 // while it was shown.

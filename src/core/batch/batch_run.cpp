@@ -54,6 +54,23 @@ TFileOutcome Refuse(const TFileJob& job, const std::string& reason, TWorkObserve
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, reason};
 }
 
+// What a parallel run's thread reports of each file: the log lines, in list
+// order as a one-job run writes them. The status label and the file gauge
+// follow the files in work instead, through the workers' FileStage calls.
+class TLogOnly final : public TWorkObserver {
+ public:
+  explicit TLogOnly(TWorkObserver& inner) : inner_(inner) {}
+  void StepName(const std::string& text) override { inner_.StepName(text); }
+  void Status(const std::string& line) override { inner_.LogLine(line); }
+  void LogLine(const std::string& line) override { inner_.LogLine(line); }
+  void ClearLog() override { inner_.ClearLog(); }
+  void OverallGauge(int position, int maximum) override { inner_.OverallGauge(position, maximum); }
+  void FileStage(int file, TFileStage stage, const std::string& path) override { inner_.FileStage(file, stage, path); }
+
+ private:
+  TWorkObserver& inner_;
+};
+
 // Temporary files that killed runs left in the folders this run writes to.
 void RemoveStaleTemporaries(const std::vector<TFileJob>& jobs) {
   std::set<std::string> folders;
@@ -77,7 +94,8 @@ class TRun {
 
  private:
   TFileOutcome HandleFile(int i);
-  TFileOutcome ConvertInPlace(const TFileJob& job);
+  TFileOutcome ConvertInPlace(const TFileJob& job, TWorkObserver& events);
+  TConvertContext& Context();
   TFileOutcome CommitAhead(int i);
   TFileOutcome DryRun(const TFileJob& job, const std::string& clash);
 
@@ -85,6 +103,7 @@ class TRun {
   TBatchPlan plan_;
   const std::vector<TFileJob>& jobs_ = plan_.Jobs;
   TWorkObserver& observer_;
+  TLogOnly logOnly_{observer_};
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
   const TBatchShard shard_;
@@ -107,7 +126,8 @@ TBatchResult TRun::Execute() {
     // refused), so every file may be read as soon as a worker is free.
     for (std::size_t i = 0; i < jobs_.size(); ++i)
       ahead[i] = shard_.Mine(i) && plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
-    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, memoryBudget_, cancel_);
+    pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, memoryBudget_, cancel_,
+                                               observer_);
   }
   for (int i = 0; i < n; ++i) {
     if (!shard_.Mine(static_cast<std::size_t>(i))) {
@@ -126,7 +146,7 @@ TBatchResult TRun::Execute() {
     // so an upload never sends a file this run did not make or find.
     if (outcome.What != TFileOutcome::Failed || Exists(outcome.Target)) result.ProducedFiles.push_back(outcome.Target);
     result.Files.push_back(std::move(outcome));
-    observer_.FileGauge(100);
+    if (!pool_) observer_.FileGauge(100);
     observer_.OverallGauge(i + 1, n);
   }
   pool_.reset();
@@ -137,33 +157,49 @@ TFileOutcome TRun::HandleFile(int i) {
   const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
   const std::string& clash = plan_.Clashes[static_cast<std::size_t>(i)];
   if (options_.DryRun) return DryRun(job, clash);
-  if (!clash.empty()) return Refuse(job, clash, observer_);
-  if (!convert_) return CopyOrMove(job, s_.OutOverwrite, observer_);
+  TWorkObserver& events = pool_ ? static_cast<TWorkObserver&>(logOnly_) : observer_;
+  if (!clash.empty()) return Refuse(job, clash, events);
+  if (!convert_) return CopyOrMove(job, s_.OutOverwrite, events);
   if (pool_) return CommitAhead(i);
-  return ConvertInPlace(job);
+  return ConvertInPlace(job, events);
 }
 
-TFileOutcome TRun::ConvertInPlace(const TFileJob& job) {
-  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
+TFileOutcome TRun::ConvertInPlace(const TFileJob& job, TWorkObserver& events) {
+  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, events);
+  return Converted(job, ConvertOne(job, s_, Context(), events, job.Target));
+}
+
+TConvertContext& TRun::Context() {
   if (!ctx_) {
     ctx_ = std::make_unique<TConvertContext>();
     ctx_->MemoryBudget = memoryBudget_;
   }
-  return Converted(job, ConvertOne(job, s_, *ctx_, observer_, job.Target));
+  return *ctx_;
 }
 
 TFileOutcome TRun::CommitAhead(int i) {
   const TFileJob& job = jobs_[static_cast<std::size_t>(i)];
   TSpeculativePool::TResult& r = pool_->Wait(i);
   // The decision is made now, against the files the earlier ones left.
-  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, observer_);
-  if (!r.Ran) return ConvertInPlace(job);  // decided a skip earlier, but the target has gone since
-  r.Events.ReplayTo(observer_);
+  if (ShouldSkip(job, s_.OutOverwrite)) return Skip(job, logOnly_);
+  if (!r.Ran) {
+    // Decided a skip earlier, but the target has gone since: converted
+    // here, its steps reported as a worker's would be.
+    observer_.FileStage(i, TFileStage::Start, job.Source);
+    Context().OnStage = [this, i, &job](TFileStage stage) {
+      observer_.FileStage(i, stage, stage == TFileStage::Save ? job.Target : job.Source);
+    };
+    TFileOutcome outcome = ConvertInPlace(job, logOnly_);
+    Context().OnStage = nullptr;
+    observer_.FileStage(i, TFileStage::Finished, job.Source);
+    return outcome;
+  }
+  r.Events.ReplayTo(logOnly_);
   std::string error = r.Error;
   // Over an existing file the result is flushed first (base/flush_rule.h).
   if (int err = error.empty() ? RenameFlushed(r.TempPath, job.Target) : 0; err != 0) {
     error = job.Target + ": " + std::strerror(err);
-    observer_.LogLine("  Failed: " + error);
+    logOnly_.LogLine("  Failed: " + error);
   }
   if (error.empty()) r.TempPath.clear();
   return Converted(job, error);

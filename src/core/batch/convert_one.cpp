@@ -88,6 +88,10 @@ std::optional<TStreamPlan> StreamPlanFor(const TFormatParams& params, int w, int
   return plan;
 }
 
+void Reach(const TConvertContext& ctx, TFileStage stage) {
+  if (ctx.OnStage) ctx.OnStage(stage);
+}
+
 // Loads the source, resampled on the way when the sink takes it. True when
 // the picture is already at the preset's size and turned upright.
 bool Load(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx) {
@@ -141,6 +145,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
 std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
                          bool statusLines) {
   TImageComponent& work = ctx.Work;
+  Reach(ctx, TFileStage::Load);
   if (statusLines) events.Status("Loading Image: " + job.Folder + job.Name);
   // The previous picture goes before the next is decoded.
   work.Bitmap().Clear();
@@ -163,6 +168,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   if (s.ImgAutoRotate && !resized) ApplyExifOrientation(work);
   if (statusLines) events.FileGauge(10);
   if (box.Width != -1) {
+    Reach(ctx, TFileStage::Resize);
     if (statusLines) events.Status("  Resizing Image...");
     // A picture resampled while it was decoded is at its size already.
     const auto size = resized ? std::nullopt : ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height());
@@ -173,10 +179,12 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, s.ColorProfile);
   if (statusLines) events.FileGauge(20);
   if (s.ImgColors != 0) {
+    Reach(ctx, TFileStage::Colors);
     if (statusLines) events.Status("  Changing Color Depth...");
     ApplyColorDepth(work.Proc(), s);
   }
   if (statusLines) events.FileGauge(30);
+  if (s.UseTextWatermark || s.UseImageWatermark) Reach(ctx, TFileStage::Watermark);
   if (s.UseTextWatermark) DrawTextWatermark(work, s, ctx.Text);
   if (s.UseImageWatermark) DrawImageWatermark(work, ctx.Picture, s, events);
   return {};
@@ -189,6 +197,7 @@ std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertConte
     error = ProcessImage(job, s, ctx, events, true);
     if (error.empty()) {
       for (int g = 40; g <= 90; g += 10) events.FileGauge(g);
+      Reach(ctx, TFileStage::Save);
       events.Status("Saving File: " + job.Target);
       Save(ctx.Work, s, savePath);
       if (ctx.Work.Aborting())

@@ -2,15 +2,15 @@
 // Converting one file of a run: load, resize, colour depth, watermarks, save.
 // Everything it reports goes to the observer in the order a user sees it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/settings/img_settings.h"
 #include "imaging/image_component.h"
+#include "core/work_observer.h"
 #include "imaging/text_renderer.h"
 
 namespace pictaro {
-
-class TWorkObserver;
 
 // The engine objects one worker owns: nothing is shared between workers.
 struct TConvertContext {
@@ -25,6 +25,9 @@ struct TConvertContext {
   // decoded whole first.
   bool StreamDecode = true;
   bool Streamed = false;  // the last picture was resampled while decoded
+  // Told each step of the picture in hand as it begins (Load to Save; the
+  // steps the preset leaves out are not told). Empty: nobody listens.
+  std::function<void(TFileStage)> OnStage;
 };
 
 struct TFileJob {

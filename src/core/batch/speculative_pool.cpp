@@ -17,11 +17,12 @@ std::string TemporaryTargetPath(const std::string& target, int index) {
 
 TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
                                    std::vector<bool> convert, int workers, std::uint64_t memoryBudget,
-                                   const std::atomic<bool>& cancel)
+                                   const std::atomic<bool>& cancel, TWorkObserver& stages)
     : settings_(settings),
       jobs_(jobs),
       convert_(std::move(convert)),
       cancel_(cancel),
+      stages_(stages),
       memoryBudget_(memoryBudget),
       gate_(memoryBudget, cancel),
       results_(jobs.size()),
@@ -76,7 +77,13 @@ void TSpeculativePool::Worker() {
     if (admitted && !cancel_.load()) {
       std::string temp = TemporaryTargetPath(job.Target, i);
       HoldTemporaryFile(temp);  // from before it exists, so an emergency exit never misses it
+      stages_.FileStage(i, TFileStage::Start, job.Source);
+      ctx->OnStage = [this, i, &job](TFileStage stage) {
+        stages_.FileStage(i, stage, stage == TFileStage::Save ? job.Target : job.Source);
+      };
       std::string error = ConvertOne(job, settings_, *ctx, r.Events, temp);
+      ctx->OnStage = nullptr;
+      stages_.FileStage(i, TFileStage::Finished, job.Source);
       lock.lock();
       r.Error = error;
       r.TempPath = temp;  // removed by the run or the destructor, whatever happened

@@ -32,9 +32,11 @@ class TSpeculativePool {
   // fate is already known). No file to be converted may have as its source
   // another file's target: the run refuses such files before it starts. The
   // pictures converted at the same time stay within `memoryBudget` bytes of
-  // estimated working memory; they are admitted in list order.
+  // estimated working memory; they are admitted in list order. Each file a
+  // worker converts is reported to `stages` as it goes (Start, its steps,
+  // Finished; TWorkObserver::FileStage), from the worker's thread.
   TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
-                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel);
+                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel, TWorkObserver& stages);
   ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
 
   // Blocks until file i is done and returns its result.
@@ -50,6 +52,7 @@ class TSpeculativePool {
   const std::vector<TFileJob>& jobs_;
   std::vector<bool> convert_;
   const std::atomic<bool>& cancel_;
+  TWorkObserver& stages_;
   const std::uint64_t memoryBudget_;
   TMemoryGate gate_;
   std::vector<TResult> results_;
