@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QProgressBar>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <semaphore>
 
@@ -14,6 +15,7 @@
 
 #include "gui/add_images_dialog.h"
 #include "gui/file_grid_view.h"
+#include "gui/file_list_view.h"
 #include "gui/frm_batch.h"
 #include "gui/picture_preview.h"
 #include "gui/select_files_page.h"
@@ -42,14 +44,27 @@ void Until(Pred done) {
 
 void CatchRunHalfway(pictaro::gui::TfrmBatch& w, const QString& out, bool& ok) {
   using namespace pictaro;
+  // Two jobs: the first half is finished, the next file is being resized
+  // and the one after it is loading when the picture is drawn.
   static std::binary_semaphore gate(0);
-  w.SetBatchRunner(test::HeldRun(gate, test::Halfway));
+  static std::counting_semaphore<2> workers(0);
+  static std::atomic<int> held{0};
+  static int half = 0;
+  half = w.FileList().Count() / 2;
+  w.BatchOptions().Jobs = 2;
+  w.SetBatchRunner(test::HeldRun(gate, test::Halfway, [](int file, TFileStage stage) {
+    if ((file == half && stage == TFileStage::Resize) || (file == half + 1 && stage == TFileStage::Load)) {
+      ++held;
+      workers.acquire();
+    }
+  }));
   auto* poll = new QTimer(&w);
   QObject::connect(poll, &QTimer::timeout, &w, [&w, &ok, out, poll] {
     auto* overall = w.findChild<QProgressBar*>(QStringLiteral("pbOverall"));
-    if (!overall || overall->maximum() < 2 || overall->value() != overall->maximum() / 2) return;
+    if (!overall || overall->maximum() < 2 || overall->value() != half || held < 2) return;
     poll->stop();
     ok &= Shot(w, out, "run-in-progress.png");
+    workers.release(2);
     gate.release();
     poll->deleteLater();
   });
