@@ -39,6 +39,7 @@ Options:
   --quality Q             JPEG quality 1 to 100 (default 80)
   --fast                  decode JPEG files at 1/2, 1/4 or 1/8 size when
                           that still covers the --fit or --resize size
+  --quiet                 print nothing but errors
   -h, --help              show this help
 
 Example:
@@ -180,7 +181,7 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
 std::vector<OptionSpec> ImageOptionSpecs() {
   return {{"out", 'o', true},   {"resize", 0, true}, {"fit", 0, true},    {"filter", 0, true},
           {"colors", 0, true},  {"bw", 0, true},     {"rotate", 0, true}, {"quality", 0, true},
-          {"fast", 0, false}};
+          {"fast", 0, false},   {"quiet", 'q', false}};
 }
 
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {

@@ -99,7 +99,7 @@ TPixels Load(TImageComponent& c, const std::string& path) {
 
 // Tagged pictures made by ImageMagick from the patches (it assigns the profile
 // to the untagged source, or converts sRGB to CMYK and embeds the CMYK
-// profile), read by us and converted under ColorProfile 0, come out within
+// profile; CMYK as JPEG and as 8- and 16-bit TIFF), read by us and converted under ColorProfile 0, come out within
 // ΔE2000 1.5 of ImageMagick's conversion of the same file to sRGB.
 // Ghostscript's ps_cmyk.icc encodes the naive formula in tables with sharp
 // corners, which Little CMS's precalculated grid rounds off by a few ΔE for
@@ -131,6 +131,10 @@ TEST(ColorProfile, ConvertedPicturesMatchImageMagick) {
       {"pscmyk.jpg", {"-profile", kSrgbIcc, "-profile", kPsCmykIcc, "-quality", "95"}, {}, false, 6.0},
       {"untagged_cmyk.jpg", {"-profile", kSrgbIcc, "-profile", cmyk, "-strip", "-quality", "95"}, {"-profile", cmyk},
        false},
+      {"cmyk.tif", {"-profile", kSrgbIcc, "-profile", cmyk}, {}, false},
+      {"cmyk16.tif", {"-profile", kSrgbIcc, "-profile", cmyk, "-depth", "16"}, {}, false},
+      {"pscmyk.tif", {"-profile", kSrgbIcc, "-profile", kPsCmykIcc}, {}, false, 6.0},
+      {"untagged_cmyk.tif", {"-profile", kSrgbIcc, "-profile", cmyk, "-strip"}, {"-profile", cmyk}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,12 @@
 // corpus leaves open, checked against what this reader chose to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "imaging/color_profile.h"
 #include "imaging/image_component.h"
+#include "support/color_difference.h"
 #include "support/corpus_manifest.h"
 #include "support/pixel_diff.h"
 #include "support/test_env.h"
@@ -91,6 +96,14 @@ void CheckAgainstReference(const std::string& path, const std::string& expect) {
   if (!c.Alpha().Empty() && expect == "load") ExpectAlphaMatches(c.Alpha(), ref, path);
 }
 
+// CMYK files: their references use the naive formula, this reader the
+// standard CMYK profile (see CmykThroughTheStandardProfile).
+const char* const kCmykFiles[] = {"tiff/cmyk8_lzw_pnmtotiffcmyk.tif", "tiff/cmyk8_none.tif"};
+
+bool IsCmykFile(const std::string& path) {
+  return std::find(std::begin(kCmykFiles), std::end(kCmykFiles), path) != std::end(kCmykFiles);
+}
+
 TEST(TiffCorpus, EveryFileMeetsItsExpectation) {
   PICTARO_SKIP_WITHOUT_CORPUS();
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/python3");
@@ -98,6 +111,7 @@ TEST(TiffCorpus, EveryFileMeetsItsExpectation) {
   ASSERT_GT(manifest.size(), 50u);
   for (const auto& line : manifest) {
     SCOPED_TRACE(line.Path);
+    if (IsCmykFile(line.Path)) continue;
     if (line.Expect.rfind("load", 0) == 0) {
       CheckAgainstReference(line.Path, line.Expect);
     } else if (line.Expect == "abort") {
@@ -114,6 +128,28 @@ TEST(TiffCorpus, EveryFileMeetsItsExpectation) {
       // "any" and "abort-or-partial": no crash, no unbounded allocation.
       Loaded file(line.Path);
     }
+  }
+}
+
+// CMYK files without a profile of their own are converted through the
+// standard CMYK profile: within ΔE2000 1.5 of ImageMagick assigning that
+// profile and converting to sRGB.
+TEST(TiffCorpus, CmykThroughTheStandardProfile) {
+  PICTARO_SKIP_WITHOUT_CORPUS();
+  PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/convert");
+  const std::string srgb = "/usr/share/color/icc/sRGB.icc";
+  if (!test::FileExists(StandardCmykProfilePath()) || !test::FileExists(srgb))
+    GTEST_SKIP() << "colour profiles not installed";
+  for (const char* path : kCmykFiles) {
+    SCOPED_TRACE(path);
+    const std::string file = test::CorpusDir() + "/" + path;
+    Loaded ours(path);
+    ASSERT_FALSE(ours.Component.Aborting()) << ours.Component.LastError();
+    EXPECT_EQ(ours.Component.FormatParams().SamplesPerPixel, 4);
+    auto peer = test::RunProgram({"/usr/bin/convert", file, "-profile", StandardCmykProfilePath(), "-profile", srgb,
+                                  "-depth", "8", "ppm:-"});
+    ASSERT_EQ(peer.ExitCode, 0) << peer.Err;
+    EXPECT_LE(test::MaxDeltaE2000(test::PixelsOf(ours.Component.Bitmap(), nullptr), test::ParsePnm(peer.Out)), 1.5);
   }
 }
 

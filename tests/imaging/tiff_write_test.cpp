@@ -2,9 +2,11 @@
 // (tiffinfo without warnings, tiff2rgba pixels) and read back by our reader.
 #include <gtest/gtest.h>
 
+#include "imaging/color_profile.h"
 #include "imaging/formats/tiff_ifd.h"
 #include "imaging/formats/tiff_tags.h"
 #include "imaging/image_component.h"
+#include "support/color_difference.h"
 #include "support/pixel_diff.h"
 #include "support/test_env.h"
 #include "tiff_test_images.h"
@@ -71,6 +73,16 @@ const WriteCase kCases[] = {
 
 class TiffWrite : public ::testing::TestWithParam<WriteCase> {};
 
+void ExpectCmykMatchesImageMagick(const TWorkBitmap& ours, const std::string& path) {
+  const std::string srgb = "/usr/share/color/icc/sRGB.icc";
+  if (!test::FileExists("/usr/bin/convert") || !test::FileExists(StandardCmykProfilePath()) || !test::FileExists(srgb))
+    GTEST_SKIP() << "ImageMagick or the colour profiles are not installed";
+  auto peer = test::RunProgram({"/usr/bin/convert", path, "-profile", StandardCmykProfilePath(), "-profile", srgb,
+                                "-depth", "8", "ppm:-"});
+  ASSERT_EQ(peer.ExitCode, 0) << peer.Err;
+  EXPECT_LE(test::MaxDeltaE2000(test::PixelsOf(ours, nullptr), test::ParsePnm(peer.Out)), 1.5);
+}
+
 // Reads a file back through a fresh component.
 struct ReadBack {
   TImageComponent Component;
@@ -113,9 +125,16 @@ TEST_P(TiffWrite, LibtiffAcceptsAndDecodesWhatWeWrite) {
   test::TRgbaImage peer;
   ASSERT_EQ(test::DecodeWithPil(rgba, peer), "");
 
+  if (wc.Photometric == 5) {
+    // CMYK is written in the standard CMYK space and read through that
+    // profile; tiff2rgba knows no profiles, so ImageMagick assigning the
+    // profile and converting to sRGB is the peer.
+    ExpectCmykMatchesImageMagick(ours.Component.Bitmap(), path);
+    return;
+  }
   // libtiff sees what our reader sees (JPEG decoders may round apart).
   test::PixelDiff same = test::ComparePixels(ours.Component.Bitmap(), peer);
-  EXPECT_LE(same.MaxDelta, wc.Compression == 7 ? 2 : wc.Photometric == 5 ? 1 : 0)
+  EXPECT_LE(same.MaxDelta, wc.Compression == 7 ? 2 : 0)
       << same.Differing << " pixels differ, first " << same.FirstDifference;
   if (wc.Tolerance < 0) return;
   // And both see the source.
@@ -133,6 +152,29 @@ TEST_P(TiffWrite, LibtiffAcceptsAndDecodesWhatWeWrite) {
       for (int k = 0; k < 3; ++k)
         ASSERT_LE(std::abs(int(a[k]) - int(b[k])), wc.Tolerance) << "(" << x << ", " << y << ")";
     }
+}
+
+// A CMYK TIFF is written in the standard CMYK space, the one the reader
+// assumes for CMYK without a profile: colours inside the press gamut come
+// back as they were.
+TEST(TiffWriteCmyk, ColoursInsideThePressGamutComeBack) {
+  TWorkBitmap muted;
+  muted.Allocate(96, 64, pf24Bit);
+  for (int y = 0; y < muted.Height(); ++y)
+    for (int x = 0; x < muted.Width(); ++x)
+      muted.SetPixel(x, y, MakeRGB(std::uint8_t(100 + x), std::uint8_t(110 + y), std::uint8_t(170 - x / 2 - y / 2)));
+  test::TempDir dir;
+  TImageComponent c;
+  c.Bitmap() = muted;
+  c.FormatParams().TiffPhotometric = 5;
+  c.FormatParams().SamplesPerPixel = 4;
+  c.SaveToFileTIFF(dir / "cmyk.tif");
+  ASSERT_FALSE(c.Aborting()) << c.LastError();
+  ReadBack back(dir / "cmyk.tif");
+  ASSERT_FALSE(back.Component.Aborting()) << back.Component.LastError();
+  EXPECT_EQ(back.Component.FormatParams().SamplesPerPixel, 4);
+  const double worst = test::MaxDeltaE2000(test::PixelsOf(back.Component.Bitmap(), nullptr), test::PixelsOf(muted, nullptr));
+  EXPECT_LE(worst, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TiffWrite, ::testing::ValuesIn(kCases),

@@ -282,12 +282,23 @@ void TPixelConverter::Convert(const std::uint8_t* in, int x, int count, int y, T
       break;
     }
     case kCmyk8:
-      for (std::size_t i = 0; i < n; ++i, out += 3, in += s) Put(out, Ink(in[0], in[3]), Ink(in[1], in[3]), Ink(in[2], in[3]));
-      break;
     case kCmyk16:
-      for (std::size_t i = 0; i < n; ++i, out += 3, in += 2 * s) {
-        unsigned k = in[6 + msb_];
-        Put(out, Ink(in[msb_], k), Ink(in[2 + msb_], k), Ink(in[4 + msb_], k));
+      if (cmyk_ && cmyk_->Managed()) {
+        // Four 8-bit inks a pixel (the high bytes of 16-bit ones), then
+        // through the profile.
+        const std::size_t step = kind_ == kCmyk8 ? s : 2 * s, at = kind_ == kCmyk8 ? 0 : msb_,
+                          width = kind_ == kCmyk8 ? 1 : 2;
+        inks_.resize(4 * n);
+        for (std::size_t i = 0; i < n; ++i)
+          for (std::size_t c = 0; c < 4; ++c) inks_[4 * i + c] = in[i * step + c * width + at];
+        cmyk_->Row(inks_.data(), out, n);
+      } else if (kind_ == kCmyk8) {
+        for (std::size_t i = 0; i < n; ++i, out += 3, in += s) Put(out, Ink(in[0], in[3]), Ink(in[1], in[3]), Ink(in[2], in[3]));
+      } else {
+        for (std::size_t i = 0; i < n; ++i, out += 3, in += 2 * s) {
+          unsigned k = in[6 + msb_];
+          Put(out, Ink(in[msb_], k), Ink(in[2 + msb_], k), Ink(in[4 + msb_], k));
+        }
       }
       break;
     case kLab8:
@@ -298,6 +309,10 @@ void TPixelConverter::Convert(const std::uint8_t* in, int x, int count, int y, T
       break;
   }
   if (associated_ && a && (kind_ == kRgb8 || kind_ == kRgb16 || kind_ == kGrayAlpha)) Unpremultiply(image.Row(y) + 3 * std::size_t(x), a, n);
+}
+
+void TPixelConverter::SetCmykProfile(std::span<const std::uint8_t> icc) {
+  if (kind_ == kCmyk8 || kind_ == kCmyk16) cmyk_ = std::make_unique<TCmykToBgr>(icc, false);
 }
 
 }  // namespace pictaro::tiff

@@ -2,10 +2,13 @@
 // Turns decoded TIFF sample rows into pixels of the working image: the
 // conversion for each photometric interpretation, sample count and depth.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "imaging/color.h"
+#include "imaging/color_profile.h"
 #include "imaging/formats/tiff_tags.h"
 #include "imaging/work_bitmap.h"
 
@@ -16,6 +19,9 @@ class TPixelConverter {
   // Chooses the conversion for the image's fields. Returns "" or why the
   // combination cannot be shown.
   std::string Setup(const TTiffTags& tags, bool bigEndian);
+  // CMYK images: the inks become colours through `icc` (the image's own
+  // profile) or, when it is not a usable CMYK profile, the standard one.
+  void SetCmykProfile(std::span<const std::uint8_t> icc);
 
   // pf1Bit for bilevel images (not palette), else pf24Bit.
   TPixelFormat Format() const { return format_; }
@@ -47,6 +53,8 @@ class TPixelConverter {
   std::uint8_t grayLut_[256] = {};
   std::vector<TRGB> palette_;
   std::vector<std::uint8_t> unpacked_;
+  std::unique_ptr<TCmykToBgr> cmyk_;  // CMYK images only
+  std::vector<std::uint8_t> inks_;    // four 8-bit inks a pixel, for cmyk_
 };
 
 // Reverses the three bytes of each of `pixels` pixels (RGB to the image's

@@ -228,6 +228,7 @@ std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTif
   TPixelConverter pixels;
   error = pixels.Setup(tags, file.BigEndian());
   if (!error.empty()) return error;
+  pixels.SetCmykProfile(dir.Bytes(tagIccProfile));
   if (tags.PlanarConfig == 2 && tags.SamplesPerPixel > 1 && tags.BitsPerSample % 8 != 0)
     return "TIFF separate planes of " + std::to_string(tags.BitsPerSample) + "-bit samples are not supported";
   error = BuildChunkLayout(tags, dir, layout);

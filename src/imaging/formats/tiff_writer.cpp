@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -82,22 +83,20 @@ class TRowMaker {
     }
   }
 
+  // The inks of the standard CMYK space, which the reader also takes for a
+  // CMYK file without a profile; TIFF stores them plain (255 = full ink),
+  // the converter gives them inverted.
   void Cmyk(const std::uint8_t* in, int width) {
-    for (std::size_t x = 0; x < std::size_t(width); ++x, in += 3) {
-      unsigned r = in[2], g = in[1], b = in[0];
-      unsigned k = std::max({r, g, b});
-      if (k == 0) k = 1;
-      row_[4 * x] = std::uint8_t(255 - r * 255 / k);
-      row_[4 * x + 1] = std::uint8_t(255 - g * 255 / k);
-      row_[4 * x + 2] = std::uint8_t(255 - b * 255 / k);
-      row_[4 * x + 3] = std::uint8_t(255 - k);
-    }
+    if (!toCmyk_) toCmyk_.emplace();
+    toCmyk_->Row(in, row_.data(), std::size_t(width));
+    for (std::uint8_t& v : row_) v = std::uint8_t(255 - v);
   }
 
   const TWorkBitmap& source_;
   const TWritePlan& plan_;
   const TQuantizer* quantizer_;
   std::vector<std::uint8_t> row_;
+  std::optional<TBgrToCmyk> toCmyk_;  // CMYK layout only
 };
 
 std::vector<std::uint16_t> BitsPerSampleValues(const TWritePlan& plan) {
