@@ -101,11 +101,18 @@ std::string ValueKind(const std::string& command, const std::string& option) {
   if (option == "preset") return Join(PresetNames());
   if (option == "set") return command == "gallery" ? "@gallerykey" : "@key";
   if (option == "out") return command == "image" ? "@file" : "@dir";
-  if (option == "format" || option == "overwrite") {
-    const TSettingField* f = FindImgSettingField(option == "format" ? "ImgFormat" : "OutOverwrite");
+  if (option == "format" || option == "overwrite" || option == "color-profile") {
+    const TSettingField* f = FindImgSettingField(option == "format"      ? "ImgFormat"
+                                                 : option == "overwrite" ? "OutOverwrite"
+                                                                         : "ColorProfile");
     return Join(ValueNames(*f));
   }
   if (option == "colors" && command == "convert") return "24bit 256 16 2";
+  if (option == "filter" && command == "convert") {
+    std::vector<std::string> names;
+    for (const char* n : ImgFilterNames()) names.push_back(n);
+    return Join(names);
+  }
   if (option == "size") return "original";
   if (option == "key-file" || option == "watermark") return "@file";
   return "";

@@ -2,6 +2,7 @@
 // shell asks when Tab is pressed: bash through compgen, fish through
 // `complete -C`, zsh through its completion system on a pseudo-terminal.
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -111,6 +112,8 @@ std::vector<ShellCase> ShellCases(const std::string& home) {
       {"pictaro convert --for", {"--format"}},
       {"pictaro convert --format we", {"webp"}},
       {"pictaro convert --overwrite n", {"number"}},
+      {"pictaro convert --color-profile k", {"keep"}},
+      {"pictaro convert --filter l", {"lanczos3"}},
       {"pictaro convert --preset e", {"email"}},
       {"pictaro convert --set KeepMetadata=", {"strip", "keep", "no-gps"}, true},
       {"pictaro gallery --set PageStyle=", {"classic", "modern"}, true},
@@ -155,11 +158,13 @@ TEST_F(Completion, ZshCompletesFromTheGeneratedScript) {
   RunResult gen = RunProgram({test::PictaroBinary(), "completion", "zsh"}, "",
                              {"HOME=" + home.Path(), "PICTARO_CONFIG_DIR=" + (home / "cfg")});
   ASSERT_EQ(gen.ExitCode, 0) << gen.Err;
-  test::WriteFile(home / "_pictaro", gen.Out);
-  test::WriteFile(home / "setup.zsh", R"(PROMPT='' RPROMPT='' PS2=''
-autoload -Uz compinit && compinit -u -D
-source ${0:h}/_pictaro
-bindkey '^I' complete-word
+  std::filesystem::create_directory(home / "fpath");
+  test::WriteFile(home / "fpath/_pictaro", gen.Out);
+  // Sourced (source <(pictaro completion zsh)), or installed in a folder of
+  // $fpath and autoloaded by compinit as the package does.
+  const std::string sourced = "autoload -Uz compinit && compinit -u -D\nsource ${0:h}/fpath/_pictaro\n";
+  const std::string autoloaded = "fpath=(${0:h}/fpath $fpath)\nautoload -Uz compinit && compinit -u -D\n";
+  const std::string setup = R"(bindkey '^I' complete-word
 zstyle ':completion:*' insert-tab false
 zstyle ':completion:*' list-grouped false
 _test_done() { print -r -- "<<DONE>>" }
@@ -174,7 +179,9 @@ compadd() {
   builtin compadd "$@"
 }
 print -r -- "<<READY>>"
-)");
+)";
+  test::WriteFile(home / "sourced.zsh", "PROMPT='' RPROMPT='' PS2=''\n" + sourced + setup);
+  test::WriteFile(home / "autoloaded.zsh", "PROMPT='' RPROMPT='' PS2=''\n" + autoloaded + setup);
   test::WriteFile(home / "drive.zsh", R"(zmodload zsh/zpty || exit 3
 zpty z zsh -f -i
 zpty -w z "cd ${(q)1:h}; source ${(q)1}"
@@ -187,12 +194,13 @@ while zpty -r z line; do
 done
 zpty -d z
 )");
-  for (const ShellCase& c : ShellCases(home.Path())) {
-    RunResult r = RunProgram({"/usr/bin/timeout", "20", "/usr/bin/zsh", "-f", home / "drive.zsh",
-                              home / "setup.zsh", c.Line},
-                             "", {"HOME=" + home.Path(), "ZDOTDIR=" + home.Path(), "TERM=dumb"});
-    ASSERT_EQ(r.ExitCode, 0) << c.Line << ": " << r.Err << r.Out;
-    EXPECT_EQ(Lines(r.Out), c.Expected) << c.Line << ": " << Show(Lines(r.Out));
+  for (const char* mode : {"sourced.zsh", "autoloaded.zsh"}) {
+    for (const ShellCase& c : ShellCases(home.Path())) {
+      RunResult r = RunProgram({"/usr/bin/timeout", "20", "/usr/bin/zsh", "-f", home / "drive.zsh", home / mode, c.Line},
+                               "", {"HOME=" + home.Path(), "ZDOTDIR=" + home.Path(), "TERM=dumb"});
+      ASSERT_EQ(r.ExitCode, 0) << mode << " " << c.Line << ": " << r.Err << r.Out;
+      EXPECT_EQ(Lines(r.Out), c.Expected) << mode << " " << c.Line << ": " << Show(Lines(r.Out));
+    }
   }
 }
 
