@@ -155,8 +155,12 @@ std::string Choices(const TGalleryField& f) {
 void PrintHelp(CliContext& ctx) {
   ctx.Out << kHelp;
   const GallerySettings s = LoadSettings();
-  for (const TGalleryField& f : GalleryFields())
-    ctx.Out << "  " << f.Key << "=" << GalleryFieldText(s, f) << Choices(f) << "\n";
+  // Colours as they are typed (#RRGGBB, none), the rest as stored.
+  for (const TGalleryField& f : GalleryFields()) {
+    const bool color = f.What == TGalleryField::kColor || f.What == TGalleryField::kColorOrNone;
+    ctx.Out << "  " << f.Key << "=" << (color ? GalleryFieldMeaning(s, f) : GalleryFieldText(s, f)) << Choices(f)
+            << "\n";
+  }
   ctx.Out << kHelpEnd;
 }
 
