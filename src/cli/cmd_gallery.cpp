@@ -88,6 +88,7 @@ class TImageCountObserver final : public TWorkObserver {
   TImageCountObserver(TWorkObserver& inner, int count) : inner_(inner), count_(count) {}
   void Status(const std::string& line) override { inner_.Status(line); }
   void LogLine(const std::string& line) override { inner_.LogLine(line); }
+  void EventTime(std::chrono::steady_clock::time_point when) override { inner_.EventTime(when); }
   void OverallGauge(int position, int maximum) override {
     inner_.OverallGauge(position >= maximum && position > 0 ? count_ : position, count_);
   }
