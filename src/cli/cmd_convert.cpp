@@ -47,7 +47,7 @@ Options:
                      one starts only when it fits beside those in hand, and
                      one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
-                     is still at least twice the box, then resample (as
+                     still covers their size in the box, then resample (as
                      --set FastResize=1, for this run only)
   --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
                      (as --set ImgFilter=0, 1 or 2, for this run only;
