@@ -2,6 +2,7 @@
 // How long work (the batch run, the gallery, uploads) reports progress. The
 // window forwards each call to its UI thread in order; the command line
 // prints them; tests record them. Every method has an empty default.
+#include <chrono>
 #include <string>
 
 namespace pictaro {
@@ -33,6 +34,10 @@ class TWorkObserver {
   // Status and FileGauge calls follow the file in hand), and a parallel
   // run's Status lines then go to the log only.
   virtual void FileStage(int /*file*/, TFileStage /*stage*/, const std::string& /*path*/) {}
+  // When the next call happened, if it happened earlier than it is made: the
+  // calls a worker thread recorded while converting a file ahead, replayed
+  // when the run takes the file. Calls without it happen as they are made.
+  virtual void EventTime(std::chrono::steady_clock::time_point /*when*/) {}
 };
 
 }  // namespace pictaro

@@ -33,6 +33,7 @@ class THoldingObserver final : public TWorkObserver {
   void LogLine(const std::string& t) override { inner_.LogLine(t); }
   void ClearLog() override { inner_.ClearLog(); }
   void FileGauge(int p) override { inner_.FileGauge(p); }
+  void EventTime(std::chrono::steady_clock::time_point when) override { inner_.EventTime(when); }
   void FileStage(int file, TFileStage stage, const std::string& path) override {
     inner_.FileStage(file, stage, path);
     if (onStage_) onStage_(file, stage);

@@ -66,6 +66,7 @@ class TLogOnly final : public TWorkObserver {
   void ClearLog() override { inner_.ClearLog(); }
   void OverallGauge(int position, int maximum) override { inner_.OverallGauge(position, maximum); }
   void FileStage(int file, TFileStage stage, const std::string& path) override { inner_.FileStage(file, stage, path); }
+  void EventTime(std::chrono::steady_clock::time_point when) override { inner_.EventTime(when); }
 
  private:
   TWorkObserver& inner_;
