@@ -23,6 +23,10 @@ struct CliContext {
   std::istream& In;
   Prompter& Ask;
   bool StderrIsTerminal = false;
+  // --quiet (any command): Out goes nowhere unless --json asked for it, and
+  // the command keeps its notes and progress off Err; errors and warnings
+  // still reach Err, and the exit status tells the outcome.
+  bool Quiet = false;
 };
 
 using CommandFn = int (*)(const std::vector<std::string>& args, CliContext& ctx);

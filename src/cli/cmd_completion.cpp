@@ -3,6 +3,7 @@
 // and gallery keys with their values.
 #include <algorithm>
 #include <ostream>
+#include <span>
 
 #include "cli/args.h"
 #include "cli/commands.h"
@@ -23,7 +24,8 @@ preset keys and their values (--set ImgFormat=<Tab>), and file names.
   zsh:   pictaro completion zsh > ~/.zfunc/_pictaro   (a folder in $fpath)
   fish:  pictaro completion fish > ~/.config/fish/completions/pictaro.fish
 
-The installed package puts all three in the standard places.
+The installed package puts all three in the standard places. With --quiet
+nothing is printed (the exit status says whether the shell is known).
 )";
 
 std::string Join(const std::vector<std::string>& words) {
@@ -47,6 +49,39 @@ std::vector<std::string> ValueNames(const TSettingField& f) {
   return out;
 }
 
+// The same for a gallery key.
+std::vector<std::string> ValueNames(const TGalleryField& f) {
+  std::vector<std::string> out;
+  for (const TValueName& n : f.Names)
+    if (n.Meaning) out.push_back(n.Name);
+  if (f.What == TGalleryField::kBool) out = {"0", "1"};
+  if (f.What == TGalleryField::kColorOrNone) out = {"none"};
+  return out;
+}
+
+// "KEY=VALUE" for every named value, "KEY=" for keys without names.
+template <class Field>
+std::vector<std::string> KeyValues(std::span<const Field> fields) {
+  std::vector<std::string> out;
+  for (const Field& f : fields) {
+    auto values = ValueNames(f);
+    if (values.empty()) out.push_back(std::string(f.Key) + "=");
+    for (const auto& v : values) out.push_back(std::string(f.Key) + "=" + v);
+  }
+  return out;
+}
+
+// A shell function that prints the value names of a key: `case` over the keys.
+template <class Field>
+void ValuesFunction(std::ostream& out, const char* name, std::span<const Field> fields) {
+  out << name << "() {\n"
+      << "  case \"$1\" in\n";
+  for (const Field& f : fields)
+    if (auto v = ValueNames(f); !v.empty()) out << "    " << f.Key << ") echo \"" << Join(v) << "\" ;;\n";
+  out << "  esac\n"
+         "}\n";
+}
+
 std::vector<std::string> PresetKeys() {
   std::vector<std::string> out;
   for (const TSettingField& f : ImgSettingFields()) out.push_back(std::string(f.Key) + "=");
@@ -66,11 +101,18 @@ std::string ValueKind(const std::string& command, const std::string& option) {
   if (option == "preset") return Join(PresetNames());
   if (option == "set") return command == "gallery" ? "@gallerykey" : "@key";
   if (option == "out") return command == "image" ? "@file" : "@dir";
-  if (option == "format" || option == "overwrite") {
-    const TSettingField* f = FindImgSettingField(option == "format" ? "ImgFormat" : "OutOverwrite");
+  if (option == "format" || option == "overwrite" || option == "color-profile") {
+    const TSettingField* f = FindImgSettingField(option == "format"      ? "ImgFormat"
+                                                 : option == "overwrite" ? "OutOverwrite"
+                                                                         : "ColorProfile");
     return Join(ValueNames(*f));
   }
   if (option == "colors" && command == "convert") return "24bit 256 16 2";
+  if (option == "filter" && command == "convert") {
+    std::vector<std::string> names;
+    for (const char* n : ImgFilterNames()) names.push_back(n);
+    return Join(names);
+  }
   if (option == "size") return "original";
   if (option == "key-file" || option == "watermark") return "@file";
   return "";
@@ -78,7 +120,8 @@ std::string ValueKind(const std::string& command, const std::string& option) {
 
 std::vector<std::string> Actions(const std::string& command) {
   if (command == "preset") return {"show", "set", "reset"};
-  if (command == "profile" || command == "firewall") return {"list", "show", "add", "edit", "remove"};
+  if (command == "profile") return {"list", "show", "add", "edit", "remove", "trust"};
+  if (command == "firewall") return {"list", "show", "add", "edit", "remove"};
   if (command == "completion") return {"bash", "zsh", "fish"};
   return {};
 }
@@ -86,14 +129,10 @@ std::vector<std::string> Actions(const std::string& command) {
 std::vector<OptionSpec> OptionsOf(const Command& c) { return c.Options ? c.Options() : std::vector<OptionSpec>{}; }
 
 void Bash(std::ostream& out) {
-  out << "# bash completion for pictaro (made by 'pictaro completion bash')\n"
-         "_pictaro_values() {\n"
-         "  case \"$1\" in\n";
-  for (const TSettingField& f : ImgSettingFields())
-    if (auto v = ValueNames(f); !v.empty()) out << "    " << f.Key << ") echo \"" << Join(v) << "\" ;;\n";
-  out << "  esac\n"
-         "}\n"
-         "_pictaro() {\n"
+  out << "# bash completion for pictaro (made by 'pictaro completion bash')\n";
+  ValuesFunction(out, "_pictaro_values", ImgSettingFields());
+  ValuesFunction(out, "_pictaro_gallery_values", GalleryFields());
+  out << "_pictaro() {\n"
          "  local cur prev cmd i key nwords\n"
          "  COMPREPLY=()\n"
          "  cur=\"${COMP_WORDS[COMP_CWORD]}\"\n"
@@ -109,7 +148,10 @@ void Bash(std::ostream& out) {
          "  # KEY=VALUE: bash splits the word at \"=\".\n"
          "  if [[ \"$cur\" == \"=\" ]]; then key=\"$prev\"; cur=\"\";\n"
          "  elif [[ \"$prev\" == \"=\" && COMP_CWORD -ge 2 ]]; then key=\"${COMP_WORDS[COMP_CWORD-2]}\"; fi\n"
-         "  if [[ -n \"$key\" ]]; then\n"
+         "  if [[ -n \"$key\" && \"$cmd\" == gallery ]]; then\n"
+         "    COMPREPLY=($(compgen -W \"$(_pictaro_gallery_values \"$key\")\" -- \"$cur\"))\n"
+         "    return\n"
+         "  elif [[ -n \"$key\" ]]; then\n"
          "    COMPREPLY=($(compgen -W \"$(_pictaro_values \"$key\")\" -- \"$cur\"))\n"
          "    return\n"
          "  fi\n"
@@ -167,9 +209,32 @@ std::string ZshQuote(const std::string& s) {
   return out;
 }
 
+// The keys of a field table without "=" (zsh adds it as the suffix).
+template <class Field>
+std::string KeyNames(std::span<const Field> fields) {
+  std::string out;
+  for (const Field& f : fields) out += std::string(out.empty() ? "" : " ") + f.Key;
+  return out;
+}
+
 void Zsh(std::ostream& out) {
   out << "#compdef pictaro\n"
-         "# zsh completion for pictaro (made by 'pictaro completion zsh')\n"
+         "# zsh completion for pictaro (made by 'pictaro completion zsh')\n";
+  ValuesFunction(out, "_pictaro_values", ImgSettingFields());
+  ValuesFunction(out, "_pictaro_gallery_values", GalleryFields());
+  // KEY=VALUE: the keys with "=" after them, then the named values of the
+  // key before the "=". $1 is the function that knows the values.
+  out << "_pictaro_keyvalue() {\n"
+         "  local values_of=$1; shift\n"
+         "  if compset -P '*='; then\n"
+         "    local key=${${IPREFIX%=}##*=}\n"
+         "    local -a values\n"
+         "    values=(${=\"$($values_of $key)\"})\n"
+         "    compadd -a values\n"
+         "  else\n"
+         "    compadd -S '=' -- \"$@\"\n"
+         "  fi\n"
+         "}\n"
          "_pictaro() {\n"
          "  local -a commands\n"
          "  commands=(\n";
@@ -186,11 +251,15 @@ void Zsh(std::ostream& out) {
   for (const Command& c : Commands()) {
     out << "    " << c.Name << ")\n      _arguments -s";
     for (const OptionSpec& o : OptionsOf(c)) {
-      std::string spec = "--" + o.Name;
+      // "*": may be given again (--set).
+      std::string spec = (o.Name == "set" ? "*--" : "--") + o.Name;
       if (o.TakesValue) {
         std::string kind = ValueKind(c.Name, o.Name);
-        std::string action = kind == "@key"         ? "(" + Join(PresetKeys()) + ")"
-                             : kind == "@gallerykey" ? "(" + Join(GalleryKeys()) + ")"
+        // In braces: _arguments runs it as it is, without adding
+        // compadd options before its arguments.
+        std::string action = kind == "@key" ? "{_pictaro_keyvalue _pictaro_values " + KeyNames(ImgSettingFields()) + "}"
+                             : kind == "@gallerykey"
+                                 ? "{_pictaro_keyvalue _pictaro_gallery_values " + KeyNames(GalleryFields()) + "}"
                              : kind == "@dir"        ? "_files -/"
                              : kind == "@file"       ? "_files"
                              : kind.empty()          ? " "
@@ -201,13 +270,17 @@ void Zsh(std::ostream& out) {
     }
     auto actions = Actions(c.Name);
     if (!actions.empty()) out << " \\\n        '1:action:(" << Join(actions) << ")'";
-    if (std::string(c.Name) == "preset") out << " \\\n        '2:preset:(" << Join(PresetNames()) << ")'";
-    if (std::string(c.Name) != "completion") out << " \\\n        '*:file:_files'";
+    if (std::string(c.Name) == "preset")
+      out << " \\\n        '2:preset:(" << Join(PresetNames()) << ")'"
+          << " \\\n        '*:key:{_pictaro_keyvalue _pictaro_values " << KeyNames(ImgSettingFields()) << "}'";
+    else if (std::string(c.Name) != "completion") out << " \\\n        '*:file:_files'";
     out << "\n      ;;\n";
   }
+  // Autoloaded from $fpath the file is the function's body; sourced, it
+  // registers the function.
   out << "  esac\n"
          "}\n"
-         "_pictaro \"$@\"\n";
+         "if [[ \"${funcstack[1]}\" == _pictaro ]]; then _pictaro \"$@\"; else compdef _pictaro pictaro; fi\n";
 }
 
 std::string FishQuote(const std::string& s) {
@@ -226,12 +299,7 @@ void Fish(std::ostream& out) {
         << c.Name << " -d " << FishQuote(c.Summary) << "\n";
   out << "complete -c pictaro -n " << FishQuote("not __fish_seen_subcommand_from " + Join(names))
       << " -F\n";
-  std::vector<std::string> keyValues;
-  for (const TSettingField& f : ImgSettingFields()) {
-    auto values = ValueNames(f);
-    if (values.empty()) keyValues.push_back(std::string(f.Key) + "=");
-    for (const auto& v : values) keyValues.push_back(std::string(f.Key) + "=" + v);
-  }
+  const std::vector<std::string> keyValues = KeyValues(ImgSettingFields());
   for (const Command& c : Commands()) {
     const std::string when = FishQuote("__fish_seen_subcommand_from " + std::string(c.Name));
     for (const OptionSpec& o : OptionsOf(c)) {
@@ -240,26 +308,43 @@ void Fish(std::ostream& out) {
       if (o.TakesValue) {
         std::string kind = ValueKind(c.Name, o.Name);
         if (kind == "@key") out << " -x -a " << FishQuote(Join(keyValues));
-        else if (kind == "@gallerykey") out << " -x -a " << FishQuote(Join(GalleryKeys()));
+        else if (kind == "@gallerykey") out << " -x -a " << FishQuote(Join(KeyValues(GalleryFields())));
         else if (kind == "@dir" || kind == "@file" || kind.empty()) out << " -r -F";
         else out << " -x -a " << FishQuote(kind);
       }
       out << "\n";
     }
-    if (auto actions = Actions(c.Name); !actions.empty())
-      out << "complete -c pictaro -n " << when << " -a " << FishQuote(Join(actions)) << "\n";
-    if (std::string(c.Name) == "preset")
-      out << "complete -c pictaro -n " << when << " -a " << FishQuote(Join(PresetNames()) + " " + Join(keyValues))
-          << "\n";
-    if (std::string(c.Name) != "completion") out << "complete -c pictaro -n " << when << " -F\n";
+    // The action first, then (preset) the preset's name, then its keys.
+    const std::string name = c.Name;
+    if (auto actions = Actions(name); !actions.empty())
+      out << "complete -c pictaro -n "
+          << FishQuote("__fish_seen_subcommand_from " + name + "; and not __fish_seen_subcommand_from " +
+                       Join(actions))
+          << " -a " << FishQuote(Join(actions)) << "\n";
+    if (name == "preset") {
+      out << "complete -c pictaro -n "
+          << FishQuote("__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from show set; and not "
+                       "__fish_seen_subcommand_from " +
+                       Join(PresetNames()))
+          << " -a " << FishQuote(Join(PresetNames())) << "\n";
+      out << "complete -c pictaro -n "
+          << FishQuote("__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from set; and "
+                       "__fish_seen_subcommand_from " +
+                       Join(PresetNames()))
+          << " -a " << FishQuote(Join(keyValues)) << "\n";
+    }
+    if (name != "completion" && name != "preset" && name != "profile" && name != "firewall")
+      out << "complete -c pictaro -n " << when << " -F\n";
   }
 }
 
 }  // namespace
 
+std::vector<OptionSpec> CompletionOptionSpecs() { return {{"quiet", 'q', false}}; }
+
 int CmdCompletion(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {}, &error);
+  ParsedArgs a = ParseArgs(args, CompletionOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "completion", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;

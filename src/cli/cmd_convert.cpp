@@ -47,7 +47,7 @@ Options:
                      one starts only when it fits beside those in hand, and
                      one that alone needs more fails with the reason
   --fast             decode JPEG files at 1/2, 1/4 or 1/8 size while that
-                     is still at least twice the box, then resample (as
+                     still covers their size in the box, then resample (as
                      --set FastResize=1, for this run only)
   --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
                      (as --set ImgFilter=0, 1 or 2, for this run only;
@@ -60,6 +60,11 @@ Options:
   --save             also store the changed preset (--set and the preset
                      options below) in the settings
   --quiet            print nothing but failures
+  --verbose          on stderr: the preset's settings in force, then for
+                     each file a line as it starts, its stages with their
+                     times and a line as it ends (with --jobs above 1 the
+                     files are made ahead and taken in list order; --jobs 1
+                     times each file's own work)
   --json             one JSON object per file on standard output
   -h, --help         show this help
 
@@ -181,6 +186,22 @@ int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter
   return kExitOk;
 }
 
+// --verbose: what the run works with, before its first file.
+void PrintRunSettings(const TImgSettings& s, int slot, std::size_t files, const TBatchOptions& options,
+                      const TBatchShard& shard, CliContext& ctx) {
+  ctx.Err << "pictaro convert: preset " << SlotTable()[static_cast<std::size_t>(slot - psWebsite)].CliName << ", "
+          << files << (files == 1 ? " file" : " files") << ", " << options.Jobs
+          << (options.Jobs == 1 ? " job" : " jobs") << ", memory "
+          << (options.MemoryBudget ? std::to_string(options.MemoryBudget >> 20) + " MB" : std::string("default"));
+  if (shard.Count > 1) ctx.Err << ", shard " << shard.Index << "/" << shard.Count;
+  ctx.Err << "; settings in force:\n";
+  for (const TSettingField& f : ImgSettingFields()) {
+    ctx.Err << "  " << f.Key << "=" << FieldText(s, f);
+    if (std::string meaning = FieldMeaning(s, f); !meaning.empty()) ctx.Err << "  # " << meaning;
+    ctx.Err << "\n";
+  }
+}
+
 }  // namespace
 
 std::vector<OptionSpec> ConvertOptionSpecs() {
@@ -188,7 +209,7 @@ std::vector<OptionSpec> ConvertOptionSpecs() {
                                 {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
                                 {"fast", 0, false},      {"shard", 0, true},    {"memory", 0, true},
-                                {"filter", 0, true}};
+                                {"filter", 0, true},     {"verbose", 'v', false}};
   for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
   return specs;
 }
@@ -202,6 +223,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
     return kExitOk;
   }
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
+  if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "convert", "choose one of --quiet and --verbose");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
@@ -240,12 +262,18 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
               : ctx.StderrIsTerminal         ? TProgressPrinter::Mode::Bar
                                              : TProgressPrinter::Mode::Lines;
   TProgressPrinter printer(options.DryRun ? ctx.Out : ctx.Err, mode, "convert");
+  TVerbosePrinter verbose(ctx.Err, files.Files);
+  const bool isVerbose = a.Has("verbose") && !options.DryRun;
+  if (isVerbose) PrintRunSettings(settings, presets.ActiveSlot, files.Files.size(), options, shard, ctx);
   std::atomic<bool> cancel{false};
   TInterruptGuard interrupt(cancel);
   if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet") || a.Has("json"));
   TRunPrompter prompter(ctx.Ask);
-  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options, shard);
+  TBatchResult result =
+      BatchRun(settings, files.Files, isVerbose ? static_cast<TWorkObserver&>(verbose) : printer, prompter, cancel,
+               options, shard);
   printer.Finish();
+  verbose.End();
   if (a.Has("json"))
     for (const auto& f : result.Files)
       ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)

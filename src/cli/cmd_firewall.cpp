@@ -38,6 +38,8 @@ Fields:
 Password (never as an argument): --password-file FILE, --password-stdin or
 --ask-password (no echo).
 
+--quiet prints nothing but errors (questions are still asked).
+
 Example:
   pictaro firewall add office --type socks5 --server 10.0.0.1 --port 1080 --user me --ask-password
 )";
@@ -45,7 +47,8 @@ Example:
 std::vector<OptionSpec> Specs() {
   std::vector<OptionSpec> specs = {{"type", 0, true},    {"server", 0, true},        {"port", 0, true},
                                    {"user", 0, true},    {"save-password", 0, true}, {"shared", 0, true},
-                                   {"comment", 0, true}, {"rename", 0, true},        {"yes", 'y', false}};
+                                   {"comment", 0, true}, {"rename", 0, true},        {"yes", 'y', false},
+                                   {"quiet", 'q', false}};
   for (auto& p : PasswordOptionSpecs()) specs.push_back(p);
   return specs;
 }

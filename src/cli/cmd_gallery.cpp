@@ -42,8 +42,9 @@ the record names).
 Options:
   --out DIR          write the gallery into DIR (created when missing)
   --set KEY=VALUE    change one gallery setting for this run (repeatable);
-                     keys: see below; colours as #RRGGBB, table colours
-                     also as none
+                     keys: see below; a list value by name or number
+                     (PageStyle=modern, Format=webp, Align=center),
+                     colours as #RRGGBB, table colours also as none
   --style STYLE      modern or classic (as --set PageStyle=1 or 0)
   --heading TEXT     the page heading (may hold HTML under classic)
   --comment TEXT     the page comment (may hold HTML under classic)
@@ -61,9 +62,12 @@ Options:
                      FastResize=1, for this run only)
   --save             also store the changed settings (not --out or --open)
   --quiet            print nothing but failures
+  --verbose          on stderr: the settings in force, then for each image
+                     a line as it starts, its stages with their times and
+                     a line as it ends
   -h, --help         show this help
 
-Keys and their values now:
+Keys, their values now and the values they take:
 )";
 
 const char* const kHelpEnd = R"(
@@ -143,22 +147,9 @@ GallerySettings LoadSettings() {
   return LoadGallerySettings(DefaultGalleryFiles(), lastDir);
 }
 
-// What a key takes, for the help text.
+// What a key takes, for the help text (nothing for free text).
 std::string Choices(const TGalleryField& f) {
-  std::span<const char* const> items;
-  const std::string key = f.Key;
-  if (key == "Extension") items = GalleryExtensionItems();
-  else if (key == "Align") items = GalleryAlignItems();
-  else if (key == "ImageAlign") items = GalleryImageAlignItems();
-  else if (key == "Format") items = GalleryFormatItems();
-  else if (key == "PageStyle") items = GalleryPageStyleItems();
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + items[i];
-  if (f.What == TGalleryField::kInt) text = std::to_string(f.Min) + ".." + std::to_string(f.Max);
-  if (f.What == TGalleryField::kBool) text = "0 or 1";
-  if (f.What == TGalleryField::kColorOrNone) text = "#RRGGBB or none";
-  if (f.What == TGalleryField::kColor) text = "#RRGGBB";
-  return text.empty() ? text : "  (" + text + ")";
+  return f.What == TGalleryField::kText ? std::string() : "  (" + GalleryFieldValuesText(f) + ")";
 }
 
 void PrintHelp(CliContext& ctx) {
@@ -191,12 +182,26 @@ int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool
   return ok ? kExitOk : kExitFailed;
 }
 
+// --verbose: what the gallery is made with, before its first image.
+void PrintRunSettings(const GallerySettings& s, std::size_t files, const TGalleryOptions& options, CliContext& ctx) {
+  ctx.Err << "pictaro gallery: " << files << (files == 1 ? " image" : " images") << ", " << options.Jobs
+          << (options.Jobs == 1 ? " job" : " jobs") << ", memory "
+          << (options.MemoryBudget ? std::to_string(options.MemoryBudget >> 20) + " MB" : std::string("default"))
+          << "; settings in force:\n";
+  for (const TGalleryField& f : GalleryFields()) {
+    ctx.Err << "  " << f.Key << "=" << GalleryFieldText(s, f);
+    if (std::string meaning = GalleryFieldMeaning(s, f); !meaning.empty()) ctx.Err << "  # " << meaning;
+    ctx.Err << "\n";
+  }
+}
+
 }  // namespace
 
 std::vector<OptionSpec> GalleryOptionSpecs() {
   return {{"set", 0, true},      {"heading", 0, true}, {"comment", 0, true},    {"out", 'o', true},
           {"open", 0, false},    {"jobs", 'j', true},  {"memory", 0, true},     {"recurse", 'r', false},
-          {"save", 0, false},    {"quiet", 'q', false}, {"fast", 0, false},     {"style", 0, true}};
+          {"save", 0, false},    {"quiet", 'q', false}, {"fast", 0, false},     {"style", 0, true},
+          {"verbose", 'v', false}};
 }
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
@@ -209,6 +214,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   }
   if (a.Positional().empty()) return UsageError(ctx, "gallery", "no files or folders given");
   if (!a.Value("out")) return UsageError(ctx, "gallery", "--out DIR is needed: the folder the gallery goes into");
+  if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "gallery", "choose one of --quiet and --verbose");
   TGalleryOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "gallery", &options.MemoryBudget); rc != kExitOk) return rc;
@@ -233,7 +239,10 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
                     : ctx.StderrIsTerminal ? TProgressPrinter::Mode::Bar
                                            : TProgressPrinter::Mode::Lines;
   TProgressPrinter printer(ctx.Err, mode, "gallery");
-  TImageCountObserver observer(printer, static_cast<int>(files.size()));
+  TVerbosePrinter verbose(ctx.Err, files);
+  if (a.Has("verbose")) PrintRunSettings(s, files.size(), options, ctx);
+  TImageCountObserver observer(a.Has("verbose") ? static_cast<TWorkObserver&>(verbose) : printer,
+                               static_cast<int>(files.size()));
   std::atomic<bool> stop{false};
   TInterruptGuard interrupt(stop);
   XdgOpener opener;
@@ -242,6 +251,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   TGalleryResult r = albums ? GenerateAlbumGallery(a.Positional(), s, observer, stop, opener, ctx.Ask, options)
                             : GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();
+  verbose.End();
   const int status = Report(r, files.size(), argumentErrors, quiet, ctx);
   return r.Stopped || stop.load() ? kExitInterrupted : status;
 }

@@ -38,7 +38,8 @@ Options:
                           (270 is a clockwise quarter turn)
   --quality Q             JPEG quality 1 to 100 (default 80)
   --fast                  decode JPEG files at 1/2, 1/4 or 1/8 size when
-                          that still covers the --fit or --resize box
+                          that still covers the --fit or --resize size
+  --quiet                 print nothing but errors
   -h, --help              show this help
 
 Example:
@@ -124,17 +125,27 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
     params.JpegScale = 0;
     params.Width = box.Width > 0 ? box.Width : 1;
     params.Height = box.Height > 0 ? box.Height : 1;
+    // A fitted picture needs one edge to cover the box, a resized one both.
+    params.JpegScaleEitherEdge = !plan.Resize;
   }
+  // The fitted size comes from the whole picture's size, also when libjpeg
+  // decoded it at a reduced scale: --fast changes pixels, not the size.
+  // (After a --resize the picture in hand is the one to fit.)
+  auto fitted = [&](const TFormatParams& read, int w, int h) {
+    const bool scaled = !plan.Resize && read.JpegScaleUsed > 1 && read.JpegFullWidth > 0;
+    return scaled ? FitInBox(read.JpegFullWidth, read.JpegFullHeight, plan.Fit->Width, plan.Fit->Height)
+                  : FitInBox(w, h, plan.Fit->Width, plan.Fit->Height);
+  };
   // A single resize that makes the picture smaller is done while it is
   // decoded (the same pixels, without the whole picture in memory).
-  TResampleSink sink(plan.Filter, [&](const TFormatParams&, int w, int h) -> std::optional<TStreamPlan> {
+  TResampleSink sink(plan.Filter, [&](const TFormatParams& read, int w, int h) -> std::optional<TStreamPlan> {
     if (plan.Resize && plan.Fit) return std::nullopt;
     TStreamPlan stream;
     if (plan.Resize) {
       stream.Width = plan.Resize->Width;
       stream.Height = plan.Resize->Height;
     } else if (plan.Fit) {
-      const TSize size = FitInBox(w, h, plan.Fit->Width, plan.Fit->Height);
+      const TSize size = fitted(read, w, h);
       if (size.Width <= 0 || size.Height <= 0) return std::nullopt;
       stream.Width = size.Width;
       stream.Height = size.Height;
@@ -149,7 +160,7 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
   if (!sink.Taken()) {
     if (plan.Resize && !c.Proc().Resample(plan.Resize->Width, plan.Resize->Height, plan.Filter)) return failed();
     if (plan.Fit) {
-      const TSize size = FitInBox(c.Bitmap().Width(), c.Bitmap().Height(), plan.Fit->Width, plan.Fit->Height);
+      const TSize size = fitted(params, c.Bitmap().Width(), c.Bitmap().Height());
       if (size.Width > 0 && size.Height > 0 && !c.Proc().Resample(size.Width, size.Height, plan.Filter)) return failed();
     }
   }
@@ -170,7 +181,7 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
 std::vector<OptionSpec> ImageOptionSpecs() {
   return {{"out", 'o', true},   {"resize", 0, true}, {"fit", 0, true},    {"filter", 0, true},
           {"colors", 0, true},  {"bw", 0, true},     {"rotate", 0, true}, {"quality", 0, true},
-          {"fast", 0, false}};
+          {"fast", 0, false},   {"quiet", 'q', false}};
 }
 
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {

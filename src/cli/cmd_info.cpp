@@ -30,6 +30,10 @@ With --json, one JSON object per file instead: {"file", "format", "width",
 read gives {"file", "error"}. Bytes of a file name that are not UTF-8 are
 written as \udcXX (as Python's surrogateescape), so every line is valid JSON.
 
+With --quiet, nothing but the names of files that cannot be read (and the
+JSON lines when --json asks for them): the exit status tells whether every
+file is a picture the program reads.
+
 Example:
   pictaro info holiday.jpg scan.tif
   pictaro info --json ~/Pictures/*.jpg
@@ -149,7 +153,7 @@ void PrintJson(std::ostream& out, const std::string& path, const TFormatParams& 
 
 }  // namespace
 
-std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}}; }
+std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}, {"quiet", 'q', false}}; }
 
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;

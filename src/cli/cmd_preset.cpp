@@ -25,6 +25,9 @@ custom), the same ones the window uses.
   reset            restore the factory values of website, auction, email
                    and cd (custom is kept); asks first unless --yes
 
+  --quiet          print nothing but errors (show then only checks that
+                   the preset can be read; the exit status tells)
+
 Example:
   pictaro preset set website ImgQuality=90 OutFileName=holiday ImgFormat=webp
 )";
@@ -78,7 +81,7 @@ int Reset(const ParsedArgs& a, CliContext& ctx) {
 
 }  // namespace
 
-std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw", 0, false}}; }
+std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw", 0, false}, {"quiet", 'q', false}}; }
 
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;

@@ -81,6 +81,8 @@ running, else scrambled into the settings file):
 Names may not contain \ / : * ? " < > | and must differ from the other
 profiles' names (letter case ignored).
 
+--quiet prints nothing but errors and warnings (questions are still asked).
+
 Examples:
   pictaro profile add mysite --host ftp.example.com --user me --dir public_html --ask-password
   pictaro profile add secure --protocol sftp --host example.com --user me --key-file ~/.ssh/id_ed25519
@@ -92,7 +94,7 @@ std::vector<OptionSpec> Specs() {
                                    {"dir", 0, true},      {"passive", 0, true}, {"timeout", 0, true},
                                    {"firewall", 0, true}, {"comment", 0, true}, {"rename", 0, true},
                                    {"yes", 'y', false},   {"protocol", 0, true}, {"trust-fingerprint", 0, true},
-                                   {"key-file", 0, true}, {"forget", 0, false}};
+                                   {"key-file", 0, true}, {"forget", 0, false}, {"quiet", 'q', false}};
   for (auto& p : PasswordOptionSpecs()) specs.push_back(p);
   return specs;
 }

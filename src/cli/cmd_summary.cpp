@@ -23,6 +23,8 @@ Options:
   --set KEY=VALUE    change one preset field for this summary (repeatable);
                      'pictaro preset show' lists the keys
   --recurse          count the images of subfolders too
+  --quiet            print nothing but errors (the exit status says whether
+                     the preset and files are usable)
   -h, --help         show this help
 
 Example:
@@ -41,7 +43,7 @@ std::string PlainNewlines(const std::string& text) {
 }  // namespace
 
 std::vector<OptionSpec> SummaryOptionSpecs() {
-  return {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}};
+  return {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}, {"quiet", 'q', false}};
 }
 
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
@@ -58,7 +60,8 @@ int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "summary")) return kExitUsage;
   TCollectResult files = CollectImageFiles(a.Positional(), a.Has("recurse"));
   for (const auto& e : files.Errors) ctx.Err << "pictaro summary: " << e << "\n";
-  for (const auto& s : files.Skipped) ctx.Err << "pictaro summary: " << SkippedWarning(s) << "\n";
+  if (!ctx.Quiet)
+    for (const auto& s : files.Skipped) ctx.Err << "pictaro summary: " << SkippedWarning(s) << "\n";
   ctx.Out << PlainNewlines(ConfirmationSummary(presets.ActiveSettings(), files.Files))
           << "\n";
   return files.Errors.empty() ? kExitOk : kExitFailed;

@@ -20,7 +20,7 @@ constexpr std::array kCommands{
     Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall,
             FirewallOptionSpecs},
     Command{"upload", "upload files to the web server of a server profile", CmdUpload, UploadOptionSpecs},
-    Command{"completion", "print a bash, zsh or fish completion script", CmdCompletion, nullptr},
+    Command{"completion", "print a bash, zsh or fish completion script", CmdCompletion, CompletionOptionSpecs},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -45,6 +45,22 @@ void PrintHelp(std::ostream& out) {
          "  pictaro convert --preset website ~/Pictures/holiday\n"
          "  pictaro summary --preset email ~/Pictures/holiday\n"
          "  pictaro gallery --out ~/public_html/holiday ~/Pictures/holiday\n";
+}
+
+// Runs one command; --quiet works the same for all of them: the command's
+// standard output goes nowhere (but its --json lines, which were asked for)
+// and the command keeps its notes and progress off stderr. Errors still
+// reach stderr; so do the prompter's messages unless the command quiets
+// them itself, as some refusals come as information boxes ("The server
+// profile name ... already exists"). A bad option line is left to the
+// command, which names the mistake.
+int RunCommand(const Command& c, const std::vector<std::string>& args, CliContext& ctx) {
+  std::string ignored;
+  const ParsedArgs parsed = ParseArgs(args, c.Options ? c.Options() : std::vector<OptionSpec>{}, &ignored);
+  if (!parsed.Has("quiet") || parsed.Has("help")) return c.Run(args, ctx);
+  std::ostream nowhere(nullptr);
+  CliContext quiet{parsed.Has("json") ? ctx.Out : nowhere, ctx.Err, ctx.In, ctx.Ask, ctx.StderrIsTerminal, true};
+  return c.Run(args, quiet);
 }
 
 }  // namespace
@@ -84,7 +100,7 @@ int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
   // stderr as they are found.
   TScopedSettingsWarningSink warnings([&ctx](const std::string& text) { ctx.Err << "pictaro: warning: " << text << "\n"; });
   for (const auto& c : kCommands)
-    if (args[0] == c.Name) return c.Run(std::vector<std::string>(args.begin() + 1, args.end()), ctx);
+    if (args[0] == c.Name) return RunCommand(c, std::vector<std::string>(args.begin() + 1, args.end()), ctx);
   return UsageError(ctx, "", "unknown command \"" + args[0] + "\" (and no file or folder of that name)");
 }
 

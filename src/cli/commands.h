@@ -32,6 +32,7 @@ std::vector<OptionSpec> InfoOptionSpecs();
 std::vector<OptionSpec> ProfileOptionSpecs();
 std::vector<OptionSpec> FirewallOptionSpecs();
 std::vector<OptionSpec> UploadOptionSpecs();
+std::vector<OptionSpec> CompletionOptionSpecs();
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();

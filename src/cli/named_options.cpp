@@ -31,6 +31,9 @@ const char* const kNamedPresetOptionsHelp = R"(Preset options (each changes the 
   --auto-orient, --no-auto-orient
                      turn camera photos upright (default) or keep them as
                      stored                                    [ImgAutoRotate]
+  --color-profile P  srgb (convert pictures with an ICC profile to sRGB,
+                     the default), keep (keep the original profile) or
+                     ignore (ignore profiles)               [ColorProfile]
   --overwrite MODE   when a target exists: skip (default), replace,
                      unless-original (replace but never the source), or
                      number (keep both: the new file takes the next free
@@ -49,7 +52,7 @@ std::vector<OptionSpec> NamedPresetOptionSpecs() {
   return {{"format", 0, true},         {"size", 0, true},          {"quality", 0, true},
           {"colors", 0, true},         {"strip", 0, false},        {"keep-metadata", 0, false},
           {"no-gps", 0, false},        {"auto-orient", 0, false},  {"no-auto-orient", 0, false},
-          {"overwrite", 0, true},      {"name", 0, true}};
+          {"overwrite", 0, true},      {"name", 0, true},          {"color-profile", 0, true}};
 }
 
 namespace {
@@ -111,6 +114,8 @@ std::string ApplyNamedPresetOptions(const ParsedArgs& a, TImgSettings& s) {
   if (a.Has("no-auto-orient")) s.ImgAutoRotate = false;
   if (auto v = a.Value("overwrite"))
     if (std::string e = Set(s, "OutOverwrite", *v, "overwrite"); !e.empty()) return e;
+  if (auto v = a.Value("color-profile"))
+    if (std::string e = Set(s, "ColorProfile", *v, "color-profile"); !e.empty()) return e;
   if (auto v = a.Value("name")) {
     if (std::string e = NameTemplateTokenError(*v); !e.empty()) return "--name: " + e;
     if (v->find('/') != std::string::npos || v->empty()) return "--name: the template must be a file name without \"/\"";

@@ -1,7 +1,7 @@
 #pragma once
 // The named preset options of `pictaro convert` (--format, --size, --quality,
 // --colors, --strip, --keep-metadata, --no-gps, --auto-orient,
-// --no-auto-orient, --overwrite): each sets preset keys for the run, as
+// --no-auto-orient, --overwrite, --name, --color-profile): each sets preset keys for the run, as
 // --set does, and --save stores them.
 #include <string>
 #include <vector>

@@ -37,6 +37,53 @@ void TProgressPrinter::DrawBar() {
   barShown_ = true;
 }
 
+void TVerbosePrinter::Start(int number, const std::string& source) {
+  End();
+  inHand_ = number;
+  started_ = number;
+  fileStart_ = Clock::now();
+  err_ << "[" << number << "/" << sources_.size() << "] start " << source << "\n";
+}
+
+void TVerbosePrinter::End() {
+  if (inHand_ == 0) return;
+  const double seconds = std::chrono::duration<double>(Clock::now() - fileStart_).count();
+  char took[32];
+  std::snprintf(took, sizeof took, "%.3f", seconds);
+  err_ << "[" << inHand_ << "/" << sources_.size() << "] end after " << took << " s\n" << std::flush;
+  inHand_ = 0;
+}
+
+void TVerbosePrinter::StepName(const std::string& text) {
+  static const std::string kStep = "Processing Files - ";
+  if (text.rfind(kStep, 0) != 0) return;
+  int number = 0;
+  if (std::sscanf(text.c_str() + kStep.size(), "%d of", &number) != 1 || number < 1) return;
+  const auto at = static_cast<std::size_t>(number - 1);
+  Start(number, at < sources_.size() ? sources_[at] : std::string());
+}
+
+void TVerbosePrinter::Status(const std::string& line) {
+  static const std::string kGalleryStep = "Processing: ";
+  if (line.rfind(kGalleryStep, 0) == 0) Start(started_ + 1, line.substr(kGalleryStep.size()));
+  else Line(line);
+}
+
+void TVerbosePrinter::OverallGauge(int position, int /*maximum*/) {
+  if (position > 0) End();
+}
+
+void TVerbosePrinter::Line(const std::string& line) {
+  if (inHand_ == 0) {
+    err_ << line << "\n";
+    return;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - fileStart_).count();
+  char at[32];
+  std::snprintf(at, sizeof at, "  +%.3f s  ", seconds);
+  err_ << at << line << "\n";
+}
+
 void TProgressPrinter::Finish() {
   if (barShown_) err_ << "\n";
   barShown_ = false;

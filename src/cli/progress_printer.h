@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "core/work_observer.h"
 
@@ -35,6 +36,38 @@ class TProgressPrinter final : public TWorkObserver {
   int maximum_ = 0;
   bool barShown_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// --verbose: a line as each file starts and one as it ends with the time it
+// took, and between them every stage the work reports, each with its time
+// from the file's start. The batch run tells a file's start by its step
+// name ("Processing Files - 3 of 10"), the gallery by "Processing: FILE";
+// the gauge's step tells its end. With parallel jobs the files are made
+// ahead on other threads and their stages replayed in list order, so the
+// times are those of taking each file; --jobs 1 times the work itself.
+class TVerbosePrinter final : public TWorkObserver {
+ public:
+  // `sources`: the run's files in list order.
+  TVerbosePrinter(std::ostream& err, std::vector<std::string> sources) : err_(err), sources_(std::move(sources)) {}
+  ~TVerbosePrinter() override { End(); }
+
+  void StepName(const std::string& text) override;
+  void Status(const std::string& line) override;
+  void LogLine(const std::string& line) override { Line(line); }
+  void OverallGauge(int position, int maximum) override;
+  // Ends the file in hand, if any.
+  void End();
+
+ private:
+  void Start(int number, const std::string& source);
+  void Line(const std::string& line);
+
+  using Clock = std::chrono::steady_clock;
+  std::ostream& err_;
+  std::vector<std::string> sources_;
+  int inHand_ = 0;  // the number (from 1) of the file in hand, 0 between files
+  int started_ = 0;
+  Clock::time_point fileStart_;
 };
 
 }  // namespace pictaro::cli

@@ -85,6 +85,9 @@ struct TFormatParams {
   bool JpegProgressive = false;
   std::uint8_t JpegScale = 1;       // 0 automatic, 1 full, 2 half, 3 quarter, 4 eighth
   int JpegScaleUsed = 1;
+  // With JpegScale 0: one edge reaching Width or Height is enough (the picture
+  // is then fitted into that box keeping its proportions); else both must.
+  bool JpegScaleEitherEdge = false;
   std::vector<TJpegMarker> JpegMarkers;
   int JpegFullWidth = 0;
   int JpegFullHeight = 0;

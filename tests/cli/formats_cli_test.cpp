@@ -1,4 +1,5 @@
 // pictaro image --rotate and pictaro info on GIF, BMP and PCX files.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "imaging/image_component.h"
@@ -58,6 +59,33 @@ TEST(FormatsCli, InfoNamesAFileItCannotRead) {
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find("2bit_1plane_unsupported.pcx: unsupported PCX layout: 2 bits x 1 plane"), std::string::npos)
       << r.Err;
+}
+
+// info names the format of every file the program writes, in the text and
+// the JSON form alike; none is "other".
+TEST(FormatsCli, InfoNamesEveryFormatItWrites) {
+  TempDir tmp;
+  TImageComponent src;
+  src.Bitmap().Allocate(8, 6, pf24Bit);
+  src.SaveToFileBMP(tmp / "in.bmp");
+  ASSERT_FALSE(src.Aborting()) << src.LastError();
+  const std::pair<const char*, const char*> formats[] = {{"bmp", "BMP"}, {"jpeg", "JPEG"}, {"gif", "GIF"},
+                                                         {"pcx", "PCX"}, {"png", "PNG"},   {"tiff", "TIFF"},
+                                                         {"webp", "WebP"}};
+  for (const auto& [option, name] : formats) {
+    const std::string out = tmp / option;
+    RunResult r = RunProgram({PictaroBinary(), "convert", "--quiet", "--format", option, "--name", "x", "--out", out,
+                              tmp / "in.bmp"},
+                             "", {"HOME=" + tmp.Path(), "PICTARO_CONFIG_DIR=" + (tmp / "cfg")});
+    ASSERT_EQ(r.ExitCode, 0) << option << ": " << r.Err;
+    const std::string file = out + "/" + std::filesystem::directory_iterator(out)->path().filename().string();
+    r = Pictaro({"info", file});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("format=" + std::string(name) + "\n"), std::string::npos) << option << ": " << r.Out;
+    r = Pictaro({"info", "--json", file});
+    EXPECT_NE(r.Out.find("\"format\":\"" + std::string(name) + "\""), std::string::npos) << option << ": " << r.Out;
+    EXPECT_EQ(r.Out.find("other"), std::string::npos) << r.Out;
+  }
 }
 
 }  // namespace

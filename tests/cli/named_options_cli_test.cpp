@@ -44,6 +44,11 @@ TEST_F(NamedOptionsCli, SetTheRunsKeysAndSaveStoresThem) {
                            "OutOverwrite=2\n"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
 
+  // The colour profile rule by name; stored with --save.
+  r = Pictaro({"convert", "--preset", "custom", "--save", "--color-profile", "keep", "--dry-run", home / "a.png"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(Pictaro({"preset", "show", "custom", "--raw"}).Out.find("ColorProfile=1\n"), std::string::npos);
+
   r = Pictaro({"convert", "--preset", "custom", "--save", "--size", "original", "--format", "same", "--quality", "70",
                "--colors", "2", "--strip", "--auto-orient", "--dry-run", home / "a.png"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -60,7 +65,7 @@ TEST_F(NamedOptionsCli, BadNamedOptionsAreUsageErrors) {
       {"--format", "jpegx"},       {"--size", "12.5%"},        {"--size", "0x10"},
       {"--format", "png", "--quality", "80"},                   {"--quality", "101"},
       {"--strip", "--no-gps"},     {"--auto-orient", "--no-auto-orient"},
-      {"--colors", "1"},           {"--overwrite", "sometimes"}};
+      {"--colors", "1"},           {"--overwrite", "sometimes"}, {"--color-profile", "adobe"}};
   for (auto args : bad) {
     args.insert(args.begin(), "convert");
     args.push_back(home / "a.png");

@@ -89,6 +89,7 @@ struct StreamDecodeFixture : ::testing::Test {
     TAlphaMask Alpha;
     std::vector<std::uint8_t> Exif;
     bool Streamed = false;
+    int ScaleUsed = 1;
   };
 
   TResult Process(const std::string& name, const TImgSettings& s, bool stream) {
@@ -101,6 +102,7 @@ struct StreamDecodeFixture : ::testing::Test {
     r.Alpha = ctx.Work.Alpha();
     r.Exif = ctx.Work.FormatParams().Metadata.Exif;
     r.Streamed = ctx.Streamed;
+    r.ScaleUsed = ctx.Work.FormatParams().JpegScaleUsed;
     return r;
   }
 };
@@ -153,6 +155,47 @@ TEST_F(StreamDecodeFixture, StreamedPicturesMatchTheWholePicturePath) {
       }
     }
   }
+}
+
+// FastResize decodes at the smallest DCT scale that still covers the fitted
+// size (for a wide picture its width alone), and the output gets the size of
+// the exact path: 1201x500 fits 150x150 as 150x62, where its 1/8 decode of
+// 151x63 alone would give 150x63. Quarter turns (decoded whole) too.
+TEST_F(StreamDecodeFixture, FastDecodesAsSmallAsCoversTheBoxAndKeepsTheExactSize) {
+  test::SaveImage(Picture(1201, 500), dir / "wide.jpg");
+  using TEdges = std::pair<int, int>;
+  std::vector<std::pair<std::string, TEdges>> sources = {{"wide.jpg", {150, 62}}};
+  if (test::HaveTool("/usr/bin/exiftool")) {
+    std::filesystem::copy_file(dir / "wide.jpg", dir / "turned.jpg");
+    Orient("turned.jpg", 6);
+    sources.push_back({"turned.jpg", {62, 150}});
+  }
+  TImgSettings s;
+  s.ImgResize = irCustom;
+  s.ImgWidth = 150;
+  s.ImgHeight = 150;
+  s.ImgAutoRotate = true;
+  for (const auto& [name, size] : sources) {
+    for (bool stream : {false, true}) {
+      SCOPED_TRACE(name + (stream ? " streamed" : " whole"));
+      s.FastResize = false;
+      const TResult exact = Process(name, s, stream);
+      s.FastResize = true;
+      const TResult fast = Process(name, s, stream);
+      ASSERT_EQ(fast.Error, "");
+      EXPECT_EQ(exact.ScaleUsed, 1);
+      EXPECT_EQ(fast.ScaleUsed, 8);
+      EXPECT_EQ(TEdges(exact.Image.Width(), exact.Image.Height()), size);
+      EXPECT_EQ(TEdges(fast.Image.Width(), fast.Image.Height()), size);
+    }
+  }
+  // A stretched picture needs both edges to cover the box: 500 / 2 < 300.
+  s.ImgAspect = false;
+  s.ImgWidth = 150;
+  s.ImgHeight = 300;
+  const TResult stretched = Process("wide.jpg", s, true);
+  EXPECT_EQ(stretched.ScaleUsed, 1);
+  EXPECT_EQ(TEdges(stretched.Image.Width(), stretched.Image.Height()), TEdges(150, 300));
 }
 
 // A damaged file fails the same way streamed or not, and leaves no picture.

@@ -121,7 +121,8 @@ TEST_F(GalleryCli, UsageErrors) {
   EXPECT_NE(help.Out.find("Example:"), std::string::npos);
   // A first use: Modern pages with their larger pictures.
   EXPECT_NE(help.Out.find("  OrgWidth=1000  (10..1000)\n"), std::string::npos) << help.Out;
-  EXPECT_NE(help.Out.find("  PageStyle=1  (0 Classic, 1 Modern)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  PageStyle=1  (classic (0), modern (1))\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  Align=1  (default (0), center (1), full-width (2))\n"), std::string::npos) << help.Out;
   EXPECT_NE(help.Out.find("  ShowPhotoData=0  (0 or 1)\n"), std::string::npos) << help.Out;
 }
 
@@ -149,6 +150,27 @@ TEST_F(GalleryCli, SettingsAreUsedAndStoredOnlyWithSave) {
   r = Gallery({"--out", dir / "out2", src});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_TRUE(FileExists(dir / "out2/tn_a.jpg"));
+}
+
+// List keys by name: the run uses them and the file stores their numbers,
+// so the window reads them as before.
+TEST_F(GalleryCli, ListKeysTakeNames) {
+  MakeImages({"a.png"});
+  RunResult r = Gallery({"--set", "PageStyle=classic", "--set", "Format=webp", "--set", "Extension=htm", "--set",
+                         "Align=full-width", "--set", "ImageAlign=absmiddle", "--set", "FileName=yes", "--save",
+                         "--out", out, src});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, out + "/pictures.htm\n");
+  EXPECT_TRUE(FileExists(out + "/tn_a.webp"));
+  EXPECT_NE(ReadFile(out + "/pictures.htm").find("<table border=\"0\" cellpadding=\"0\" width=\"100%\">"),
+            std::string::npos);
+  IniFile ini = IniFile::Load(cfg + "/thumbnail.dat");
+  for (auto [key, stored] : {std::pair{"PageStyle", "0"}, {"Format", "2"}, {"Extension", "1"}, {"Align", "2"},
+                             {"ImageAlign", "6"}, {"FileName", "1"}})
+    EXPECT_EQ(ini.Get("STEP1", key), stored) << key;
+  r = Gallery({"--set", "PageStyle=sepia", "--out", out, src});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_NE(r.Err.find("PageStyle: expected classic (0), modern (1), got \"sepia\""), std::string::npos) << r.Err;
 }
 
 TEST_F(GalleryCli, FastDecodesJpegsScaledOnlyWhenAsked) {

@@ -283,7 +283,14 @@ TEST(GalleryFieldText, SetFromTextChecksEachKind) {
       {"TableCols", "12", true, "12"},         {"TableCols", "0", false, ""},
       {"TableCols", "201", false, ""},         {"tablecols", "x", false, ""},
       {"Extension", "1", true, "1"},           {"Extension", "2", false, ""},
-      {"Lowercase", "0", true, "0"},           {"Lowercase", "yes", false, ""},
+      {"Lowercase", "0", true, "0"},           {"Lowercase", "maybe", false, ""},
+      {"Lowercase", "yes", true, "1"},         {"FileName", "Off", true, "0"},
+      {"Extension", "htm", true, "1"},         {"PageStyle", "MODERN", true, "1"},
+      {"PageStyle", " classic ", true, "0"},   {"PageStyle", "sepia", false, ""},
+      {"Format", "webp", true, "2"},           {"Format", "jpg", true, "1"},
+      {"Align", "centre", true, "1"},          {"Align", "full-width", true, "2"},
+      {"ImageAlign", "absbottom", true, "9"},  {"ImageAlign", "justify", false, ""},
+      {"TableCols", "modern", false, ""},
       {"BorderColor", "none", true, "-1"},     {"BorderColor", "#FF0000", true, "255"},
       {"BackgroundColor", "#0000ff", true, "16711680"}, {"PageLink", "none", false, ""},
       {"PageLink", "-1", false, ""},           {"PageText", "0x00FF00", true, "65280"},
@@ -304,6 +311,32 @@ TEST(GalleryFieldText, SetFromTextChecksEachKind) {
     }
   }
   EXPECT_EQ(FindGalleryField("NoSuchKey"), nullptr);
+  GallerySettings s;
+  EXPECT_EQ(SetGalleryFieldFromText(s, *FindGalleryField("PageStyle"), "sepia"),
+            "PageStyle: expected classic (0), modern (1), got \"sepia\"");
+  EXPECT_EQ(SetGalleryFieldFromText(s, *FindGalleryField("Format"), "7"),
+            "Format: 7 is outside the allowed values 0..2 (gif (0), jpeg (1), webp (2))");
+}
+
+// Every list key has a name for each of its values, and the name is read
+// back as that value: a list key added later cannot be left without names.
+TEST(GalleryFieldText, EveryListValueHasAName) {
+  for (const TGalleryField& f : GalleryFields()) {
+    if (f.What != TGalleryField::kEnum) continue;
+    for (int v = f.Min; v <= f.Max; ++v) {
+      GallerySettings s;
+      std::string meaning = [&] {
+        GallerySettings t;
+        EXPECT_EQ(SetGalleryFieldFromText(t, f, std::to_string(v)), "") << f.Key;
+        return GalleryFieldMeaning(t, f);
+      }();
+      ASSERT_FALSE(meaning.empty()) << f.Key << " " << v;
+      const std::string name = meaning.substr(0, meaning.find(" - "));
+      EXPECT_EQ(SetGalleryFieldFromText(s, f, name), "") << f.Key << "=" << name;
+      EXPECT_EQ(GalleryFieldText(s, f), std::to_string(v)) << f.Key << "=" << name;
+      EXPECT_NE(GalleryFieldValuesText(f).find(name + " (" + std::to_string(v) + ")"), std::string::npos) << f.Key;
+    }
+  }
 }
 
 }  // namespace

@@ -81,18 +81,25 @@ TEST(JpegCorpus, DctMethodAndScaleFollowTheRecord) {
   }
 }
 
+// Both edges must reach the record's size, or with JpegScaleEitherEdge (a
+// picture fitted into that box) one of them.
 TEST(JpegCorpus, AutomaticScaleTakesTheSmallestThatCoversTheRecordSize) {
   PICTARO_SKIP_WITHOUT_CORPUS();
   struct Case {
-    int w, h, used;
-  } cases[] = {{80, 60, 8}, {81, 60, 4}, {160, 121, 2}, {321, 10, 1}, {0, 60, 1}};
+    int w, h;
+    bool either;
+    int used;
+  } cases[] = {{80, 60, false, 8},  {81, 60, false, 4},  {160, 121, false, 2}, {321, 10, false, 1},
+               {0, 60, false, 1},   {81, 60, true, 8},   {81, 61, true, 4},    {10, 481, true, 8},
+               {321, 241, true, 1}, {161, 121, true, 2}, {0, 60, true, 1}};
   for (const auto& c : cases) {
     TImageComponent comp;
     comp.FormatParams().JpegScale = 0;
     comp.FormatParams().Width = c.w;
     comp.FormatParams().Height = c.h;
+    comp.FormatParams().JpegScaleEitherEdge = c.either;
     Load(comp, CorpusDir() + "/jpeg/size_640x480_for_scaling.jpg");
-    EXPECT_EQ(comp.FormatParams().JpegScaleUsed, c.used) << c.w << "x" << c.h;
+    EXPECT_EQ(comp.FormatParams().JpegScaleUsed, c.used) << c.w << "x" << c.h << (c.either ? " either edge" : "");
     EXPECT_EQ(comp.Bitmap().Width(), 640 / c.used);
   }
 }

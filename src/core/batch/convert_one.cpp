@@ -70,6 +70,18 @@ std::optional<int> TurnOf(const TFormatParams& params, const TImgSettings& s) {
   return ExifOrientation(params.Metadata.Exif);
 }
 
+// The size the preset gives a picture decoded at w x h. A JPEG file decoded
+// at a reduced scale gets the size its full picture would get, so the fast
+// path only changes pixels, never the size (`turned`: the picture has been
+// given a quarter turn since it was decoded).
+std::optional<TSize> TargetFor(const TFormatParams& params, int w, int h, const TImgSettings& s, bool turned) {
+  if (params.JpegScaleUsed > 1 && params.JpegFullWidth > 0 && params.JpegFullHeight > 0) {
+    w = turned ? params.JpegFullHeight : params.JpegFullWidth;
+    h = turned ? params.JpegFullWidth : params.JpegFullHeight;
+  }
+  return ResizeTargetFor(s, w, h);
+}
+
 // How a picture of w x h decoded with `params` streams into the resampler:
 // the preset's size, with the mirrors of orientations 2, 3 and 4 applied to
 // the rows on their way (a mirror before resampling, as the whole-picture
@@ -78,7 +90,7 @@ std::optional<int> TurnOf(const TFormatParams& params, const TImgSettings& s) {
 std::optional<TStreamPlan> StreamPlanFor(const TFormatParams& params, int w, int h, const TImgSettings& s) {
   const int turn = TurnOf(params, s).value_or(1);
   if (turn >= 5 && turn <= 8) return std::nullopt;
-  const std::optional<TSize> size = ResizeTargetFor(s, w, h);
+  const std::optional<TSize> size = TargetFor(params, w, h, s, false);
   if (!size) return std::nullopt;
   TStreamPlan plan;
   plan.Width = size->Width;
@@ -129,12 +141,16 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // conversion waits for the smaller picture.
   params.SrgbWhileDecoding = s.ColorProfile == cpmConvertToSrgb && box.Width == -1;
   if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
-    // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; the preset's filter then does the rest. (One edge or a
-    // percentage has no box to compare with: those decode at full size.)
+    // libjpeg decodes at the smallest of 1/2, 1/4 and 1/8 that still covers
+    // the picture's size in the box, so most of its pixels are never made;
+    // the preset's filter then does the rest. A picture fitted keeping its
+    // proportions needs one edge to cover the box, a stretched one both.
+    // (One edge or a percentage has no box to compare with: those decode at
+    // full size.)
     params.JpegScale = 0;
-    params.Width = 2 * box.Width;
-    params.Height = 2 * box.Height;
+    params.Width = box.Width;
+    params.Height = box.Height;
+    params.JpegScaleEitherEdge = s.ImgAspect;
   }
 }
 
@@ -160,12 +176,17 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
     return e.what();
   }
   if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
-  if (s.ImgAutoRotate && !resized) ApplyExifOrientation(work);
+  bool turned = false;
+  if (s.ImgAutoRotate && !resized) {
+    const int turn = ExifOrientation(work.FormatParams().Metadata.Exif).value_or(1);
+    turned = ApplyExifOrientation(work) && turn >= 5 && turn <= 8;
+  }
   if (statusLines) events.FileGauge(10);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
     // A picture resampled while it was decoded is at its size already.
-    const auto size = resized ? std::nullopt : ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height());
+    const auto size =
+        resized ? std::nullopt : TargetFor(work.FormatParams(), work.Bitmap().Width(), work.Bitmap().Height(), s, turned);
     if (size) work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as

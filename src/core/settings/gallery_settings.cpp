@@ -19,18 +19,40 @@ namespace {
 using G = GallerySettings;
 using F = TGalleryField;
 
+// Names of the list values, in the order of the wizard's lists.
+constexpr TValueName kExtensionNames[]{{0, "html", ".html pages"}, {1, "htm", ".htm pages"}};
+constexpr TValueName kAlignNames[]{{0, "default", "the browser's default"},
+                                   {1, "center", "centred"},
+                                   {2, "full-width", "100% of the page width"},
+                                   {1, "centre", nullptr},
+                                   {2, "100%", nullptr}};
+constexpr TValueName kImageAlignNames[]{{0, "default", "the browser's default"},
+                                        {1, "left", "align=left"},
+                                        {2, "right", "align=right"},
+                                        {3, "top", "align=top"},
+                                        {4, "bottom", "align=bottom"},
+                                        {5, "middle", "align=middle"},
+                                        {6, "absmiddle", "align=absmiddle"},
+                                        {7, "texttop", "align=texttop"},
+                                        {8, "baseline", "align=baseline"},
+                                        {9, "absbottom", "align=absbottom"}};
+constexpr TValueName kFormatNames[]{
+    {0, "gif", "GIF pictures"}, {1, "jpeg", "JPEG pictures"}, {2, "webp", "WebP pictures"}, {1, "jpg", nullptr}};
+constexpr TValueName kPageStyleNames[]{{0, "classic", "the table pages of the first versions"},
+                                       {1, "modern", "a grid for any screen, photo pages and a viewer"}};
+
 const std::array<TGalleryField, 37> kFields{{
     {"STEP1", "PageNamePrefix", &G::PageNamePrefix, F::kText, 0, kGalleryTextMaxLength},
-    {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1},
+    {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1, kExtensionNames},
     {"STEP1", "TableCols", &G::TableCols, F::kInt, 1, 200},
     {"STEP1", "TableRows", &G::TableRows, F::kInt, 1, 200},
     {"STEP1", "TableBorder", &G::TableBorder, F::kInt, 0, 10},
     {"STEP1", "BackgroundColor", &G::BackgroundColor, F::kColorOrNone, -1, 0xFFFFFF},
     {"STEP1", "BorderColor", &G::BorderColor, F::kColorOrNone, -1, 0xFFFFFF},
-    {"STEP1", "Align", &G::Align, F::kEnum, 0, 2},
+    {"STEP1", "Align", &G::Align, F::kEnum, 0, 2, kAlignNames},
     {"STEP1", "CellPadding", &G::CellPadding, F::kInt, 0, 200},
     {"STEP1", "Width", &G::Width, F::kInt, 10, 1000},
-    {"STEP1", "ImageAlign", &G::ImageAlign, F::kEnum, 0, 9},
+    {"STEP1", "ImageAlign", &G::ImageAlign, F::kEnum, 0, 9, kImageAlignNames},
     {"STEP1", "Lowercase", &G::Lowercase, F::kBool},
     {"STEP1", "FileName", &G::FileName, F::kBool},
     {"STEP1", "FileSize", &G::FileSize, F::kBool},
@@ -40,10 +62,10 @@ const std::array<TGalleryField, 37> kFields{{
     {"STEP1", "SmallerOrg", &G::SmallerOrg, F::kBool},
     {"STEP1", "OrgWidth", &G::OrgWidth, F::kInt, 10, 1000},
     {"STEP1", "Homepage", &G::Homepage, F::kText, 0, kGalleryTextMaxLength},
-    {"STEP1", "Format", &G::Format, F::kEnum, 0, 2},
+    {"STEP1", "Format", &G::Format, F::kEnum, 0, 2, kFormatNames},
     {"STEP1", "ImgAutoRotate", &G::ImgAutoRotate, F::kBool},
     {"STEP1", "FastResize", &G::FastResize, F::kBool},
-    {"STEP1", "PageStyle", &G::PageStyle, F::kEnum, 0, 1},
+    {"STEP1", "PageStyle", &G::PageStyle, F::kEnum, 0, 1, kPageStyleNames},
     {"STEP1", "ShowPhotoData", &G::ShowPhotoData, F::kBool},
     {"STEP2", "PageTitle", &G::PageTitle, F::kText},
     {"STEP2", "OutputFolder", &G::OutputFolder, F::kText},
@@ -185,6 +207,44 @@ std::string GalleryFieldText(const GallerySettings& s, const TGalleryField& f) {
   return s.*std::get<std::string G::*>(f.Member);
 }
 
+namespace {
+
+// "#RRGGBB" of a colour stored as 0x00BBGGRR.
+std::string HtmlColor(int color) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (int shift : {0, 8, 16}) {
+    const int byte = (color >> shift) & 0xFF;
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string GalleryFieldMeaning(const GallerySettings& s, const TGalleryField& f) {
+  const auto p = std::get_if<int G::*>(&f.Member);
+  if (!p) return {};
+  if (f.What == F::kColorOrNone && s.**p == kColorNone) return "none";
+  if (f.What == F::kColor || f.What == F::kColorOrNone) return HtmlColor(s.**p);
+  return ValueMeaning(f.Names, s.**p);
+}
+
+std::string GalleryFieldValuesText(const TGalleryField& f) {
+  switch (f.What) {
+    case F::kText: return "text";
+    case F::kBool: return "0 or 1";
+    case F::kColor: return "#RRGGBB";
+    case F::kColorOrNone: return "#RRGGBB or none";
+    case F::kEnum:
+      if (std::string names = ValueNamesText(f.Names); !names.empty()) return names;
+      break;
+    case F::kInt: break;
+  }
+  return std::to_string(f.Min) + ".." + std::to_string(f.Max);
+}
+
 std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, std::string_view text) {
   const std::string key = f.Key;
   const std::string quoted = "\"" + std::string(text) + "\"";
@@ -195,19 +255,23 @@ std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, 
     return {};
   }
   if (auto b = std::get_if<bool G::*>(&f.Member)) {
-    auto n = ParseIniInteger(text);
-    if (!n || (*n != 0 && *n != 1)) return key + ": expected 0 or 1, got " + quoted;
-    s.**b = *n == 1;
+    const auto flag = ParseFlagText(text);
+    if (!flag) return key + ": expected 0 or 1, got " + quoted;
+    s.**b = *flag;
     return {};
   }
   const bool color = f.What == F::kColor || f.What == F::kColorOrNone;
   std::optional<int> n;
   if (f.What == F::kColorOrNone && AsciiIEquals(Trim(text), "none")) n = kColorNone;
   else n = color ? ParseColor(text) : ParseIniInteger(text);
+  if (!n) n = ValueOfName(f.Names, text);
   const std::string range = color ? std::string(f.What == F::kColorOrNone ? "none, " : "") + "#RRGGBB or 0..16777215"
                                   : std::to_string(f.Min) + ".." + std::to_string(f.Max);
-  if (!n) return key + ": expected " + (color ? range : "an integer in " + range) + ", got " + quoted;
-  if (*n < f.Min || *n > f.Max) return key + ": " + std::string(Trim(text)) + " is outside the allowed values " + range;
+  const std::string names = f.Names.empty() ? std::string() : " (" + GalleryFieldValuesText(f) + ")";
+  const std::string expected = color ? range : f.Names.empty() ? "an integer in " + range : GalleryFieldValuesText(f);
+  if (!n) return key + ": expected " + expected + ", got " + quoted;
+  if (*n < f.Min || *n > f.Max)
+    return key + ": " + std::string(Trim(text)) + " is outside the allowed values " + range + names;
   s.*std::get<int G::*>(f.Member) = *n;
   return {};
 }

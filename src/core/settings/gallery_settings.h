@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/settings/value_names.h"
+
 namespace pictaro {
 
 // The "None" of the table border and table background colours.
@@ -122,6 +124,7 @@ struct TGalleryField {
   Kind What = kInt;
   int Min = 0;
   int Max = 0;
+  std::span<const TValueName> Names = {};  // kEnum: the names of the list's values
 };
 
 // Every key of thumbnail.dat in storage order.
@@ -130,10 +133,17 @@ std::span<const TGalleryField> GalleryFields();
 const TGalleryField* FindGalleryField(std::string_view key);
 // The field's value as stored (integers in decimal, booleans as 1/0).
 std::string GalleryFieldText(const GallerySettings& s, const TGalleryField& f);
+// What the value means for lists and colours ("modern - ...", "#FFFFFF");
+// empty for the others.
+std::string GalleryFieldMeaning(const GallerySettings& s, const TGalleryField& f);
+// The values a field takes, for help texts: "classic (0), modern (1)" for a
+// list, "#RRGGBB", "#RRGGBB or none", "0 or 1", "1..200", "text".
+std::string GalleryFieldValuesText(const TGalleryField& f);
 // Sets a field from text after checking it; on failure returns a message
-// naming the key and the allowed values, and changes nothing. Colours take
-// an integer (0x00BBGGRR, decimal, "0x" or "$" hex) or "#RRGGBB"; the table
-// colours also take "none".
+// naming the key and the allowed values, and changes nothing. Lists take a
+// value's name (any case) or its number; flags 0/1, yes/no, true/false,
+// on/off; colours "#RRGGBB" or an integer (0x00BBGGRR, decimal, "0x" or "$"
+// hex); the table colours also take "none".
 std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, std::string_view text);
 
 // Where the three files are.

@@ -162,32 +162,20 @@ std::optional<int> ParseHtmlColor(std::string_view t) {
   return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-std::optional<bool> ParseFlag(std::string_view t) {
-  for (const char* yes : {"1", "yes", "true", "on"})
-    if (AsciiIEquals(t, yes)) return true;
-  for (const char* no : {"0", "no", "false", "off"})
-    if (AsciiIEquals(t, no)) return false;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string FieldMeaning(const TImgSettings& s, const TSettingField& f) {
   auto p = std::get_if<int S::*>(&f.Member);
   if (!p) return {};
   if (f.Color) return HtmlColor(s.**p);
-  for (const TValueName& n : f.Names)
-    if (n.Meaning && n.Value == s.**p) return std::string(n.Name) + " - " + n.Meaning;
-  return {};
+  return ValueMeaning(f.Names, s.**p);
 }
 
 std::string FieldValuesText(const TSettingField& f) {
   if (std::holds_alternative<std::string S::*>(f.Member)) return "text";
   if (std::holds_alternative<bool S::*>(f.Member)) return "0 or 1";
   if (f.Color) return "#RRGGBB";
-  std::string out;
-  for (const TValueName& n : f.Names)
-    if (n.Meaning) out += std::string(out.empty() ? "" : ", ") + n.Name + " (" + std::to_string(n.Value) + ")";
+  std::string out = ValueNamesText(f.Names);
   return out.empty() ? std::to_string(f.Min) + ".." + std::to_string(f.Max) : out;
 }
 
@@ -198,15 +186,14 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
   }
   const std::string quoted = "\"" + std::string(text) + "\"";
   if (auto b = std::get_if<bool S::*>(&f.Member)) {
-    auto flag = ParseFlag(Trim(text));
+    auto flag = ParseFlagText(text);
     if (!flag) return std::string(f.Key) + ": expected 0 or 1, got " + quoted;
     s.**b = *flag;
     return {};
   }
   auto n = f.Color ? ParseHtmlColor(Trim(text)) : std::nullopt;
   if (!n) n = ParseIniInteger(text);
-  for (const TValueName& name : f.Names)
-    if (!n && AsciiIEquals(Trim(text), name.Name)) n = name.Value;
+  if (!n) n = ValueOfName(f.Names, text);
   auto range = std::to_string(f.Min) + ".." + std::to_string(f.Max);
   std::string allowed = f.Color           ? "#RRGGBB or an integer in " + range
                         : f.Names.empty() ? "an integer in " + range

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "core/settings/value_names.h"
+
 namespace pictaro {
 
 struct TImgSettings {
@@ -73,14 +75,6 @@ enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCust
 enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 // What a custom size gives (ImgResizeBy).
 enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
-
-// A name a list field takes in place of its number ("webp" for ImgFormat 7).
-// Entries without a meaning are aliases ("jpg"), accepted but not listed.
-struct TValueName {
-  int Value;
-  const char* Name;
-  const char* Meaning;
-};
 
 struct TSettingField {
   const char* Key;

@@ -130,7 +130,11 @@ void TakeResolution(const jpeg_decompress_struct& info, TFormatParams& params) {
 }
 
 // The read scale: 1 full size, 2, 3, 4 for 1/2, 1/4, 1/8; 0 the smallest
-// 1/8, 1/4 or 1/2 that is still at least the size asked for in the record.
+// 1/8, 1/4 or 1/2 that is still at least the size asked for in the record
+// (in both edges, or with JpegScaleEitherEdge in one of them: a picture
+// fitted into a box keeping its proportions is sized by the edge that binds,
+// and the full edge reaching d times the box's means the fitted picture is at
+// most 1/d of the full one in both edges).
 void ChooseScale(jpeg_decompress_struct& info, const TFormatParams& params) {
   info.scale_num = 1;
   info.scale_denom = 1;
@@ -143,9 +147,14 @@ void ChooseScale(jpeg_decompress_struct& info, const TFormatParams& params) {
       for (unsigned d : {8u, 4u, 2u}) {
         info.scale_denom = d;
         jpeg_calc_output_dimensions(&info);
-        if (info.output_width >= static_cast<unsigned>(params.Width) &&
-            info.output_height >= static_cast<unsigned>(params.Height))
+        if (params.JpegScaleEitherEdge) {
+          if (std::uint64_t(info.image_width) >= std::uint64_t(d) * unsigned(params.Width) ||
+              std::uint64_t(info.image_height) >= std::uint64_t(d) * unsigned(params.Height))
+            return;
+        } else if (info.output_width >= static_cast<unsigned>(params.Width) &&
+                   info.output_height >= static_cast<unsigned>(params.Height)) {
           return;
+        }
       }
       info.scale_denom = 1;
       break;
