@@ -62,9 +62,8 @@ Options:
   --quiet            print nothing but failures
   --verbose          on stderr: the preset's settings in force, then for
                      each file a line as it starts, its stages with their
-                     times and a line as it ends (with --jobs above 1 the
-                     files are made ahead and taken in list order; --jobs 1
-                     times each file's own work)
+                     times and a line as it ends (with --jobs above 1, in
+                     list order with the times the worker noted)
   --json             one JSON object per file on standard output
   -h, --help         show this help
 

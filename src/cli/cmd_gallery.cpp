@@ -88,6 +88,7 @@ class TImageCountObserver final : public TWorkObserver {
   TImageCountObserver(TWorkObserver& inner, int count) : inner_(inner), count_(count) {}
   void Status(const std::string& line) override { inner_.Status(line); }
   void LogLine(const std::string& line) override { inner_.LogLine(line); }
+  void EventTime(std::chrono::steady_clock::time_point when) override { inner_.EventTime(when); }
   void OverallGauge(int position, int maximum) override {
     inner_.OverallGauge(position >= maximum && position > 0 ? count_ : position, count_);
   }
@@ -155,8 +156,12 @@ std::string Choices(const TGalleryField& f) {
 void PrintHelp(CliContext& ctx) {
   ctx.Out << kHelp;
   const GallerySettings s = LoadSettings();
-  for (const TGalleryField& f : GalleryFields())
-    ctx.Out << "  " << f.Key << "=" << GalleryFieldText(s, f) << Choices(f) << "\n";
+  // Colours as they are typed (#RRGGBB, none), the rest as stored.
+  for (const TGalleryField& f : GalleryFields()) {
+    const bool color = f.What == TGalleryField::kColor || f.What == TGalleryField::kColorOrNone;
+    ctx.Out << "  " << f.Key << "=" << (color ? GalleryFieldMeaning(s, f) : GalleryFieldText(s, f)) << Choices(f)
+            << "\n";
+  }
   ctx.Out << kHelpEnd;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace pictaro::cli {
 
@@ -42,12 +43,13 @@ void TVerbosePrinter::Start(int number, const std::string& source) {
   inHand_ = number;
   started_ = number;
   fileStart_ = Clock::now();
+  workerTimes_ = false;
   err_ << "[" << number << "/" << sources_.size() << "] start " << source << "\n";
 }
 
 void TVerbosePrinter::End() {
   if (inHand_ == 0) return;
-  const double seconds = std::chrono::duration<double>(Clock::now() - fileStart_).count();
+  const double seconds = std::chrono::duration<double>((workerTimes_ ? lastTold_ : Clock::now()) - fileStart_).count();
   char took[32];
   std::snprintf(took, sizeof took, "%.3f", seconds);
   err_ << "[" << inHand_ << "/" << sources_.size() << "] end after " << took << " s\n" << std::flush;
@@ -55,6 +57,7 @@ void TVerbosePrinter::End() {
 }
 
 void TVerbosePrinter::StepName(const std::string& text) {
+  told_.reset();
   static const std::string kStep = "Processing Files - ";
   if (text.rfind(kStep, 0) != 0) return;
   int number = 0;
@@ -70,15 +73,29 @@ void TVerbosePrinter::Status(const std::string& line) {
 }
 
 void TVerbosePrinter::OverallGauge(int position, int /*maximum*/) {
+  told_.reset();
   if (position > 0) End();
 }
 
+TVerbosePrinter::Clock::time_point TVerbosePrinter::Told() {
+  const std::optional<Clock::time_point> told = std::exchange(told_, std::nullopt);
+  if (!told) return Clock::now();
+  if (inHand_ != 0) {
+    // A file made ahead: timed from the worker's first call to its last.
+    if (!workerTimes_) fileStart_ = *told;
+    workerTimes_ = true;
+    lastTold_ = *told;
+  }
+  return *told;
+}
+
 void TVerbosePrinter::Line(const std::string& line) {
+  const Clock::time_point when = Told();
   if (inHand_ == 0) {
     err_ << line << "\n";
     return;
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - fileStart_).count();
+  const double seconds = std::chrono::duration<double>(when - fileStart_).count();
   char at[32];
   std::snprintf(at, sizeof at, "  +%.3f s  ", seconds);
   err_ << at << line << "\n";

@@ -5,6 +5,7 @@
 // stderr.
 #include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,13 @@ class TProgressPrinter final : public TWorkObserver {
 // took, and between them every stage the work reports, each with its time
 // from the file's start. The batch run tells a file's start by its step
 // name ("Processing Files - 3 of 10"), the gallery by "Processing: FILE";
-// the gauge's step tells its end. With parallel jobs the files are made
-// ahead on other threads and their stages replayed in list order, so the
-// times are those of taking each file; --jobs 1 times the work itself.
+// the gauge's step tells its end. With parallel jobs a file is converted
+// ahead on a worker thread and its stages are told when the run takes it,
+// each with the time the worker reported it (EventTime): the times are
+// the worker's, from its first stage to its last.
 class TVerbosePrinter final : public TWorkObserver {
+  using Clock = std::chrono::steady_clock;
+
  public:
   // `sources`: the run's files in list order.
   TVerbosePrinter(std::ostream& err, std::vector<std::string> sources) : err_(err), sources_(std::move(sources)) {}
@@ -55,19 +59,27 @@ class TVerbosePrinter final : public TWorkObserver {
   void Status(const std::string& line) override;
   void LogLine(const std::string& line) override { Line(line); }
   void OverallGauge(int position, int maximum) override;
+  void FileGauge(int /*position*/) override { Told(); }
+  void EventTime(Clock::time_point when) override { told_ = when; }
   // Ends the file in hand, if any.
   void End();
 
  private:
   void Start(int number, const std::string& source);
   void Line(const std::string& line);
+  // The time of the call in hand: the worker's when it was told, else now.
+  Clock::time_point Told();
 
-  using Clock = std::chrono::steady_clock;
   std::ostream& err_;
   std::vector<std::string> sources_;
   int inHand_ = 0;  // the number (from 1) of the file in hand, 0 between files
   int started_ = 0;
   Clock::time_point fileStart_;
+  // Set while the calls of a file converted ahead are replayed: the time
+  // of the next call, and whether the file's times are the worker's.
+  std::optional<Clock::time_point> told_;
+  bool workerTimes_ = false;
+  Clock::time_point lastTold_;
 };
 
 }  // namespace pictaro::cli

@@ -2,6 +2,7 @@
 // How long work (the batch run, the gallery, uploads) reports progress. The
 // window forwards each call to its UI thread in order; the command line
 // prints them; tests record them. Every method has an empty default.
+#include <chrono>
 #include <string>
 
 namespace pictaro {
@@ -21,6 +22,10 @@ class TWorkObserver {
   virtual void ClearLog() {}
   virtual void OverallGauge(int /*position*/, int /*maximum*/) {}
   virtual void FileGauge(int /*position*/) {}  // 0..100
+  // When the next call happened, if it happened earlier than it is made: the
+  // calls a worker thread recorded while converting a file ahead, replayed
+  // when the run takes the file. Calls without it happen as they are made.
+  virtual void EventTime(std::chrono::steady_clock::time_point /*when*/) {}
 };
 
 }  // namespace pictaro

@@ -63,6 +63,23 @@ TEST_F(VerboseCli, ConvertTellsSettingsThenEachFilesStartStagesAndEnd) {
   }
 }
 
+// A file converted ahead on a worker thread is told when the run takes it;
+// its stages keep the worker's times, so the time from loading to saving is
+// the decoding and resampling the worker did, not the instant of telling.
+TEST_F(VerboseCli, StagesOfFilesMadeAheadKeepTheWorkersTimes) {
+  test::MakeLargePng(home / "big1.png", 6000, 4000, 1);
+  test::MakeLargePng(home / "big2.png", 6000, 4000, 2);
+  RunResult r = Pictaro({"convert", "--verbose", "--jobs", "2", "--preset", "email", "--out", home / "o",
+                         home / "big1.png", home / "big2.png"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string second = r.Err.substr(r.Err.find("[2/2] start"));
+  std::smatch loading, saving;
+  ASSERT_TRUE(std::regex_search(second, loading, std::regex(R"(\+([0-9.]+) s  Loading Image)"))) << second;
+  ASSERT_TRUE(std::regex_search(second, saving, std::regex(R"(\+([0-9.]+) s  Saving File)"))) << second;
+  EXPECT_GE(std::stod(saving[1]) - std::stod(loading[1]), 0.02) << second;
+  EXPECT_EQ(std::stod(loading[1]), 0.0) << second;  // timed from the worker's first stage
+}
+
 TEST_F(VerboseCli, GalleryTellsSettingsThenEachImage) {
   RunResult r = Pictaro({"gallery", "--verbose", "--jobs", "1", "--set", "PageStyle=modern", "--out", home / "web", a, b});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;

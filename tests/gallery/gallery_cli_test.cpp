@@ -124,6 +124,8 @@ TEST_F(GalleryCli, UsageErrors) {
   EXPECT_NE(help.Out.find("  PageStyle=1  (classic (0), modern (1))\n"), std::string::npos) << help.Out;
   EXPECT_NE(help.Out.find("  Align=1  (default (0), center (1), full-width (2))\n"), std::string::npos) << help.Out;
   EXPECT_NE(help.Out.find("  ShowPhotoData=0  (0 or 1)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  PageLink=#0000FF  (#RRGGBB)\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("  BorderColor=none  (#RRGGBB or none)\n"), std::string::npos) << help.Out;
 }
 
 TEST_F(GalleryCli, SettingsAreUsedAndStoredOnlyWithSave) {

@@ -4,6 +4,7 @@ namespace pictaro {
 
 void TRecordedEvents::ReplayTo(TWorkObserver& target) const {
   for (const Event& e : events_) {
+    target.EventTime(e.When);
     switch (e.What) {
       case Kind::StepName: target.StepName(e.Text); break;
       case Kind::Status: target.Status(e.Text); break;

@@ -1,6 +1,7 @@
 #pragma once
 // An observer that keeps the calls it receives, to be replayed later in the
 // same order: workers of a parallel run record, the run replays in list order.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@ class TRecordedEvents final : public TWorkObserver {
   void StatusLabel(const std::string& text) override { Add(Kind::StatusLabel, text); }
   void LogLine(const std::string& line) override { Add(Kind::LogLine, line); }
   void ClearLog() override { Add(Kind::ClearLog, {}); }
-  void OverallGauge(int position, int maximum) override { events_.push_back({Kind::Overall, {}, position, maximum}); }
-  void FileGauge(int position) override { events_.push_back({Kind::File, {}, position, 0}); }
+  void OverallGauge(int position, int maximum) override { Add(Kind::Overall, {}, position, maximum); }
+  void FileGauge(int position) override { Add(Kind::File, {}, position); }
 
+  // Each call again, in order, told with the time it was recorded.
   void ReplayTo(TWorkObserver& target) const;
   void Clear() { events_.clear(); }
 
@@ -28,8 +30,11 @@ class TRecordedEvents final : public TWorkObserver {
     std::string Text;
     int A = 0;
     int B = 0;
+    std::chrono::steady_clock::time_point When;
   };
-  void Add(Kind k, const std::string& text) { events_.push_back({k, text, 0, 0}); }
+  void Add(Kind k, const std::string& text, int a = 0, int b = 0) {
+    events_.push_back({k, text, a, b, std::chrono::steady_clock::now()});
+  }
   std::vector<Event> events_;
 };
 
