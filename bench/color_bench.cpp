@@ -1,5 +1,6 @@
 // Conversion of a photo's pixels from Adobe RGB to sRGB: through the
-// program's tables for matrix-shaper profiles, and through Little CMS's own
+// program's tables for matrix-shaper profiles (with the 512-bit arithmetic
+// where the processor has it, and with the 128-bit one), and through Little CMS's own
 // 8-bit transform of the same profile for comparison. The pixels (16 rows of
 // 1000, a band of rows as the JPEG reader converts them) stay in the cache,
 // so this is the arithmetic alone. Run: build/bench/color_bench
@@ -59,6 +60,15 @@ void BM_SrgbTables(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(img.Width()) * img.Height());
 }
 BENCHMARK(BM_SrgbTables);
+
+// The same tables through the 128-bit arithmetic, which processors without
+// AVX-512 use (on those, the same figure as above).
+void BM_SrgbTablesNarrow(benchmark::State& state) {
+  SetColorKernel(TColorKernel::Narrow);
+  BM_SrgbTables(state);
+  SetColorKernel(TColorKernel::Best);
+}
+BENCHMARK(BM_SrgbTablesNarrow);
 
 void BM_SrgbLittleCms(benchmark::State& state) {
   const std::vector<std::uint8_t> icc = Profile();

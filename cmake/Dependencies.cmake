@@ -17,6 +17,20 @@ pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 # HEIC/HEIF and AVIF (libheif with its AV1 and HEVC plugins), JPEG XL (libjxl).
 pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl)
+# Both are loaded with dlopen when a picture first needs them (see
+# src/imaging/formats/heif_library.h): the program is compiled against their
+# headers and looks for the shared object of the version it was built with.
+function(pictaro_soname var name dirs)
+  find_library(_lib_${name} NAMES ${name} HINTS ${dirs} REQUIRED)
+  execute_process(COMMAND objdump -p "${_lib_${name}}" OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc)
+  string(REGEX MATCH "SONAME +([^ \n]+)" _match "${_dump}")
+  if(NOT _rc EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "cannot read the SONAME of ${_lib_${name}}")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+pictaro_soname(PICTARO_LIBHEIF_SONAME heif "${HEIF_LIBRARY_DIRS}")
+pictaro_soname(PICTARO_LIBJXL_SONAME jxl "${JXL_LIBRARY_DIRS}")
 # Colour profiles: embedded ICC profiles are converted to sRGB through Little CMS.
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)

@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PICTARO_WIDE_COLOR 1
+#else
+#define PICTARO_WIDE_COLOR 0
 #endif
 
 namespace pictaro {
@@ -33,9 +40,35 @@ struct TMatrixShaper {
   // the output (the fourth lane is unused); the rounding of the index sits
   // in the rows of channel 0.
   alignas(16) std::int32_t In[3][256][4] = {};
-  std::uint8_t Out[kSteps + 1] = {};
+  // Three more entries repeat the last, so four bytes can be read at any level.
+  std::uint8_t Out[kSteps + 4] = {};
+
+  // The same conversion split apart for processors with 512-bit vectors and
+  // byte permutes: each channel's tone curve as 256 16-bit levels (1.0 =
+  // 32767) in a table of low and one of high bytes, held in registers; the
+  // matrix in 16-bit coefficients (Coef[o][c], 1.0 = 4096); the linear black
+  // plus the rounding of the final shift (BlackTerm, in the units of the
+  // sum: 1.0 = 2^27); and the sRGB curve looked up in Out.
+  alignas(64) std::uint8_t LinLow[3][256] = {};
+  alignas(64) std::uint8_t LinHigh[3][256] = {};
+  std::int16_t Coef[3][3] = {};
+  std::int16_t BlackTerm[3] = {};
+  // Out again over every index the sums can reach, so no index needs
+  // clamping: OutWide[OutWideZero + i] is Out[i] for i in 0 ... kSteps, its
+  // first or last entry beyond them.
+  std::vector<std::uint8_t> OutWide;
+  int OutWideZero = 0;
+  bool Wide = false;  // use the split tables (set once they agree with Little CMS)
 
   void Convert(std::uint8_t* p, std::size_t n) const;
+  // Fills LinLow, LinHigh, Coef, BlackTerm and OutWide from In and Out;
+  // false when the profile does not fit their ranges.
+  bool SplitTables();
+  static bool WideAvailable();
+
+ private:
+  void ConvertNarrow(std::uint8_t* p, std::size_t n) const;
+  void ConvertWide(std::uint8_t* p, std::size_t n) const;
 };
 
 // One Little CMS transform to sRGB (blue, green, red), shared by every
@@ -231,7 +264,12 @@ class TTransformCache {
         const double level = cmsEvalToneCurveFloat(encode, float(i) / TMatrixShaper::kSteps) * 255.0;
         m->Out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(level), 0l, 255l));
       }
-      if (!AgreesWith(*m, exact)) m.reset();
+      std::fill(std::begin(m->Out) + TMatrixShaper::kSteps + 1, std::end(m->Out), m->Out[TMatrixShaper::kSteps]);
+      // The split tables where the processor has the instructions for them,
+      // kept only when they meet the same bound as the folded ones.
+      m->Wide = TMatrixShaper::WideAvailable() && m->SplitTables();
+      if (m->Wide && !AgreesWith(*m, exact)) m->Wide = false;
+      if (!m->Wide && !AgreesWith(*m, exact)) m.reset();
       cmsDeleteTransform(probe);
     }
     if (one) cmsFreeToneCurve(one);
@@ -322,7 +360,234 @@ const std::vector<std::uint8_t>& StandardCmykProfile() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> gNarrowOnly{false};
+}  // namespace
+
+void SetColorKernel(TColorKernel kernel) { gNarrowOnly.store(kernel == TColorKernel::Narrow); }
+
+bool WideColorKernelInUse() { return TMatrixShaper::WideAvailable() && !gNarrowOnly.load(); }
+
 void TMatrixShaper::Convert(std::uint8_t* p, std::size_t n) const {
+  if (Wide && !gNarrowOnly.load(std::memory_order_relaxed)) {
+    ConvertWide(p, n);
+  } else {
+    ConvertNarrow(p, n);
+  }
+}
+
+// In[c][v][o] is column c of the matrix times the tone curve of channel c at
+// level v, less its value at level 0 (black is counted in the rows of
+// channel 0), in units of 2^-18. Each channel's column is its value at level
+// 255, and the curve the share of it at each level, taken on the output
+// channel where the column is largest.
+bool TMatrixShaper::SplitTables() {
+  constexpr double kUnit = double(kSteps << kFraction);  // In's 1.0
+  double black[3] = {};
+  for (int o = 0; o < 3; ++o)
+    black[o] = (In[0][0][o] - (1 << (kFraction - 1))) + In[1][0][o] + In[2][0][o];
+  for (int c = 0; c < 3; ++c) {
+    double column[3];
+    int largest = 0;
+    for (int o = 0; o < 3; ++o) {
+      column[o] = (In[c][255][o] - In[c][0][o]) / kUnit;
+      if (std::abs(column[o]) > std::abs(column[largest])) largest = o;
+      // Coefficients below 4 keep every sum of three products within 32 bits.
+      if (std::abs(column[o]) >= 3.99) return false;
+      Coef[o][c] = static_cast<std::int16_t>(std::lround(column[o] * 4096.0));
+    }
+    if (std::abs(column[largest]) < 1e-3) return false;
+    for (int v = 0; v < 256; ++v) {
+      const double share = (In[c][v][largest] - In[c][0][largest]) / kUnit / column[largest];
+      if (share < -0.001 || share > 1.001) return false;
+      const auto level = static_cast<std::uint16_t>(std::clamp(std::lround(share * 32767.0), 0l, 32767l));
+      LinLow[c][v] = static_cast<std::uint8_t>(level & 0xFF);
+      LinHigh[c][v] = static_cast<std::uint8_t>(level >> 8);
+    }
+  }
+  // Black and the rounding of the final shift by 13, in units of 2^-27.
+  for (int o = 0; o < 3; ++o) {
+    const double b = black[o] / kUnit * double(1 << 27) + double(1 << 12);
+    if (b < -32768.0 || b > 32767.0) return false;
+    BlackTerm[o] = static_cast<std::int16_t>(std::lround(b));
+  }
+  // The lowest and highest index any pixel can give.
+  std::int64_t lowest = 0, highest = kSteps;
+  for (int o = 0; o < 3; ++o) {
+    std::int64_t low = BlackTerm[o], high = BlackTerm[o];
+    for (int c = 0; c < 3; ++c) (Coef[o][c] < 0 ? low : high) += std::int64_t(Coef[o][c]) * 32767;
+    lowest = std::min(lowest, low >> 13);
+    highest = std::max(highest, high >> 13);
+  }
+  if (lowest < -4 * kSteps || highest > 5 * kSteps) return false;
+  OutWideZero = static_cast<int>(-lowest);
+  OutWide.resize(std::size_t(highest - lowest + 4));
+  for (std::size_t i = 0; i < OutWide.size(); ++i)
+    OutWide[i] = Out[std::clamp<std::int64_t>(std::int64_t(i) + lowest, 0, kSteps)];
+  return true;
+}
+
+#if PICTARO_WIDE_COLOR
+// GCC's 512-bit intrinsics start their results from a deliberately
+// undefined vector, which its own flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+bool TMatrixShaper::WideAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+namespace {
+
+#define PICTARO_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The byte positions that spread a group of 64 pixels (192 bytes of blue,
+// green, red in three registers) into one register per channel, and back.
+struct TGroupIndexes {
+  __m512i FromFirstTwo[3];  // channel c of pixel i: byte 3i + c of the first 128
+  __m512i FromThird[3];     // ... or byte 3i + c - 128 of the third register
+  __mmask64 InThird[3] = {};
+  __m512i BlueGreen[3];     // output register j: bytes from blue (0-63) and green (64-127)
+  __m512i Red[3];           // ... and from red
+  __mmask64 IsRed[3] = {};
+  // Byte 0 of each looked-up 32-bit entry, in pixel order: pixel P = 16L +
+  // 8h + 4q + r sits in entry 4L + r of the lookup of half h, quarter q
+  // (the order the 8-bit and 16-bit interleaves leave the pixels in).
+  __m512i FirstBytes;
+  __mmask64 SecondHalf = 0;
+
+  PICTARO_WIDE_TARGET TGroupIndexes() {
+    alignas(64) std::uint8_t a[64], b[64];
+    for (int c = 0; c < 3; ++c) {
+      for (int i = 0; i < 64; ++i) {
+        const int at = 3 * i + c;
+        a[i] = static_cast<std::uint8_t>(at & 127);
+        b[i] = static_cast<std::uint8_t>(at & 63);
+        if (at >= 128) InThird[c] |= __mmask64(1) << i;
+      }
+      FromFirstTwo[c] = _mm512_load_si512(a);
+      FromThird[c] = _mm512_load_si512(b);
+    }
+    for (int j = 0; j < 3; ++j) {
+      for (int q = 0; q < 64; ++q) {
+        const int pixel = (64 * j + q) / 3, channel = (64 * j + q) % 3;
+        a[q] = static_cast<std::uint8_t>(channel == 1 ? 64 + pixel : pixel);
+        b[q] = static_cast<std::uint8_t>(pixel);
+        if (channel == 2) IsRed[j] |= __mmask64(1) << q;
+      }
+      BlueGreen[j] = _mm512_load_si512(a);
+      Red[j] = _mm512_load_si512(b);
+    }
+    for (int pixel = 0; pixel < 64; ++pixel) {
+      const int lane = pixel / 16, h = pixel % 16 / 8, q = pixel % 8 / 4, r = pixel % 4;
+      a[pixel] = static_cast<std::uint8_t>(64 * q + 4 * (4 * lane + r));
+      if (h) SecondHalf |= __mmask64(1) << pixel;
+    }
+    FirstBytes = _mm512_load_si512(a);
+  }
+};
+
+// Bytes of `count` (up to 192) as three masks of 64.
+PICTARO_WIDE_TARGET inline __mmask64 PartMask(std::size_t count, int part) {
+  const std::size_t from = std::size_t(part) * 64;
+  if (count <= from) return 0;
+  return count - from >= 64 ? ~__mmask64(0) : (__mmask64(1) << (count - from)) - 1;
+}
+
+}  // namespace
+
+// 64 pixels at a time. The samples are spread to one register per channel;
+// each is looked up in its tone curve, whose 16-bit levels are held as a
+// table of low bytes and one of high bytes in four registers each (byte
+// permutes look up 128 entries at once; the top bit chooses the half); the
+// two bytes are joined to 16-bit levels, multiplied by the matrix in pairs
+// (blue with green, red with the black and rounding term), shifted to an
+// index into OutWide, looked up sixteen at a time and put back in pixel
+// order. The last group reads and writes only the pixels there are.
+PICTARO_WIDE_TARGET void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t n) const {
+  static const TGroupIndexes ix;
+  __m512i low[3][2], high[3][2], lowTop[3][2], highTop[3][2];
+  for (int c = 0; c < 3; ++c)
+    for (int t = 0; t < 2; ++t) {
+      low[c][t] = _mm512_load_si512(LinLow[c] + 64 * t);
+      lowTop[c][t] = _mm512_load_si512(LinLow[c] + 128 + 64 * t);
+      high[c][t] = _mm512_load_si512(LinHigh[c] + 64 * t);
+      highTop[c][t] = _mm512_load_si512(LinHigh[c] + 128 + 64 * t);
+    }
+  __m512i blueGreen[3], redTerm[3];
+  for (int o = 0; o < 3; ++o) {
+    blueGreen[o] = _mm512_set1_epi32(int(std::uint32_t(std::uint16_t(Coef[o][0])) |
+                                         std::uint32_t(std::uint16_t(Coef[o][1])) << 16));
+    redTerm[o] = _mm512_set1_epi32(int(std::uint32_t(std::uint16_t(Coef[o][2])) |
+                                       std::uint32_t(std::uint16_t(BlackTerm[o])) << 16));
+  }
+  const __m512i one = _mm512_set1_epi16(1);
+  const auto* out = reinterpret_cast<const int*>(OutWide.data() + OutWideZero);
+  while (n > 0) {
+    const std::size_t count = std::min<std::size_t>(n, 64), bytes = 3 * count;
+    // Whole groups move with plain loads and stores: a masked store that
+    // covers the start of the next group would hold up its loads.
+    const bool whole = count == 64;
+    __m512i in[3];
+    for (int k = 0; k < 3; ++k)
+      in[k] = whole ? _mm512_loadu_si512(p + 64 * k) : _mm512_maskz_loadu_epi8(PartMask(bytes, k), p + 64 * k);
+    __m512i words[3][2];
+    for (int c = 0; c < 3; ++c) {
+      const __m512i v = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(in[0], ix.FromFirstTwo[c], in[1]),
+                                                     ix.InThird[c], ix.FromThird[c], in[2]);
+      const __mmask64 upper = _mm512_movepi8_mask(v);
+      const __m512i lo = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(low[c][0], v, low[c][1]),
+                                                _mm512_permutex2var_epi8(lowTop[c][0], v, lowTop[c][1]));
+      const __m512i hi = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(high[c][0], v, high[c][1]),
+                                                _mm512_permutex2var_epi8(highTop[c][0], v, highTop[c][1]));
+      words[c][0] = _mm512_unpacklo_epi8(lo, hi);
+      words[c][1] = _mm512_unpackhi_epi8(lo, hi);
+    }
+    __m512i bg[2][2], r1[2][2];
+    for (int h = 0; h < 2; ++h) {
+      bg[h][0] = _mm512_unpacklo_epi16(words[0][h], words[1][h]);
+      bg[h][1] = _mm512_unpackhi_epi16(words[0][h], words[1][h]);
+      r1[h][0] = _mm512_unpacklo_epi16(words[2][h], one);
+      r1[h][1] = _mm512_unpackhi_epi16(words[2][h], one);
+    }
+    __m512i result[3];
+    for (int o = 0; o < 3; ++o) {
+      __m512i found[2][2];
+      for (int h = 0; h < 2; ++h)
+        for (int q = 0; q < 2; ++q) {
+          const __m512i sum =
+              _mm512_add_epi32(_mm512_madd_epi16(bg[h][q], blueGreen[o]), _mm512_madd_epi16(r1[h][q], redTerm[o]));
+          found[h][q] = _mm512_i32gather_epi32(_mm512_srai_epi32(sum, 13), out, 1);
+        }
+      result[o] = _mm512_mask_blend_epi8(ix.SecondHalf,
+                                         _mm512_permutex2var_epi8(found[0][0], ix.FirstBytes, found[0][1]),
+                                         _mm512_permutex2var_epi8(found[1][0], ix.FirstBytes, found[1][1]));
+    }
+    for (int j = 0; j < 3; ++j) {
+      const __m512i bytesOut = _mm512_mask_permutexvar_epi8(
+          _mm512_permutex2var_epi8(result[0], ix.BlueGreen[j], result[1]), ix.IsRed[j], ix.Red[j], result[2]);
+      if (whole) {
+        _mm512_storeu_si512(p + 64 * j, bytesOut);
+      } else {
+        _mm512_mask_storeu_epi8(p + 64 * j, PartMask(bytes, j), bytesOut);
+      }
+    }
+    p += bytes;
+    n -= count;
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#else
+bool TMatrixShaper::WideAvailable() { return false; }
+void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t n) const { ConvertNarrow(p, n); }
+#endif
+
+void TMatrixShaper::ConvertNarrow(std::uint8_t* p, std::size_t n) const {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();

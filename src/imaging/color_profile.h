@@ -64,6 +64,14 @@ class TRowsToSrgb {
   std::shared_ptr<const struct TCachedTransform> transform_;
 };
 
+// The arithmetic behind matrix-shaper conversions: 512-bit vectors where the
+// processor has them (AVX-512 with byte permutes), else 128-bit ones. The
+// two agree within one level; tests choose each in turn to check both.
+enum class TColorKernel { Best, Narrow };
+void SetColorKernel(TColorKernel kernel);
+// True when conversions use the 512-bit arithmetic now.
+bool WideColorKernelInUse();
+
 // Applies a ColorProfile mode to a loaded picture: under cpmConvertToSrgb the
 // pixels are converted and the profile dropped, under cpmIgnore the profile
 // is dropped, under cpmKeep it stays for the writer. A profile that does not

@@ -65,5 +65,23 @@ TEST(DesktopEntry, OffersThePictureTypesTheEngineReads) {
   EXPECT_EQ(r.Out + r.Err, "");  // not even a hint
 }
 
+// The commands start without Qt: `pictaro` needs none of its libraries, and
+// the window is the program pictaro-window beside it, which it starts in its
+// place (the window tests start `pictaro` with files and see the window).
+TEST(OpensWindow, CommandsLoadNoQtAndTheWindowIsItsOwnProgram) {
+  if (!test::HaveTool("/usr/bin/readelf")) GTEST_SKIP() << "readelf not installed";
+  const test::RunResult needed = test::RunProgram({"/usr/bin/readelf", "-d", test::PictaroBinary()});
+  ASSERT_EQ(needed.ExitCode, 0) << needed.Err;
+  EXPECT_NE(needed.Out.find("libjpeg"), std::string::npos);
+  EXPECT_EQ(needed.Out.find("libQt6"), std::string::npos) << needed.Out;
+  const std::string window = std::filesystem::path(test::PictaroBinary()).parent_path() / "pictaro-window";
+  const bool hasWindow = std::filesystem::exists(window);
+  EXPECT_EQ(test::RunProgram({test::PictaroBinary(), "--has-window"}).ExitCode, hasWindow ? 0 : 1);
+  if (hasWindow) {
+    const test::RunResult windowNeeds = test::RunProgram({"/usr/bin/readelf", "-d", window});
+    EXPECT_NE(windowNeeds.Out.find("libQt6Widgets"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace pictaro

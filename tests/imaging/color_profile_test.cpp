@@ -270,8 +270,11 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
   std::vector<int> levels;
   for (int v = 0; v < 256; v += 3) levels.push_back(v);
   const int n = int(levels.size());
+  for (const TColorKernel kernel : {TColorKernel::Best, TColorKernel::Narrow})
   for (const auto& icc : profiles) {
+    SCOPED_TRACE(kernel == TColorKernel::Best ? "best kernel" : "narrow kernel");
     SCOPED_TRACE(icc.size());
+    SetColorKernel(kernel);
     TWorkBitmap image;
     image.Allocate(n * n + 1, n, pf24Bit);  // an odd width: the last pixel of a row on its own
     for (int y = 0; y < n; ++y)
@@ -308,8 +311,53 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
     cmsDeleteTransform(exact);
     cmsCloseProfile(srgb);
     cmsCloseProfile(in);
+    SetColorKernel(TColorKernel::Best);
     EXPECT_LE(worst, 1);
     EXPECT_LT(double(offByOne) / double(total), 0.02);
+  }
+}
+
+// Where the processor has 512-bit vectors, rows go through them 64 pixels at
+// a time, the last group partly: rows of every length around those groups
+// come out as the 128-bit arithmetic makes them, within one level, and the
+// rows before and after the converted one stay untouched.
+TEST(ColorProfile, WideAndNarrowKernelsAgree) {
+  if (!WideColorKernelInUse()) GTEST_SKIP() << "no 512-bit colour arithmetic on this processor";
+  const cmsCIExyYTRIPLE wide{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+  const std::vector<std::uint8_t> profiles[] = {DisplayP3(), MatrixShaper(wide, 1.8, 2.2, 2.6)};
+  std::mt19937 random(7);
+  for (const auto& icc : profiles) {
+    const TRowsToSrgb convert(icc);
+    ASSERT_TRUE(convert.Tabulated());
+    for (int width : {1, 2, 21, 22, 42, 63, 64, 65, 127, 128, 129, 1000}) {
+      SCOPED_TRACE(width);
+      TWorkBitmap source;
+      source.Allocate(width, 3, pf24Bit);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x)
+          source.SetPixel(x, y, MakeRGB(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())));
+      auto run = [&](TColorKernel kernel) {
+        TWorkBitmap image = source;
+        SetColorKernel(kernel);
+        convert.Rows(image, 1, 1);
+        SetColorKernel(TColorKernel::Best);
+        return image;
+      };
+      const TWorkBitmap wideResult = run(TColorKernel::Best), narrowResult = run(TColorKernel::Narrow);
+      int worst = 0, changed = 0;
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x) {
+          const TRGB a = wideResult.PixelAt(x, y), b = narrowResult.PixelAt(x, y), s0 = source.PixelAt(x, y);
+          if (y != 1) {
+            ASSERT_TRUE(a.r == s0.r && a.g == s0.g && a.b == s0.b) << "row " << y << " written at pixel " << x;
+            continue;
+          }
+          worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+          changed += a.r != s0.r || a.g != s0.g || a.b != s0.b;
+        }
+      EXPECT_LE(worst, 1);
+      EXPECT_GT(changed, 0) << "the profile must change these pixels";
+    }
   }
 }
 

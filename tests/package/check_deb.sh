@@ -18,7 +18,9 @@ done
 for optional in applications/kestrelle-pictaro.desktop; do
   grep -q "$optional" "$work/files" || echo "note: the package has no $optional yet"
 done
-dpkg-deb -f "$deb" Depends | grep -q "libjpeg" || { echo "Depends lacks libjpeg: $(dpkg-deb -f "$deb" Depends)"; status=1; }
+for library in libjpeg libheif libjxl; do
+  dpkg-deb -f "$deb" Depends | grep -q "$library" || { echo "Depends lacks $library: $(dpkg-deb -f "$deb" Depends)"; status=1; }
+done
 dpkg -x "$deb" "$work/root"
 "$work/root/usr/bin/pictaro" --version | grep -q "Kestrelle Pictaro" || { echo "the installed program does not run"; status=1; }
 man -l "$work/root/usr/share/man/man1/pictaro.1" >/dev/null 2>&1 || echo "note: man could not render the page"

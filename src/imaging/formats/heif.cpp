@@ -11,6 +11,7 @@
 #include "imaging/canvas.h"
 #include "imaging/exif.h"
 #include "imaging/metadata.h"
+#include "imaging/formats/heif_library.h"
 
 namespace pictaro {
 namespace {
@@ -42,15 +43,19 @@ using THandle = std::unique_ptr<heif_image_handle, THandleFree>;
 using TImage = std::unique_ptr<heif_image, TImageFree>;
 using TEncoder = std::unique_ptr<heif_encoder, TEncoderFree>;
 
-// libheif loads its codec plugins once per process; the reference it keeps
-// is never given back, which is what a process-long cache wants.
-void InitLibheif() {
+// libheif is loaded on first use and loads its codec plugins once per
+// process; the reference it keeps is never given back, which is what a
+// process-long cache wants. False when the library cannot be loaded.
+bool InitLibheif() {
   static const bool done = [] {
+    if (!HeifLibrary().Error.empty()) return false;
     heif_init(nullptr);
     return true;
   }();
-  (void)done;
+  return done;
 }
+
+std::string Unavailable() { return "HEIF and AVIF support is not available: " + HeifLibrary().Error; }
 
 std::string Reason(const heif_error& e, const std::string& what) {
   std::string reason = what;
@@ -146,7 +151,7 @@ heif_error WriteToVector(heif_context*, const void* data, size_t size, void* use
 std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                      TDecodeTarget& out) {
   if (file.size() < 12 || std::memcmp(file.data() + 4, "ftyp", 4) != 0) return "not a HEIF or AVIF file";
-  InitLibheif();
+  if (!InitLibheif()) return Unavailable();
   TContext context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
   // One decoding thread: the batch run already keeps every core busy with
@@ -199,8 +204,7 @@ std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, 
 }
 
 bool CanWriteAvif() {
-  InitLibheif();
-  return heif_have_encoder_for_format(heif_compression_AV1) != 0;
+  return InitLibheif() && heif_have_encoder_for_format(heif_compression_AV1) != 0;
 }
 
 namespace {
@@ -211,7 +215,7 @@ std::string WriteHeifImage(heif_compression_format compression, const char* name
   const int w = image.Width(), h = image.Height();
   if (w <= 0 || h <= 0) return "nothing to write";
   if (w > 65535 || h > 65535) return std::string("image too large for ") + name + " (65535 pixels at most)";
-  InitLibheif();
+  if (!InitLibheif()) return Unavailable();
   TContext context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
   heif_encoder* rawEncoder = nullptr;

@@ -10,6 +10,7 @@
 
 #include "imaging/exif.h"
 #include "imaging/metadata.h"
+#include "imaging/formats/jxl_library.h"
 
 namespace pictaro {
 namespace {
@@ -54,6 +55,7 @@ void FinishBox(JxlDecoder* dec, TBox& box) {
 
 std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                     TDecodeTarget& out) {
+  if (!JxlLibrary().Error.empty()) return "JPEG XL support is not available: " + JxlLibrary().Error;
   const JxlSignature signature = JxlSignatureCheck(file.data(), file.size());
   if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER) return "not a JPEG XL file";
   std::unique_ptr<JxlDecoder, TDecoderFree> holder(JxlDecoderCreate(nullptr));
