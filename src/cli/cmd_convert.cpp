@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/limits_option.h"
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
 #include "core/batch/batch_run.h"
@@ -48,6 +49,9 @@ Options:
   --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
                      (as --set ImgFilter=0, 1 or 2, for this run only;
                      without it the preset's own filter, Bell by default)
+  --max-pixels N     refuse pictures of more than N pixels: a count, or
+                     megapixels as 50M (default 268435456, 2^28); such a
+                     file fails (--json code "TooLarge")
   --dry-run          print each source -> target and what would happen
   --save             also store the changed preset (--set) in the settings
   --quiet            print nothing but failures
@@ -128,9 +132,18 @@ int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
   ParsedArgs a = ParseArgs(args,
-                           {{"preset", 0, true}, {"set", 0, true}, {"out", 'o', true}, {"recurse", 'r', false},
-                            {"jobs", 'j', true}, {"memory", 0, true}, {"dry-run", 'n', false}, {"save", 0, false},
-                            {"quiet", 'q', false}, {"json", 0, false}, {"fast", 0, false},
+                           {{"preset", 0, true},
+                            {"set", 0, true},
+                            {"out", 'o', true},
+                            {"recurse", 'r', false},
+                            {"jobs", 'j', true},
+                            {"memory", 0, true},
+                            {"dry-run", 'n', false},
+                            {"save", 0, false},
+                            {"quiet", 'q', false},
+                            {"json", 0, false},
+                            {"fast", 0, false},
+                            MaxPixelsOptionSpec(),
                             {"filter", 0, true}},
                            &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
@@ -141,6 +154,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ApplyMaxPixelsOption(a, ctx, "convert", &options.Limits); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   std::optional<int> filter;
@@ -180,9 +194,10 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   printer.Finish();
   if (a.Has("json"))
     for (const auto& f : result.Files)
-      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
-              << ",\"result\":\"" << OutcomeName(f.What) << "\""
-              << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
+      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target) << ",\"result\":\""
+              << OutcomeName(f.What) << "\"" << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error))
+              << (f.What == TFileOutcome::Failed ? ",\"code\":\"" + std::string(ReadErrorName(f.Code)) + "\"" : "")
+              << "}\n";
   if (result.End == TBatchEnd::FolderFailed) {
     ctx.Err << "pictaro convert: cannot create the output folder " << result.Reason << "\n";
     return kExitFailed;

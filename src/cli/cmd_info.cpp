@@ -5,6 +5,7 @@
 #include "base/file_error.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/limits_option.h"
 #include "imaging/image_component.h"
 
 namespace pictaro::cli {
@@ -18,6 +19,11 @@ files are separated by a blank line. The pixels are not decoded, so a huge
 picture is told as fast as a small one, and damage in the pixel data goes
 unnoticed. A file whose headers cannot be read is named on stderr with the
 reason (exit status 1).
+
+Options:
+  --max-pixels N   refuse pictures of more than N pixels: a count, or
+                   megapixels as 50M (default 268435456, 2^28)
+  -h, --help       show this help
 
 Example:
   pictaro info holiday.jpg scan.tif
@@ -115,18 +121,21 @@ void Print(std::ostream& out, const std::string& path, const TFormatParams& p) {
 
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {}, &error);
+  ParsedArgs a = ParseArgs(args, {MaxPixelsOptionSpec()}, &error);
   if (!error.empty()) return UsageError(ctx, "info", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;
     return kExitOk;
   }
+  TLimits limits;
+  if (int rc = ApplyMaxPixelsOption(a, ctx, "info", &limits); rc != kExitOk) return rc;
   if (a.Positional().empty()) return UsageError(ctx, "info", "give at least one file");
   int status = kExitOk;
   bool first = true;
   for (const std::string& path : a.Positional()) {
     // A fresh component per file: each file shows only what its own reader set.
     TImageComponent c;
+    c.IO().Limits = limits;
     try {
       c.ProbeFile(path);
     } catch (const FileError& e) {

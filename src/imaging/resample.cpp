@@ -110,7 +110,7 @@ std::string Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int ne
   if (image.Empty() || image.Width() < 1 || image.Height() < 1) return {};
   if (newWidth < 0 && newHeight < 0) return {};
   const TSize size = ResolveSize(image.Width(), image.Height(), newWidth, newHeight);
-  if (std::string error = CheckImageSize(size.Width, size.Height, limits); !error.empty()) return error;
+  if (TCodecStatus st = CheckImageSize(size.Width, size.Height, limits); st.Failed()) return st.Detail;
   const int dw = static_cast<int>(size.Width), dh = static_cast<int>(size.Height);
 
   TWorkBitmap result;

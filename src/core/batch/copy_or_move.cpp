@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/file_checks.h"
 #include "base/file_error.h"
 #include "core/util/name_checks.h"
 #include "core/util/same_file.h"
@@ -14,14 +15,9 @@
 namespace pictaro {
 namespace {
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
   TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
-  if (Exists(job.Target) && outOverwrite != 1) return out;
+  if (PathExists(job.Target) && outOverwrite != 1) return out;
   const std::string line = "Copying " + job.Name + " to " + job.Target;
   try {
     // The old target stays until the copy is complete and renamed over it.
@@ -32,6 +28,7 @@ TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
     events.LogLine(line + " Failed");
     out.What = TFileOutcome::Failed;
     out.Error = e.what();
+    out.Code = TReadError::FileSystem;
   }
   return out;
 }
@@ -46,7 +43,7 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
   } else if (outOverwrite == 1) {
     // One rename replaces the target; it is never deleted first, so a
     // missing source cannot cost the earlier output.
-    if (!Exists(job.Source)) err = ENOENT;
+    if (!PathExists(job.Source)) err = ENOENT;
     else err = std::rename(job.Source.c_str(), job.Target.c_str()) == 0 ? 0 : errno;
   } else {
     // Without overwriting, the file moves to its new name only when that
@@ -61,6 +58,7 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
     events.LogLine(line + " Failed");
     out.What = TFileOutcome::Failed;
     out.Error = job.Source + ": " + std::strerror(err);
+    out.Code = TReadError::FileSystem;
   }
   return out;
 }
