@@ -9,6 +9,7 @@
 #include "cli/interrupt.h"
 #include "cli/commands.h"
 #include "cli/console_prompter.h"
+#include "core/gallery/gallery_manifest.h"
 #include "core/publish/binary_extensions.h"
 #include "core/publish/profile.h"
 #include "core/publish/remote_path.h"
@@ -30,7 +31,8 @@ extensions to send in binary mode, text ones too. SFTP has no ASCII mode:
 text files go unchanged there. A folder argument adds the files directly
 inside it, sorted by name; with --recurse, the whole tree below it, each
 file into the same subfolder below the remote folder (remote folders are
-created as needed; existing ones are fine).
+created as needed; existing ones are fine). A gallery's record of its
+sources (".pictaro-gallery") is left out.
 
 After each upload the remote file takes the local file's modification time
 where the server allows it (FTP MFMT, SFTP). --skip-unchanged then leaves
@@ -126,7 +128,9 @@ std::vector<std::string> CollectFiles(const std::vector<std::string>& args, bool
         fs::recursive_directory_iterator it(a, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
           std::error_code kind;
-          if (it->is_regular_file(kind)) inside.push_back(it->path().string());
+          // A gallery's manifest holds local paths and stays at home.
+          if (it->is_regular_file(kind) && it->path().filename() != kGalleryManifest)
+            inside.push_back(it->path().string());
         }
         if (ec) {
           ctx.Err << "pictaro upload: " << a << ": " << ec.message() << "\n";

@@ -25,6 +25,9 @@ TConfirmPage::TConfirmPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(memoConfirm, 1);
   layout->addLayout(buttons);
+  connect(btnPreviewFirst, &QPushButton::clicked, this, &TConfirmPage::PreviewFirstClicked);
 }
+
+void TConfirmPage::ShowSummary(const QString& text) { memoConfirm->setPlainText(text); }
 
 }  // namespace pictaro::gui

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QString;
 class QPushButton;
 
 namespace pictaro::gui {
@@ -13,6 +14,12 @@ class TConfirmPage final : public QWidget {
 
  public:
   explicit TConfirmPage(QWidget* parent = nullptr);
+  void ShowSummary(const QString& text);
+
+ signals:
+  void PreviewFirstClicked();
+
+ private:
   QPlainTextEdit* memoConfirm;
   QPushButton* btnPreviewFirst;
 };

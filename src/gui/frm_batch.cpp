@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -12,10 +11,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -48,17 +45,14 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
-const char* const kEditHintTail =
-    "\r\n\r\nThe settings you choose during this will be the defaults for the next time you use the regular button.";
-
 }  // namespace
 
 TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Presets(SettingsFile("KSPictaro.ini")),
-      FormInfoPath(SettingsFile("forminfo.ini")),
-      BatchRunner(BatchRun) {
+      model_(SettingsFile("KSPictaro.ini")),
+      formInfoPath_(SettingsFile("forminfo.ini")),
+      batchRunner_(BatchRun) {
   setObjectName(QStringLiteral("frmBatch"));
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramIcon());
   if (!services.prompter) ownPrompter_ = std::make_unique<TQtPrompter>(this);
@@ -68,7 +62,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   dialogs_ = services.dialogs ? services.dialogs : ownDialogs_.get();
   opener_ = services.opener ? services.opener : ownOpener_.get();
   worker_ = new TBatchWorker(*prompter_, this);
-  BatchOptions.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  batchOptions_.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   BuildWindow();
   ConnectControls();
@@ -79,16 +73,12 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   setWindowTitle(QStringLiteral("Kestrelle Pictaro - Version 3.5"));
   setMinimumSize(550, 490);
   resize(640, 490);
-  Presets.ActiveSlot = psNone;
-  Presets.LoadLastDir();
-  Presets.LoadAllSettings();
-  if (!RestoreWindowPosition(this, FormInfoPath, "frmBatch")) CenterWindow(this);
-  pnlRename->cboRenameFileCase->setCurrentIndex(0);
-  pnlSize->cboFilter->setCurrentIndex(3);
-  pnlSize->cboOutputFormat->setCurrentIndex(ifSame);
-  pnlSize->spinWidth->setValue(640);
-  pnlSize->spinHeight->setValue(480);
-  CurrentStep = 1;
+  TPresets& presets = model_.Presets();
+  presets.ActiveSlot = psNone;
+  presets.LoadLastDir();
+  presets.LoadAllSettings();
+  if (!RestoreWindowPosition(this, formInfoPath_, "frmBatch")) CenterWindow(this);
+  cboOutputFormatChange();
   ShowStep();
   SetHints();
   setAcceptDrops(true);
@@ -98,20 +88,18 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
 TfrmBatch::~TfrmBatch() {
   qApp->removeEventFilter(this);
   delete finderDialog_.data();
-  CancelRequested = true;
+  cancelRequested_ = true;
   worker_->Shutdown();
 }
 
 bool TfrmBatch::RunInProgress() const { return worker_->Running(); }
 
-TImgSettings* TfrmBatch::Active() {
-  return Presets.ActiveSlot >= psWebsite && Presets.ActiveSlot <= psCustom ? &Presets.ActiveSettings() : nullptr;
-}
+QWidget& TfrmBatch::SelectedImageHost() const { return pnlSelectFiles->SelectedImageHost(); }
 
 void TfrmBatch::BuildWindow() {
   BuildStepHost();
   pnlSelectFiles = new TSelectFilesPage(this);
-  lvFiles = pnlSelectFiles->lvFiles;
+  lvFiles = &pnlSelectFiles->FileList();
   pnlSize = new TSizePage(this);
   pnlRename = new TRenamePage(this);
   pnlConfirm = new TConfirmPage(this);
@@ -207,19 +195,7 @@ void TfrmBatch::BuildBottomHost() {
 }
 
 void TfrmBatch::SetHints() {
-  pnlSelectFiles->btnCustomWebsite->setToolTip(QLines(std::string("Edit Settings for \"My Website\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomAuction->setToolTip(QLines(std::string("Edit Settings for \"Auction Site\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomEmail->setToolTip(QLines(std::string("Edit Settings for \"Sending In Email\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomCD->setToolTip(QLines(std::string("Edit Settings for \"Sending on CD\".") + kEditHintTail));
-  pnlSelectFiles->btnCustomNormal->setToolTip(QStringLiteral("Edit Settings for \"Custom Settings\"."));
-  pnlSelectFiles->btnThumbnail->setToolTip(
-      tr("Start the HTML Thumbnail Wizard. Use this to automatically thumbnail the images and create an HTML page or "
-         "multiple pages for the images."));
   btnRestoreDefaults->setToolTip(QStringLiteral("Restore all of the presets except \"My Own Settings\" to their defaults"));
-  pnlSelectFiles->btnFilesAdd->setToolTip(tr("Add selected image file(s) from one or more folders."));
-  pnlSelectFiles->btnAddFolder->setToolTip(tr("Add all the image files from a folder, and if desired, its sub-folders"));
-  pnlSelectFiles->btnFilesRemove->setToolTip(tr("Remove Selected File(s)."));
-  lvFiles->setToolTip(tr("Use the ALT+Arrow Keys to move a file Up or Down in the list"));
 }
 
 void TfrmBatch::showEvent(QShowEvent* event) {
@@ -236,16 +212,17 @@ void TfrmBatch::FormShow() {
   QTimer::singleShot(0, this, [this] { ShowSettingsWarnings(*prompter_); });
   // The add-images dialog opens in LastDir; a folder that has gone is read
   // again from the settings file, and failing that the pictures folder.
-  if (IsFolder(Presets.LastDir)) return;
-  Presets.LastDir = IniReadString(Presets.IniPath, "General", "LastDir", Presets.LastDir);
-  if (!IsFolder(Presets.LastDir)) Presets.LastDir = UserPicturesFolder();
+  TPresets& presets = model_.Presets();
+  if (IsFolder(presets.LastDir)) return;
+  presets.LastDir = IniReadString(presets.IniPath, "General", "LastDir", presets.LastDir);
+  if (!IsFolder(presets.LastDir)) presets.LastDir = UserPicturesFolder();
 }
 
 void TfrmBatch::closeEvent(QCloseEvent* event) {
   if (RunInProgress()) {
     // A run must not lose its window under it: stop it after the file in
     // work and close when it has ended.
-    CancelRequested = true;
+    cancelRequested_ = true;
     closeAfterRun_ = true;
     event->ignore();
     return;
@@ -256,14 +233,14 @@ void TfrmBatch::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmBatch::FormCloseQuery() {
-  if (CurrentStep == 2) SaveSizePage();
-  else if (CurrentStep == 3) SaveRenamePage();
+  SaveShownPage();
   // Failures to write at shut-down are not reported: the program still ends.
-  Presets.SaveLastDir();
-  Presets.SaveAllSettings();
+  TPresets& presets = model_.Presets();
+  presets.SaveLastDir();
+  presets.SaveAllSettings();
   // The command line takes the preset chosen last in the window as its default.
-  if (Active()) IniWriteInteger(Presets.IniPath, "General", "LastPreset", Presets.ActiveSlot);
-  SaveWindowPosition(this, FormInfoPath, "frmBatch");
+  if (model_.Active()) IniWriteInteger(presets.IniPath, "General", "LastPreset", presets.ActiveSlot);
+  SaveWindowPosition(this, formInfoPath_, "frmBatch");
 }
 
 void TfrmBatch::imgHelpClick() { OpenDocument(DataFile("help/index.html"), *opener_, *prompter_); }

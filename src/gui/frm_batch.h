@@ -1,22 +1,25 @@
 #pragma once
-// The main window: the five-step conversion wizard and the owner of the
-// presets, the file list and the results of the last run.
+// The main window: the five-step conversion wizard. The wizard's state and
+// rules live in its model (TBatchWizardModel); the window shows the model on
+// its pages and reports the user's actions, the file list and the run to it.
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <array>
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/batch/batch_run.h"
+#include "core/batch/batch_wizard_model.h"
 #include "core/settings/presets.h"
 #include "gui/batch_worker.h"
 #include "gui/open_with_list.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace pictaro {
@@ -51,38 +54,35 @@ class TfrmBatch final : public QWidget {
   explicit TfrmBatch(const TWindowServices& services = {}, QWidget* parent = nullptr);
   ~TfrmBatch() override;
 
-  // ---- state ----
-  TPresets Presets;  // the five records, ActiveSlot, LastDir and the settings file
-  std::string FormInfoPath;
-  int CurrentStep = 1;
-  std::array<std::string, 5> PresetHints;
-  std::atomic<bool> CancelRequested{false};
-  QString SelectedImagePath;
-  std::vector<std::string> ProducedFiles;
-  int FilesAddedCount = 0;
-  // The run the processing page starts (tests wrap it to observe the run).
-  TBatchRunner BatchRunner;
-  TBatchOptions BatchOptions;
-
-  int ActiveSlot() const { return Presets.ActiveSlot; }
+  // The wizard's state: the presets (the five records, the active slot,
+  // LastDir and the settings file), the step, what is usable and why.
+  TBatchWizardModel& Model() { return model_; }
+  const TBatchWizardModel& Model() const { return model_; }
+  int ActiveSlot() const { return model_.ActiveSlot(); }
+  // The list of files to convert.
+  TFileListView& FileList() const { return *lvFiles; }
   // Where the window's questions and messages go (the windows it opens use it too).
   Prompter& UserPrompter() const { return *prompter_; }
+  // The content of step 1's "Selected Image Rotation" tab.
+  QWidget& SelectedImageHost() const;
+  // The log of the processing page (the image windows write theirs into it too).
+  QPlainTextEdit& RunLog() const;
   bool RunInProgress() const;
   bool FolderSearchInProgress() const { return !finderDialog_.isNull(); }
+  bool CancelRequested() const { return cancelRequested_; }
+  // The files the last run produced.
+  const std::vector<std::string>& ProducedFiles() const { return producedFiles_; }
+  // The path of the single selected entry; empty otherwise.
+  const QString& SelectedImagePath() const { return selectedImagePath_; }
+  // Pictures the last folder search (or drop, or add) listed.
+  int FilesAddedCount() const { return filesAddedCount_; }
+  // The run the processing page starts (tests wrap it to observe the run).
+  void SetBatchRunner(TBatchRunner runner) { batchRunner_ = std::move(runner); }
+  TBatchOptions& BatchOptions() { return batchOptions_; }
 
   // ---- operations ----
-  void ShowStep();
+  // A preset's run (step 4) or edit (step 2) button.
   void SelectPreset(int slot, int step);
-  bool AskBatchName();
-  void UpdatePresetButtons();
-  void BuildPresetHints();
-  void LoadSizePage();
-  void SaveSizePage();
-  void LoadRenamePage();
-  void SaveRenamePage();
-  void UpdateRenameControls();
-  void UpdateSizeControls();
-  void UpdateColorDepthControls();
   // Lists a picture unless it is no image file of ours, not a regular
   // file, or listed already.
   void AddFile(const std::string& path);
@@ -92,28 +92,6 @@ class TfrmBatch final : public QWidget {
   // other as "Add Folder" does for a folder without its subfolders. During
   // a run they wait until it has ended.
   void OpenPaths(const std::vector<std::string>& paths);
-  void UpdateSelectionControls();
-  void MoveEntryUp();
-  void MoveEntryDown();
-
-  // ---- controls ----
-  QWidget* pnlStepHost;
-  QLabel* lblStepName;
-  QLabel* imgHelp;
-  QLabel* lblHelp;
-  QWidget* pnlBottomHost;
-  QPushButton* btnRestoreDefaults;
-  QPushButton* btnBack;
-  QPushButton* btnNext;
-  QPushButton* btnFinish;
-  QPushButton* btnCancel;
-  QPushButton* btnChangeSettings;
-  TSelectFilesPage* pnlSelectFiles;
-  TSizePage* pnlSize;
-  TRenamePage* pnlRename;
-  TConfirmPage* pnlConfirm;
-  TProcessPage* pnlProcess;
-  TFileListView* lvFiles;
 
  public slots:
   void btnNextClick();
@@ -173,6 +151,24 @@ class TfrmBatch final : public QWidget {
   void SetHints();
   void FormShow();
   void FormCloseQuery();
+  // Shows the model's step: its page, loaded from the active preset, and
+  // the controls as the model has them.
+  void ShowStep();
+  // Copies the model's button states to the bottom row and the processing page.
+  void ShowButtons();
+  void ShowPresetHints();
+  void UpdatePresetButtons();
+  bool AskBatchName();
+  void LoadSizePage();
+  void SaveSizePage();
+  void LoadRenamePage();
+  void SaveRenamePage();
+  // Stores the page on show (2 or 3) into the active preset.
+  void SaveShownPage();
+  void UpdateRenameControls();
+  void UpdateSelectionControls();
+  void MoveEntryUp();
+  void MoveEntryDown();
   void AfterListChange();
   void StartRun();
   void RunFinished(const TBatchResult& result);
@@ -180,7 +176,15 @@ class TfrmBatch final : public QWidget {
   void StartFolderSearch(const std::string& folder, bool recurse);
   void SearchNextFolder();
   void OpenWithProgram(std::size_t index);
-  TImgSettings* Active();
+
+  TBatchWizardModel model_;
+  std::string formInfoPath_;
+  std::atomic<bool> cancelRequested_{false};
+  QString selectedImagePath_;
+  std::vector<std::string> producedFiles_;
+  int filesAddedCount_ = 0;
+  TBatchRunner batchRunner_;
+  TBatchOptions batchOptions_;
 
   std::unique_ptr<Prompter> ownPrompter_;
   std::unique_ptr<TDialogs> ownDialogs_;
@@ -195,6 +199,25 @@ class TfrmBatch final : public QWidget {
   bool closeAfterRun_ = false;
   std::deque<std::string> pendingFolders_;  // handed folders not yet searched
   std::vector<std::string> heldPaths_;      // handed during a run
+
+  // ---- controls ----
+  QWidget* pnlStepHost;
+  QLabel* lblStepName;
+  QLabel* imgHelp;
+  QLabel* lblHelp;
+  QWidget* pnlBottomHost;
+  QPushButton* btnRestoreDefaults;
+  QPushButton* btnBack;
+  QPushButton* btnNext;
+  QPushButton* btnFinish;
+  QPushButton* btnCancel;
+  QPushButton* btnChangeSettings;
+  TSelectFilesPage* pnlSelectFiles;
+  TSizePage* pnlSize;
+  TRenamePage* pnlRename;
+  TConfirmPage* pnlConfirm;
+  TProcessPage* pnlProcess;
+  TFileListView* lvFiles;
 };
 
 }  // namespace pictaro::gui

@@ -1,11 +1,9 @@
 // The main window's file list: adding (dialog, folder search, drop),
 // removing, moving, the selection and the context menu with "Open With".
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QToolButton>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -61,9 +59,8 @@ void TfrmBatch::AddFiles(const std::vector<std::string>& paths) {
         !batchIds.insert({st.st_dev, st.st_ino}).second)
       continue;
     entries.push_back({ExtractFilePath(path), ExtractFileName(path), st.st_dev, st.st_ino});
-    ++FilesAddedCount;
-    if (pnlRename->txtRenameDestFolder->text().isEmpty())
-      pnlRename->txtRenameDestFolder->setText(QPath(WithoutTrailingSlash(ExtractFilePath(path))));
+    ++filesAddedCount_;
+    pnlRename->OfferDestFolder(QPath(WithoutTrailingSlash(ExtractFilePath(path))));
   }
   if (entries.empty()) return;
   lvFiles->Append(entries);
@@ -72,22 +69,24 @@ void TfrmBatch::AddFiles(const std::vector<std::string>& paths) {
 }
 
 void TfrmBatch::AfterListChange() {
-  // Next stays hidden on the first page; elsewhere its own rules decide.
-  if (CurrentStep == 1) btnNext->setEnabled(lvFiles->Count() > 0);
-  pnlSelectFiles->btnFilesRemove->setEnabled(!lvFiles->SelectedRows().empty());
+  model_.SetFileCount(lvFiles->Count());
+  model_.SetSelection(lvFiles->SelectedRows());
+  btnNext->setEnabled(model_.Buttons().Next.Enabled);
+  pnlSelectFiles->SetRemoveEnabled(model_.ListButtons().Remove.Enabled);
   UpdatePresetButtons();
 }
 
 void TfrmBatch::UpdateSelectionControls() {
   const std::vector<int> rows = lvFiles->SelectedRows();
-  const bool one = rows.size() == 1;
-  pnlSelectFiles->btnFilesRemove->setEnabled(!rows.empty());
-  pnlSelectFiles->btnMoveUp->setEnabled(one && lvFiles->Count() > 1 && rows[0] > 0);
-  pnlSelectFiles->btnMoveDown->setEnabled(one && lvFiles->Count() > 1 && rows[0] < lvFiles->Count() - 1);
-  QString selected = one ? QPath(lvFiles->FullPath(rows[0])) : QString();
-  if (selected != SelectedImagePath) {
-    SelectedImagePath = selected;
-    emit SelectedImageChanged(SelectedImagePath);
+  model_.SetFileCount(lvFiles->Count());
+  model_.SetSelection(rows);
+  const TListButtons buttons = model_.ListButtons();
+  pnlSelectFiles->SetRemoveEnabled(buttons.Remove.Enabled);
+  pnlSelectFiles->SetMoveEnabled(buttons.MoveUp.Enabled, buttons.MoveDown.Enabled);
+  QString selected = rows.size() == 1 ? QPath(lvFiles->FullPath(rows[0])) : QString();
+  if (selected != selectedImagePath_) {
+    selectedImagePath_ = selected;
+    emit SelectedImageChanged(selectedImagePath_);
   }
 }
 
@@ -121,27 +120,29 @@ void TfrmBatch::btnMoveDownClick() { MoveEntryDown(); }
 
 void TfrmBatch::btnFilesAddClick() {
   if (RunInProgress()) return;
-  const QStringList files = dialogs_->ChooseImageFiles(this, QPath(Presets.LastDir));
+  TPresets& presets = model_.Presets();
+  const QStringList files = dialogs_->ChooseImageFiles(this, QPath(presets.LastDir));
   if (files.isEmpty()) return;
   std::vector<std::string> paths;
   for (const QString& f : files) paths.push_back(SPath(f));
   AddFiles(paths);
-  Presets.LastDir = WithoutTrailingSlash(ExtractFilePath(NormalPath(paths.front())));
+  presets.LastDir = WithoutTrailingSlash(ExtractFilePath(NormalPath(paths.front())));
 }
 
 void TfrmBatch::btnAddFolderClick() {
   if (RunInProgress() || finderDialog_) return;
-  const std::string start = IniReadString(Presets.IniPath, "General", "LastBrowseForFolder", Presets.LastDir);
+  TPresets& presets = model_.Presets();
+  const std::string start = IniReadString(presets.IniPath, "General", "LastBrowseForFolder", presets.LastDir);
   bool recurse = false;
   auto folder = dialogs_->ChooseFolder(this, tr("Add All Images from folder"), QPath(start),
                                        tr("Add Images from sub folders also (recurse)"), &recurse);
   if (!folder) return;
-  IniWriteString(Presets.IniPath, "General", "LastBrowseForFolder", SPath(*folder));
+  IniWriteString(presets.IniPath, "General", "LastBrowseForFolder", SPath(*folder));
   StartFolderSearch(SPath(*folder), recurse);
 }
 
 void TfrmBatch::StartFolderSearch(const std::string& folder, bool recurse) {
-  FilesAddedCount = 0;
+  filesAddedCount_ = 0;
   FileFinderDialogForm* dialog = nullptr;
   try {
     // Special files (fifos, devices) are never listed: reading one could
@@ -162,7 +163,7 @@ void TfrmBatch::StartFolderSearch(const std::string& folder, bool recurse) {
 void TfrmBatch::FolderSearchDone(int dialogResult) {
   finderDialog_ = nullptr;  // it deletes itself once closed
   // A search cut short by closing the window has nothing more to say.
-  if (FilesAddedCount == 0 && isVisible())
+  if (filesAddedCount_ == 0 && isVisible())
     prompter_->ShowMessage("No Files to add", "No image files were found in the folder.", PromptIcon::Information);
   emit FolderSearchFinished(dialogResult != QDialog::Accepted);
   // Folders handed to the window wait for the search before them; "Cancel" drops them too.
@@ -177,12 +178,11 @@ void TfrmBatch::lvFilesDblClick() {
 
 void TfrmBatch::pumFilesPopup() {
   const std::size_t selected = lvFiles->SelectedRows().size();
-  pnlSelectFiles->miRemove->setEnabled(selected > 0 && !RunInProgress());
-  pnlSelectFiles->miOpenWithList->menuAction()->setEnabled(selected == 1);
+  pnlSelectFiles->SetMenuEnabled(selected > 0 && !RunInProgress(), selected == 1);
 }
 
 void TfrmBatch::miOpenWithListPopup() {
-  QMenu* menu = pnlSelectFiles->miOpenWithList;
+  QMenu* menu = &pnlSelectFiles->OpenWithMenu();
   menu->clear();
   const std::vector<int> rows = lvFiles->SelectedRows();
   if (rows.size() == 1) openWith_.Build(lvFiles->FullPath(rows[0]));

@@ -10,9 +10,9 @@ void TfrmBatch::ShowThumbnailWizard(const QStringList& files) {
   // The window's own message boxes are parented to the main window; the
   // wizard makes its own so that they sit on top of it.
   TGalleryWizardServices services{ownPrompter_ ? nullptr : prompter_, dialogs_, opener_, {}};
-  TfrmWebThumbnailWizard wizard(Presets.LastDir, services, this);
+  TfrmWebThumbnailWizard wizard(model_.Presets().LastDir, services, this);
   for (const QString& f : files) wizard.InputFiles.push_back(SPath(f));
-  wizard.GalleryOptions.Jobs = BatchOptions.Jobs;
+  wizard.GalleryOptions.Jobs = batchOptions_.Jobs;
   // The produced files go to the same publishing window as a run's.
   connect(&wizard, &TfrmWebThumbnailWizard::UploadRequested, this, &TfrmBatch::UploadRequested);
   wizard.exec();

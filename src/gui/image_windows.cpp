@@ -62,7 +62,7 @@ TPictureJob ConvertFirst(const TImgSettings& s, const std::vector<std::string>& 
 
 TImageWindows::TImageWindows(TfrmBatch& window) : QObject(&window), window_(window) {
   setObjectName(QStringLiteral("imageWindows"));
-  panel_ = new TSelectedImagePanel(window.pnlSelectFiles->pnlSelectedImage, window.UserPrompter(), &window);
+  panel_ = new TSelectedImagePanel(&window.SelectedImageHost(), window.UserPrompter(), &window);
   connect(&window, &TfrmBatch::SelectedImageChanged, panel_, &TSelectedImagePanel::ShowFile);
   connect(&window, &TfrmBatch::FullSizePreviewRequested, this, &TImageWindows::ShowFullSize);
   connect(&window, &TfrmBatch::PreviewFirstImageRequested, this, &TImageWindows::PreviewFirstImage);
@@ -88,8 +88,9 @@ void TImageWindows::ShowFullSize(const QString& path) {
 
 void TImageWindows::PreviewFirstImage() {
   if (Busy() || window_.ActiveSlot() == psNone) return;
-  Start(TJobKind::PreviewFirst,
-        [s = window_.Presets.ActiveSettings(), files = window_.lvFiles->Paths()] { return ConvertFirst(s, files); });
+  Start(TJobKind::PreviewFirst, [s = window_.Model().Presets().ActiveSettings(), files = window_.FileList().Paths()] {
+    return ConvertFirst(s, files);
+  });
 }
 
 void TImageWindows::WatermarkProperties() {
@@ -97,17 +98,17 @@ void TImageWindows::WatermarkProperties() {
   watermarkSlot_ = window_.ActiveSlot();
   // The dialog draws the watermarks itself, as its controls say: the
   // picture it draws on is the converted image without them.
-  TImgSettings s = window_.Presets.ActiveSettings();
+  TImgSettings s = window_.Model().Presets().ActiveSettings();
   s.UseTextWatermark = false;
   s.UseImageWatermark = false;
-  Start(TJobKind::Watermark, [s, files = window_.lvFiles->Paths()] { return ConvertFirst(s, files); });
+  Start(TJobKind::Watermark, [s, files = window_.FileList().Paths()] { return ConvertFirst(s, files); });
 }
 
 void TImageWindows::JobFinished() {
   const TPictureJob job = watcher_.result();
   busy_ = false;
   if (job.Events) {
-    TMemoLog log(*window_.pnlProcess->memoOutput);
+    TMemoLog log(window_.RunLog());
     job.Events->ReplayTo(log);
   }
   if (kind_ == TJobKind::Watermark) {
@@ -121,12 +122,12 @@ void TImageWindows::OpenWatermarkDialog(const TPictureJob& job) {
   if (window_.ActiveSlot() != watermarkSlot_) return;  // the preset changed meanwhile
   auto* dialog = new TfrmWatermark(&window_, window_.UserPrompter());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->SetValues(window_.Presets.ActiveSettings());
+  dialog->SetValues(window_.Model().Presets().ActiveSettings());
   dialog->SetBackground(job.Context->Work, job.Error);
   connect(dialog, &QDialog::accepted, this, [this, dialog, slot = watermarkSlot_] {
     // Only the watermark fields come back; the rest of the preset is as it
     // is now.
-    TImgSettings& target = window_.Presets.Slots[static_cast<std::size_t>(slot - 1)];
+    TImgSettings& target = window_.Model().Presets().Slots[static_cast<std::size_t>(slot - 1)];
     const TImgSettings v = dialog->Values();
     target.UseTextWatermark = v.UseTextWatermark;
     target.UseImageWatermark = v.UseImageWatermark;

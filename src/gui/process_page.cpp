@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/widget_name.h"
 
@@ -45,6 +46,39 @@ TProcessPage::TProcessPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lblProgress);
   layout->addWidget(memoOutput, 1);
   layout->addLayout(buttons);
+  connect(btnCancelProcess, &QPushButton::clicked, this, &TProcessPage::CancelClicked);
+  connect(btnOpenDestination, &QPushButton::clicked, this, &TProcessPage::OpenDestinationClicked);
+  connect(btnUploadFiles, &QPushButton::clicked, this, &TProcessPage::UploadClicked);
+}
+
+void TProcessPage::ShowStatus(const QString& line) {
+  lblProgress->setText(line);
+  memoOutput->appendPlainText(line);
+}
+
+void TProcessPage::ShowStatusLabel(const QString& text) { lblProgress->setText(text); }
+
+void TProcessPage::AddLogLine(const QString& line) { memoOutput->appendPlainText(line); }
+
+void TProcessPage::ClearLog() {
+  memoOutput->clear();
+  lblProgress->clear();
+}
+
+void TProcessPage::SetOverallGauge(int position, int maximum) {
+  // An empty range would turn the bar into a busy indicator.
+  pbOverall->setRange(0, std::max(1, maximum));
+  pbOverall->setValue(position);
+}
+
+void TProcessPage::SetFileGauge(int position) { pbFile->setValue(position); }
+
+void TProcessPage::FillOverallGauge() { pbOverall->setValue(pbOverall->maximum()); }
+
+void TProcessPage::SetButtonsEnabled(bool cancel, bool openDestination, bool upload) {
+  btnCancelProcess->setEnabled(cancel);
+  btnOpenDestination->setEnabled(openDestination);
+  btnUploadFiles->setEnabled(upload);
 }
 
 }  // namespace pictaro::gui

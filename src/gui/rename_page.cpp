@@ -13,7 +13,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/batch/naming.h"
 #include "core/batch/summary.h"
+#include "core/prompter.h"
+#include "core/util/ensure_folder.h"
+#include "core/util/typed_folder.h"
 #include "gui/qt_text.h"
 #include "gui/widget_name.h"
 
@@ -106,6 +110,27 @@ TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   optRenameSpecFolder->setChecked(true);
   optFilesSkip->setChecked(true);
   btnWatermarkProperties->setEnabled(false);
+
+  for (QRadioButton* r : {optNoRename, optRenameTemplate, optRenameSameFolder, optRenameSpecFolder})
+    connect(r, &QRadioButton::toggled, this, [this] {
+      UpdateRenameControls();
+      emit RenameChoiceChanged();
+    });
+  connect(txtRenameTemplate, &QLineEdit::textChanged, this, [this] {
+    UpdateRenameControls();
+    emit RenameChoiceChanged();
+  });
+  connect(txtRenameDestFolder, &QLineEdit::textChanged, this, &TRenamePage::DestFolderChanged);
+  connect(cboRenameFileCase, &QComboBox::currentIndexChanged, this, &TRenamePage::FileCaseChanged);
+  connect(btnRenameDest, &QPushButton::clicked, this, &TRenamePage::ChooseDestFolderClicked);
+  // Only the user's clicks store the flags: loading the page must not write
+  // one box's stale state while the other is being set.
+  for (QCheckBox* box : {chkTextWM, chkImageWM})
+    connect(box, &QCheckBox::clicked, this, [this] {
+      UpdateWatermarkControls();
+      emit WatermarkClicked();
+    });
+  connect(btnWatermarkProperties, &QPushButton::clicked, this, &TRenamePage::WatermarkPropertiesClicked);
 }
 
 void TRenamePage::Load(const TImgSettings& s) {
@@ -125,7 +150,8 @@ void TRenamePage::Load(const TImgSettings& s) {
   if (QAbstractButton* b = grpOverwrite->button(s.OutOverwrite)) b->setChecked(true);
   chkTextWM->setChecked(s.UseTextWatermark);
   chkImageWM->setChecked(s.UseImageWatermark);
-  btnWatermarkProperties->setEnabled(s.UseTextWatermark || s.UseImageWatermark);
+  UpdateWatermarkControls();
+  UpdateRenameControls();
 }
 
 void TRenamePage::Save(TImgSettings& s) const {
@@ -138,6 +164,51 @@ void TRenamePage::Save(TImgSettings& s) const {
   s.OutOverwrite = grpOverwrite->checkedId();
 }
 
+void TRenamePage::SaveWatermarks(TImgSettings& s) const {
+  s.UseTextWatermark = chkTextWM->isChecked();
+  s.UseImageWatermark = chkImageWM->isChecked();
+}
+
+void TRenamePage::UpdateWatermarkControls() {
+  btnWatermarkProperties->setEnabled(chkTextWM->isChecked() || chkImageWM->isChecked());
+}
+
+bool TRenamePage::SameFolder() const { return optRenameSameFolder->isChecked(); }
+
+QString TRenamePage::DestFolder() const { return txtRenameDestFolder->text(); }
+
+void TRenamePage::SetDestFolder(const QString& folder) { txtRenameDestFolder->setText(folder); }
+
+void TRenamePage::OfferDestFolder(const QString& folder) {
+  if (txtRenameDestFolder->text().isEmpty()) txtRenameDestFolder->setText(folder);
+}
+
+void TRenamePage::FocusDestFolder() {
+  txtRenameDestFolder->setFocus();
+  txtRenameDestFolder->selectAll();
+}
+
+bool TRenamePage::CheckInput(Prompter& prompter) {
+  if (optRenameSpecFolder->isChecked()) {
+    // "~/web" or "web" would otherwise be made inside whatever folder the
+    // program happened to be started from.
+    const QString full = QPath(AbsoluteTypedFolder(SPath(txtRenameDestFolder->text().trimmed())));
+    if (full != txtRenameDestFolder->text()) txtRenameDestFolder->setText(full);
+    if (!EnsureFolder(SPath(txtRenameDestFolder->text()), false, &prompter)) {
+      FocusDestFolder();
+      return false;
+    }
+  }
+  if (optRenameTemplate->isChecked() && !IsSafeNameTemplate(S(txtRenameTemplate->text()))) {
+    // A template such as "../x" would write outside the output folder.
+    prompter.ShowMessage("Filename prefix", "Filename has invalid characters", PromptIcon::Warning);
+    txtRenameTemplate->setFocus();
+    txtRenameTemplate->selectAll();
+    return false;
+  }
+  return true;
+}
+
 void TRenamePage::UpdateRenameControls() {
   const bool rename = optRenameTemplate->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{txtRenameTemplate, lblPlus, cboSuffix, lblFileExt})
@@ -145,11 +216,6 @@ void TRenamePage::UpdateRenameControls() {
   const bool specified = optRenameSpecFolder->isChecked();
   txtRenameDestFolder->setEnabled(specified);
   btnRenameDest->setEnabled(specified);
-}
-
-bool TRenamePage::NextAllowed() const {
-  if (optRenameSameFolder->isChecked()) return true;
-  return optRenameSpecFolder->isChecked() && !txtRenameDestFolder->text().trimmed().isEmpty();
 }
 
 void TRenamePage::ShowFileExt(int formatIndex) {

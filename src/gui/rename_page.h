@@ -2,12 +2,14 @@
 // Wizard page 3 (`pnlRename`): renaming template and suffix, file-name case,
 // destination folder, what to do when the target exists, and the watermark
 // switches. Copies its values to and from one preset record and keeps the
-// enabling rules of its controls.
+// enabling rules of its controls, which are its own: the window knows the
+// page by Load, Save, the folder box and its signals.
 #include <QWidget>
 
 #include "core/settings/img_settings.h"
 
 class QButtonGroup;
+class QString;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,6 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+namespace pictaro {
+class Prompter;
+}
 
 namespace pictaro::gui {
 
@@ -27,11 +33,37 @@ class TRenamePage final : public QWidget {
   void Load(const TImgSettings& s);
   // Everything but the watermark flags, which the check boxes store at once.
   void Save(TImgSettings& s) const;
-  void UpdateRenameControls();
-  // "Same Folder", or "Specified Folder:" with a folder text that is not blank.
-  bool NextAllowed() const;
+  // The watermark flags as the check boxes have them.
+  void SaveWatermarks(TImgSettings& s) const;
   // The output extension for a format index, lower- or upper-cased by the case choice.
   void ShowFileExt(int formatIndex);
+  // "Same Folder" is chosen (else "Specified Folder:").
+  bool SameFolder() const;
+  // The destination folder box as typed.
+  QString DestFolder() const;
+  void SetDestFolder(const QString& folder);
+  // Fills the destination folder box while it is empty.
+  void OfferDestFolder(const QString& folder);
+  // Whether the page may be left forward: a specified folder is made
+  // absolute and created (asking first, as EnsureFolder does), and the
+  // renaming template must name a file inside it. When not, the box at
+  // fault is focused and selected.
+  bool CheckInput(Prompter& prompter);
+  void FocusDestFolder();
+
+ signals:
+  // The renaming or folder choice or the template changed.
+  void RenameChoiceChanged();
+  void DestFolderChanged();
+  void FileCaseChanged();
+  // The user clicked one of the watermark check boxes.
+  void WatermarkClicked();
+  void ChooseDestFolderClicked();
+  void WatermarkPropertiesClicked();
+
+ private:
+  void UpdateRenameControls();
+  void UpdateWatermarkControls();
 
   QTabWidget* tabRename;
   QRadioButton* optNoRename;

@@ -8,8 +8,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "gui/file_list_view.h"
+#include "gui/qt_text.h"
 
 namespace pictaro::gui {
 namespace {
@@ -107,6 +109,62 @@ TSelectFilesPage::TSelectFilesPage(QWidget* parent) : QWidget(parent) {
   miOpenWithList = pumFiles->addMenu(tr("&Open With"));
   miOpenWithList->setObjectName(QStringLiteral("miOpenWithList"));
   miOpenWithList->setToolTipsVisible(true);
+
+  const char* const editTail =
+      "\r\n\r\nThe settings you choose during this will be the defaults for the next time you use the regular "
+      "button.";
+  btnCustomWebsite->setToolTip(QLines(std::string("Edit Settings for \"My Website\".") + editTail));
+  btnCustomAuction->setToolTip(QLines(std::string("Edit Settings for \"Auction Site\".") + editTail));
+  btnCustomEmail->setToolTip(QLines(std::string("Edit Settings for \"Sending In Email\".") + editTail));
+  btnCustomCD->setToolTip(QLines(std::string("Edit Settings for \"Sending on CD\".") + editTail));
+  btnCustomNormal->setToolTip(QStringLiteral("Edit Settings for \"Custom Settings\"."));
+  btnThumbnail->setToolTip(
+      tr("Start the HTML Thumbnail Wizard. Use this to automatically thumbnail the images and create an HTML page or "
+         "multiple pages for the images."));
+  btnFilesAdd->setToolTip(tr("Add selected image file(s) from one or more folders."));
+  btnAddFolder->setToolTip(tr("Add all the image files from a folder, and if desired, its sub-folders"));
+  btnFilesRemove->setToolTip(tr("Remove Selected File(s)."));
+  lvFiles->setToolTip(tr("Use the ALT+Arrow Keys to move a file Up or Down in the list"));
+
+  for (int slot = 1; slot <= 5; ++slot) {
+    connect(RunButton(slot), &QToolButton::clicked, this, [this, slot] { emit RunPresetClicked(slot); });
+    connect(EditButton(slot), &QToolButton::clicked, this, [this, slot] { emit EditPresetClicked(slot); });
+  }
+  connect(btnThumbnail, &QToolButton::clicked, this, &TSelectFilesPage::ThumbnailClicked);
+  connect(btnFilesAdd, &QToolButton::clicked, this, &TSelectFilesPage::AddFilesClicked);
+  connect(btnAddFolder, &QToolButton::clicked, this, &TSelectFilesPage::AddFolderClicked);
+  connect(btnFilesRemove, &QToolButton::clicked, this, &TSelectFilesPage::RemoveClicked);
+  connect(btnMoveUp, &QToolButton::clicked, this, &TSelectFilesPage::MoveUpClicked);
+  connect(btnMoveDown, &QToolButton::clicked, this, &TSelectFilesPage::MoveDownClicked);
+  connect(miRemove, &QAction::triggered, this, &TSelectFilesPage::RemoveClicked);
+  connect(pumFiles, &QMenu::aboutToShow, this, &TSelectFilesPage::FilesMenuShowing);
+  connect(miOpenWithList, &QMenu::aboutToShow, this, &TSelectFilesPage::OpenWithMenuShowing);
+  connect(lvFiles, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { pumFiles->popup(lvFiles->viewport()->mapToGlobal(pos)); });
+}
+
+void TSelectFilesPage::SetPresetButtonsEnabled(bool on) {
+  for (int slot = 1; slot <= 5; ++slot) {
+    RunButton(slot)->setEnabled(on);
+    EditButton(slot)->setEnabled(on);
+  }
+  btnThumbnail->setEnabled(on);
+}
+
+void TSelectFilesPage::SetPresetHint(int slot, const QString& hint) {
+  if (QToolButton* b = RunButton(slot)) b->setToolTip(hint);
+}
+
+void TSelectFilesPage::SetRemoveEnabled(bool on) { btnFilesRemove->setEnabled(on); }
+
+void TSelectFilesPage::SetMoveEnabled(bool up, bool down) {
+  btnMoveUp->setEnabled(up);
+  btnMoveDown->setEnabled(down);
+}
+
+void TSelectFilesPage::SetMenuEnabled(bool remove, bool openWith) {
+  miRemove->setEnabled(remove);
+  miOpenWithList->menuAction()->setEnabled(openWith);
 }
 
 QToolButton* TSelectFilesPage::RunButton(int slot) const {

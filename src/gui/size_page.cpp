@@ -146,6 +146,10 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(top);
   layout->addWidget(tabSize, 1);
 
+  connect(cboOutputFormat, &QComboBox::currentIndexChanged, this, [this](int format) {
+    UpdateQualityControls();
+    emit OutputFormatChanged(format);
+  });
   connect(tbQuality, &QSlider::valueChanged, this, &TSizePage::tbQualityChange);
   connect(grpSize, &QButtonGroup::idToggled, this, [this](int, bool on) {
     if (on) UpdateSizeControls();
@@ -161,6 +165,7 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   chkAutoRotate->setChecked(true);
   chkKeepMetadata->setChecked(true);
   UpdateMetadataControls();
+  cboOutputFormat->setCurrentIndex(ifSame);
 }
 
 void TSizePage::Load(const TImgSettings& s) {
@@ -204,6 +209,8 @@ void TSizePage::Save(TImgSettings& s) {
   s.ColorProfile = cboColorProfile->currentIndex();
   UpdateColorDepthControls();
 }
+
+int TSizePage::OutputFormat() const { return cboOutputFormat->currentIndex(); }
 
 void TSizePage::UpdateSizeControls() {
   const bool custom = rbCustom->isChecked();

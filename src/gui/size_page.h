@@ -1,7 +1,8 @@
 #pragma once
 // Wizard page 2 (`pnlSize`): output format and JPEG quality, the box images
 // are fitted into, and the colour depth. Copies its values to and from one
-// preset record and keeps the enabling rules of its controls.
+// preset record and keeps the enabling rules of its controls, which are its
+// own: the window knows the page by Load, Save and its signal.
 #include <QWidget>
 
 #include "core/settings/img_settings.h"
@@ -29,7 +30,13 @@ class TSizePage final : public QWidget {
   // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
   void Save(TImgSettings& s);
+  // The chosen output format (an index into OutputFormatItems()).
+  int OutputFormat() const;
 
+ signals:
+  void OutputFormatChanged(int format);
+
+ private:
   void UpdateSizeControls();
   void UpdateColorDepthControls();
   // "Remove GPS position" is usable only while photo information is kept.

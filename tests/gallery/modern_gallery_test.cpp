@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/gallery/gallery_manifest.h"
 #include "core/gallery/gallery_names.h"
 #include "core/gallery/modern_pages.h"
 #include "gallery_fixture.h"
@@ -81,7 +82,9 @@ TEST_F(ModernGallery, GridPagesAreHtml5WithSizedLazyHiDpiThumbnails) {
   EXPECT_EQ(ModernBrokenRefs(out), std::vector<std::string>{});
   // Every file the pages use is in the list of produced files (the upload takes that list).
   std::set<std::string> produced(r.ProducedGalleryFiles.begin(), r.ProducedGalleryFiles.end());
-  for (const auto& e : fs::directory_iterator(out)) EXPECT_TRUE(produced.count(e.path().string())) << e.path();
+  // The record of the sources stays at home: it holds local paths.
+  for (const auto& e : fs::directory_iterator(out))
+    EXPECT_EQ(produced.count(e.path().string()), e.path().filename() == kGalleryManifest ? 0u : 1u) << e.path();
   EXPECT_EQ(produced.size(), r.ProducedGalleryFiles.size());
 }
 

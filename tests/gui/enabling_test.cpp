@@ -88,9 +88,9 @@ TEST_F(Enabling, EveryPageFollowsItsRules) {
                        {"pnlSelectFiles", "V"}, {"pnlSize", "H"}})},
       {"step 1, two files, the first selected", [&](gui::TfrmBatch& w) { w.AddFiles(files); },
        with(all("E"), {{"btnFilesRemove", "E"}, {"btnMoveUp", "D"}, {"btnMoveDown", "E"}, {"btnNext", "EH"}})},
-      {"step 1, the second selected", [](gui::TfrmBatch& w) { w.lvFiles->SelectOnly(1); },
+      {"step 1, the second selected", [](gui::TfrmBatch& w) { w.FileList().SelectOnly(1); },
        {{"btnMoveUp", "E"}, {"btnMoveDown", "D"}, {"btnFilesRemove", "E"}}},
-      {"step 1, both selected", [](gui::TfrmBatch& w) { w.lvFiles->selectAll(); },
+      {"step 1, both selected", [](gui::TfrmBatch& w) { w.FileList().selectAll(); },
        {{"btnMoveUp", "D"}, {"btnMoveDown", "D"}, {"btnFilesRemove", "E"}}},
       {"step 2 of Website (custom box, JPEG, 24 bit)", [](gui::TfrmBatch& w) { Click(w, "btnCustomWebsite"); },
        with(with(box("E", "E"), colour("E", "D")),
@@ -142,8 +142,8 @@ TEST_F(Enabling, EveryPageFollowsItsRules) {
 
   auto w = MakeWindow();
   // A run that completes at once: this table is about the controls.
-  w->BatchRunner = [](const TImgSettings&, const std::vector<std::string>&, TWorkObserver&, Prompter&,
-                      const std::atomic<bool>&, const TBatchOptions&) { return TBatchResult{}; };
+  w->SetBatchRunner([](const TImgSettings&, const std::vector<std::string>&, TWorkObserver&, Prompter&,
+                      const std::atomic<bool>&, const TBatchOptions&) { return TBatchResult{}; });
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.What);

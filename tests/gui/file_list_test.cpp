@@ -29,13 +29,13 @@ qint64 ThreadCpuMs() {
 
 std::vector<std::string> Names(const gui::TfrmBatch& w) {
   std::vector<std::string> out;
-  for (int i = 0; i < w.lvFiles->Count(); ++i) out.push_back(w.lvFiles->topLevelItem(i)->text(0).toStdString());
+  for (int i = 0; i < w.FileList().Count(); ++i) out.push_back(w.FileList().topLevelItem(i)->text(0).toStdString());
   return out;
 }
 
 std::vector<std::string> Folders(const gui::TfrmBatch& w) {
   std::vector<std::string> out;
-  for (int i = 0; i < w.lvFiles->Count(); ++i) out.push_back(w.lvFiles->topLevelItem(i)->text(1).toStdString());
+  for (int i = 0; i < w.FileList().Count(); ++i) out.push_back(w.FileList().topLevelItem(i)->text(1).toStdString());
   return out;
 }
 
@@ -51,7 +51,7 @@ void Drop(gui::TfrmBatch& w, const QList<QUrl>& urls) {
 }
 
 void ClickHeader(gui::TfrmBatch& w, int column) {
-  QHeaderView* h = w.lvFiles->header();
+  QHeaderView* h = w.FileList().header();
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
 }
 
@@ -74,25 +74,25 @@ TEST_F(FileList, OnlyImageFilesAreAddedAndEachFileOnce) {
   // spellings and "sub/.." name files that are listed already.
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"A.JPG", "a.jpg", "b.JPEG", "c.tiff"}));
   EXPECT_EQ(Folders(*w), std::vector<std::string>(4, d + "/"));
-  EXPECT_EQ(w->FilesAddedCount, 4);
-  EXPECT_EQ(w->lvFiles->SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(w->FilesAddedCount(), 4);
+  EXPECT_EQ(w->FileList().SelectedRows(), std::vector<int>{0});
   w->AddFile(d + "/A.JPG");
-  EXPECT_EQ(w->lvFiles->Count(), 4);
-  EXPECT_EQ(w->lvFiles->FullPath(3), d + "/c.tiff");
+  EXPECT_EQ(w->FileList().Count(), 4);
+  EXPECT_EQ(w->FileList().FullPath(3), d + "/c.tiff");
 }
 
 TEST_F(FileList, AddImagesDialogStartsInLastDirAndRemembersTheFirstFolder) {
   auto first = MakeFiles(Tmp / "one", {"x.png"});
   auto second = MakeFiles(Tmp / "two", {"y.png"});
   auto w = MakeWindow();
-  EXPECT_EQ(w->Presets.LastDir, Home + "/Pictures");
+  EXPECT_EQ(w->Model().Presets().LastDir, Home + "/Pictures");
   AddThroughDialog(*w, Dialogs, {first[0], second[0]});
   EXPECT_EQ(Dialogs.FileStarts.back().toStdString(), Home + "/Pictures");
-  EXPECT_EQ(w->Presets.LastDir, Tmp / "one");
+  EXPECT_EQ(w->Model().Presets().LastDir, Tmp / "one");
   w->btnFilesAddClick();  // cancelled: nothing changes
   EXPECT_EQ(Dialogs.FileStarts.back().toStdString(), Tmp / "one");
-  EXPECT_EQ(w->Presets.LastDir, Tmp / "one");
-  EXPECT_EQ(w->lvFiles->Count(), 2);
+  EXPECT_EQ(w->Model().Presets().LastDir, Tmp / "one");
+  EXPECT_EQ(w->FileList().Count(), 2);
 }
 
 TEST_F(FileList, DroppedFilesAreAddedInDropOrderFoldersAndOthersAreNot) {
@@ -121,65 +121,65 @@ TEST_F(FileList, HeaderClicksSortByNameOrFolderIgnoringCase) {
   EXPECT_EQ(Folders(*w).front(), Tmp / "B/");
   ClickHeader(*w, 0);  // File: by name, still descending
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"d.png", "C.png", "b.png", "A.png"}));
-  EXPECT_EQ(w->lvFiles->header()->sortIndicatorSection(), 0);
-  EXPECT_EQ(w->lvFiles->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(w->FileList().header()->sortIndicatorSection(), 0);
+  EXPECT_EQ(w->FileList().header()->sortIndicatorOrder(), Qt::DescendingOrder);
   ClickHeader(*w, 0);
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"A.png", "b.png", "C.png", "d.png"}));
   // The registry follows the entries: the sorted list still knows its files.
   w->AddFile(Tmp / "a/A.png");
-  EXPECT_EQ(w->lvFiles->Count(), 4);
+  EXPECT_EQ(w->FileList().Count(), 4);
 }
 
 TEST_F(FileList, RemovingSelectsTheEntryThatTookThePlace) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "r", {"1.png", "2.png", "3.png", "4.png", "5.png"}));
-  w->lvFiles->SelectOnly(2);
-  QTest::keyClick(w->lvFiles, Qt::Key_Delete);
+  w->FileList().SelectOnly(2);
+  QTest::keyClick(&w->FileList(), Qt::Key_Delete);
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"1.png", "2.png", "4.png", "5.png"}));
-  EXPECT_EQ(w->lvFiles->SelectedRows(), std::vector<int>{2});
-  EXPECT_EQ(w->SelectedImagePath.toStdString(), Tmp / "r/4.png");
-  w->lvFiles->SelectOnly(3);
+  EXPECT_EQ(w->FileList().SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(w->SelectedImagePath().toStdString(), Tmp / "r/4.png");
+  w->FileList().SelectOnly(3);
   w->findChild<QAbstractButton*>("btnFilesRemove")->click();
-  EXPECT_EQ(w->lvFiles->SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(w->FileList().SelectedRows(), std::vector<int>{2});
   EXPECT_EQ(Names(*w).back(), "4.png");
-  w->lvFiles->selectAll();
+  w->FileList().selectAll();
   w->btnFilesRemoveClick();
-  EXPECT_EQ(w->lvFiles->Count(), 0);
-  EXPECT_TRUE(w->lvFiles->SelectedRows().empty());
+  EXPECT_EQ(w->FileList().Count(), 0);
+  EXPECT_TRUE(w->FileList().SelectedRows().empty());
   EXPECT_FALSE(w->findChild<QWidget*>("btnWebsite")->isEnabled());
   EXPECT_FALSE(w->findChild<QWidget*>("btnNext")->isEnabled());
   EXPECT_FALSE(w->findChild<QWidget*>("btnFilesRemove")->isEnabled());
-  EXPECT_TRUE(w->SelectedImagePath.isEmpty());
+  EXPECT_TRUE(w->SelectedImagePath().isEmpty());
   // Removing with nothing selected removes nothing.
   w->AddFiles(MakeFiles(Tmp / "r", {"6.png"}));
-  w->lvFiles->clearSelection();
+  w->FileList().clearSelection();
   w->btnFilesRemoveClick();
-  EXPECT_EQ(w->lvFiles->Count(), 1);
+  EXPECT_EQ(w->FileList().Count(), 1);
   // A removed file can be added again.
   w->AddFile(Tmp / "r/1.png");
-  EXPECT_EQ(w->lvFiles->Count(), 2);
+  EXPECT_EQ(w->FileList().Count(), 2);
 }
 
 TEST_F(FileList, AltArrowsMoveTheOneSelectedEntry) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "m", {"a.png", "b.png", "c.png"}));
   QSignalSpy selected(w.get(), &gui::TfrmBatch::SelectedImageChanged);
-  w->lvFiles->SelectOnly(0);
-  QTest::keyClick(w->lvFiles, Qt::Key_Up, Qt::AltModifier);  // first: nothing
+  w->FileList().SelectOnly(0);
+  QTest::keyClick(&w->FileList(), Qt::Key_Up, Qt::AltModifier);  // first: nothing
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
-  QTest::keyClick(w->lvFiles, Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(&w->FileList(), Qt::Key_Down, Qt::AltModifier);
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"b.png", "a.png", "c.png"}));
-  EXPECT_EQ(w->lvFiles->SelectedRows(), std::vector<int>{1});
-  EXPECT_EQ(w->SelectedImagePath.toStdString(), Tmp / "m/a.png");
+  EXPECT_EQ(w->FileList().SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(w->SelectedImagePath().toStdString(), Tmp / "m/a.png");
   w->findChild<QAbstractButton*>("btnMoveDown")->click();
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
   EXPECT_FALSE(w->findChild<QWidget*>("btnMoveDown")->isEnabled());
-  QTest::keyClick(w->lvFiles, Qt::Key_Down, Qt::AltModifier);  // last: nothing
+  QTest::keyClick(&w->FileList(), Qt::Key_Down, Qt::AltModifier);  // last: nothing
   EXPECT_EQ(Names(*w).back(), "a.png");
-  w->lvFiles->selectAll();
-  QTest::keyClick(w->lvFiles, Qt::Key_Up, Qt::AltModifier);  // two or more: nothing
+  w->FileList().selectAll();
+  QTest::keyClick(&w->FileList(), Qt::Key_Up, Qt::AltModifier);  // two or more: nothing
   EXPECT_EQ(Names(*w), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
-  EXPECT_TRUE(w->SelectedImagePath.isEmpty());
+  EXPECT_TRUE(w->SelectedImagePath().isEmpty());
   ASSERT_FALSE(selected.isEmpty());
   EXPECT_TRUE(selected.last().at(0).toString().isEmpty());
 }
@@ -219,10 +219,10 @@ TEST_F(FileList, FolderSearchAddsTenThousandFilesWithoutStallingTheWindow) {
   ticker.stop();
   std::printf("[ measure  ] %d files added in %lld ms; longest gap between 5 ms timer ticks: %lld ms "
               "(%lld ms of the UI thread's own processor time)\n",
-              w->lvFiles->Count(), static_cast<long long>(clock.elapsed()), static_cast<long long>(longest),
+              w->FileList().Count(), static_cast<long long>(clock.elapsed()), static_cast<long long>(longest),
               static_cast<long long>(longestCpu));
-  EXPECT_EQ(w->lvFiles->Count(), made);
-  EXPECT_EQ(w->FilesAddedCount, made);
+  EXPECT_EQ(w->FileList().Count(), made);
+  EXPECT_EQ(w->FilesAddedCount(), made);
   EXPECT_FALSE(done.takeFirst().at(0).toBool());
   EXPECT_LT(longest, 2000) << "the event loop was blocked";
   EXPECT_EQ(Dialogs.FolderAsks.back().first.toStdString(), "Add All Images from folder");
@@ -270,11 +270,11 @@ TEST_F(FileList, CancellingTheSearchKeepsWhatWasAddedAndStops) {
   };
   ASSERT_TRUE(done.wait(30000));
   EXPECT_TRUE(done.takeFirst().at(0).toBool());
-  const int kept = w->lvFiles->Count();
+  const int kept = w->FileList().Count();
   EXPECT_GT(kept, 0);
   EXPECT_EQ(kept, firstBatch);
   QTest::qWait(100);
-  EXPECT_EQ(w->lvFiles->Count(), kept);
+  EXPECT_EQ(w->FileList().Count(), kept);
   EXPECT_FALSE(w->FolderSearchInProgress());
 }
 

@@ -452,7 +452,7 @@ TEST_F(GalleryWizardTest, MainWindowHandsItsListAndLastFolderToTheWizard) {
   auto window = MakeWindow();
   const auto photos = Photos(2);
   AddThroughDialog(*window, Dialogs, photos);
-  window->Presets.LastDir = Pictures;
+  window->Model().Presets().LastDir = Pictures;
   QSignalSpy upload(window.get(), &gui::TfrmBatch::UploadRequested);
   std::vector<std::string> seenFiles;
   QString seenFolder;
@@ -467,7 +467,7 @@ TEST_F(GalleryWizardTest, MainWindowHandsItsListAndLastFolderToTheWizard) {
     wizard->btnUploadFilesClick();
     wizard->reject();
   });
-  window->pnlSelectFiles->btnThumbnail->click();
+  Find<QAbstractButton>(*window, "btnThumbnail")->click();
   ASSERT_TRUE(seen);
   EXPECT_EQ(seenFiles, photos);
   EXPECT_EQ(seenFolder.toStdString(), Pictures);

@@ -161,7 +161,7 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<gui::TfrmBatch> MakeWindow() {
     gui::TWindowServices services{&Prompts, &Dialogs, &Opener};
     auto w = std::make_unique<gui::TfrmBatch>(services);
-    w->BatchOptions.Jobs = 1;
+    w->BatchOptions().Jobs = 1;
     w->show();
     QApplication::processEvents();
     return w;

@@ -21,12 +21,12 @@ TEST_F(Lifecycle, FirstStartIsCentredWithTheFactoryPresets) {
   QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(w->size(), QSize(640, 490));
   EXPECT_EQ(w->pos(), QPoint(area.left() + (area.width() - 640) / 2, area.top() + (area.height() - 490) / 2));
-  EXPECT_EQ(w->CurrentStep, 1);
+  EXPECT_EQ(w->Model().Step(), 1);
   EXPECT_EQ(w->ActiveSlot(), 0);
-  EXPECT_EQ(w->Presets.Slot(psCD).ImgWidth, 640);
-  EXPECT_EQ(w->Presets.Slot(psCD).ImgQuality, 100);
-  EXPECT_EQ(w->Presets.Slot(psWebsite).OutFolderName, Home + "/Pictures");
-  EXPECT_EQ(w->Presets.LastDir, Home + "/Pictures");
+  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgWidth, 640);
+  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgQuality, 100);
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFolderName, Home + "/Pictures");
+  EXPECT_EQ(w->Model().Presets().LastDir, Home + "/Pictures");
 }
 
 // A settings file that is not one is told at start, once, with the copy
@@ -42,7 +42,7 @@ TEST_F(Lifecycle, ADamagedSettingsFileIsToldOnceAtStart) {
   EXPECT_EQ(m.Icon, PromptIcon::Warning);
   EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini "), std::string::npos) << m.Text;
   EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini.damaged-"), std::string::npos) << m.Text;
-  EXPECT_EQ(w->Presets.Slot(psCD).ImgWidth, 640);
+  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgWidth, 640);
 }
 
 TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
@@ -63,15 +63,15 @@ TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
     w->close();
   }
   auto w = MakeWindow();
-  const TImgSettings& s = w->Presets.Slot(psCustom);
+  const TImgSettings& s = w->Model().Presets().Slot(psCustom);
   EXPECT_EQ(s.ImgQuality, 63);
   EXPECT_EQ(s.ImgWidth, 321);
   EXPECT_EQ(s.OutFileName, "kept");
   EXPECT_TRUE(s.OutFolderSame);
-  EXPECT_EQ(w->Presets.LastDir, Tmp / "album");
+  EXPECT_EQ(w->Model().Presets().LastDir, Tmp / "album");
   EXPECT_EQ(w->pos(), QPoint(60, 50));
   EXPECT_EQ(w->size(), QSize(600, 500));
-  EXPECT_EQ(w->lvFiles->Count(), 0);  // the list is not stored
+  EXPECT_EQ(w->FileList().Count(), 0);  // the list is not stored
   EXPECT_EQ(IniReadInteger(Config + "/forminfo.ini", "frmBatchPosition", "State", -1), 0);
   // The command line's default preset is the one used last here.
   EXPECT_EQ(IniReadInteger(Config + "/KSPictaro.ini", "General", "LastPreset", 0), psCustom);
@@ -97,7 +97,7 @@ TEST_F(Lifecycle, AStoredLastDirThatHasGoneFallsBackToThePicturesFolder) {
   std::filesystem::create_directories(Config);
   IniWriteString(Config + "/KSPictaro.ini", "General", "LastDir", Tmp / "gone");
   auto w = MakeWindow();
-  EXPECT_EQ(w->Presets.LastDir, Home + "/Pictures");
+  EXPECT_EQ(w->Model().Presets().LastDir, Home + "/Pictures");
   w->btnFilesAddClick();
   EXPECT_EQ(Dialogs.FileStarts.back().toStdString(), Home + "/Pictures");
   w->close();
@@ -107,7 +107,7 @@ TEST_F(Lifecycle, AStoredLastDirThatHasGoneFallsBackToThePicturesFolder) {
 TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
-  TImgSettings& custom = w->Presets.Slot(psCustom);
+  TImgSettings& custom = w->Model().Presets().Slot(psCustom);
   custom.ImgFormat = ifPNG;  // quality slider disabled for it
   custom.ImgQuality = 55;
   custom.ImgResize = irSmall;  // box fields disabled for it
@@ -123,7 +123,7 @@ TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   EXPECT_EQ(custom.ImgQuality, 55);
   EXPECT_EQ(custom.ImgWidth, 300);
   EXPECT_EQ(custom.ImgHeight, 200);
-  EXPECT_EQ(w->Presets.Slot(psWebsite).ImgQuality, 80);
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgQuality, 80);
 }
 
 TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
@@ -134,16 +134,16 @@ TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("dropped");
   Find<QAbstractButton>(*w, "btnCancel")->click();
-  EXPECT_EQ(w->CurrentStep, 1);
-  EXPECT_EQ(w->Presets.Slot(psEmail).ImgFormat, ifGIF);
-  EXPECT_EQ(w->Presets.Slot(psEmail).OutFileName, "filename");
+  EXPECT_EQ(w->Model().Step(), 1);
+  EXPECT_EQ(w->Model().Presets().Slot(psEmail).ImgFormat, ifGIF);
+  EXPECT_EQ(w->Model().Presets().Slot(psEmail).OutFileName, "filename");
   // Back stores the page it leaves.
   Find<QAbstractButton>(*w, "btnCustomEmail")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("stored");
   Find<QAbstractButton>(*w, "btnBack")->click();
-  EXPECT_EQ(w->CurrentStep, 2);
-  EXPECT_EQ(w->Presets.Slot(psEmail).OutFileName, "stored");
+  EXPECT_EQ(w->Model().Step(), 2);
+  EXPECT_EQ(w->Model().Presets().Slot(psEmail).OutFileName, "stored");
 }
 
 TEST_F(Lifecycle, ATypedDestinationIsTakenFromTheHomeFolder) {
@@ -158,8 +158,8 @@ TEST_F(Lifecycle, ATypedDestinationIsTakenFromTheHomeFolder) {
     Find<QAbstractButton>(*w, "btnNext")->click();
     Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(c.Typed);
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->CurrentStep, 4) << c.Typed;
-    EXPECT_EQ(w->Presets.Slot(psCustom).OutFolderName, c.Stored);
+    EXPECT_EQ(w->Model().Step(), 4) << c.Typed;
+    EXPECT_EQ(w->Model().Presets().Slot(psCustom).OutFolderName, c.Stored);
     EXPECT_TRUE(std::filesystem::is_directory(c.Stored));
     Find<QAbstractButton>(*w, "btnCancel")->click();
   }
@@ -172,17 +172,17 @@ TEST_F(Lifecycle, WatermarkBoxesStoreAtOnceAndChangeSettingsLeadsToStepTwo) {
   Find<QAbstractButton>(*w, "btnCustomCD")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QAbstractButton>(*w, "chkImageWM")->click();
-  EXPECT_TRUE(w->Presets.Slot(psCD).UseImageWatermark);
-  EXPECT_FALSE(w->Presets.Slot(psCD).UseTextWatermark);
+  EXPECT_TRUE(w->Model().Presets().Slot(psCD).UseImageWatermark);
+  EXPECT_FALSE(w->Model().Presets().Slot(psCD).UseTextWatermark);
   Find<QAbstractButton>(*w, "btnCancel")->click();  // the flag stays: it was stored at once
-  EXPECT_TRUE(w->Presets.Slot(psCD).UseImageWatermark);
+  EXPECT_TRUE(w->Model().Presets().Slot(psCD).UseImageWatermark);
   Find<QAbstractButton>(*w, "btnCD")->click();  // renames: no answer, so it stays on step 1
-  EXPECT_EQ(w->CurrentStep, 1);
+  EXPECT_EQ(w->Model().Step(), 1);
   Prompts.Texts.push_back("cd");
   Find<QAbstractButton>(*w, "btnCD")->click();
-  EXPECT_EQ(w->CurrentStep, 4);
+  EXPECT_EQ(w->Model().Step(), 4);
   Find<QAbstractButton>(*w, "btnChangeSettings")->click();
-  EXPECT_EQ(w->CurrentStep, 2);
+  EXPECT_EQ(w->Model().Step(), 2);
   EXPECT_EQ(Find<QAbstractButton>(*w, "btnFinish")->text(), "Convert Now");
 }
 

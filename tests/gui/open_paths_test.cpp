@@ -35,7 +35,7 @@ class OpenPaths : public GuiTest {
   // The listed files, in list order.
   static std::vector<std::string> Listed(gui::TfrmBatch& w) {
     std::vector<std::string> out;
-    for (int i = 0; i < w.lvFiles->Count(); ++i) out.push_back(w.lvFiles->FullPath(i));
+    for (int i = 0; i < w.FileList().Count(); ++i) out.push_back(w.FileList().FullPath(i));
     return out;
   }
 
@@ -100,7 +100,7 @@ TEST_F(OpenPaths, FilesAreListedAndFoldersSearchedWithoutSubfolders) {
   EXPECT_EQ(listed, (std::vector<std::string>{loose[0], album[1], album[0], second[0]}));
   // The empty folder says so, as "Add Folder" does.
   EXPECT_TRUE(Prompts.Saw("No Files to add", "No image files were found in the folder."));
-  EXPECT_EQ(w->CurrentStep, 1);
+  EXPECT_EQ(w->Model().Step(), 1);
   EXPECT_TRUE(Find<QAbstractButton>(*w, "btnNext")->isEnabled());
 }
 
@@ -167,19 +167,19 @@ TEST_F(OpenPaths, PathsHandedDuringARunWaitForItsEnd) {
   AddThroughDialog(*w, Dialogs, {files[0]});
   // A run that stays in progress until the test lets it end.
   std::atomic<bool> release{false};
-  w->BatchRunner = [&](const TImgSettings&, const std::vector<std::string>&, TWorkObserver&, Prompter&,
+  w->SetBatchRunner([&](const TImgSettings&, const std::vector<std::string>&, TWorkObserver&, Prompter&,
                        const std::atomic<bool>&, const TBatchOptions&) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return TBatchResult{};
-  };
+  });
   Prompts.Texts.push_back(std::string("trip"));  // the batch name
   Find<QAbstractButton>(*w, "btnWebsite")->click();
   Find<QAbstractButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(PumpUntil([&] { return w->RunInProgress(); }));
   w->OpenPaths({files[1]});
-  EXPECT_EQ(w->lvFiles->Count(), 1);
+  EXPECT_EQ(w->FileList().Count(), 1);
   release = true;
-  ASSERT_TRUE(PumpUntil([&] { return w->lvFiles->Count() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return w->FileList().Count() == 2; }));
   EXPECT_EQ(Listed(*w), files);
 }
 

@@ -82,18 +82,18 @@ TEST_F(OpenWith, TheMenuFollowsTheSelection) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg", "b.jpg"}));
   auto* remove = w->findChild<QAction*>("miRemove");
-  w->lvFiles->selectAll();
+  w->FileList().selectAll();
   w->pumFilesPopup();
   EXPECT_TRUE(remove->isEnabled());
   EXPECT_FALSE(w->findChild<QMenu*>("miOpenWithList")->menuAction()->isEnabled());
-  w->lvFiles->clearSelection();
+  w->FileList().clearSelection();
   w->pumFilesPopup();
   EXPECT_FALSE(remove->isEnabled());
-  w->lvFiles->SelectOnly(1);
+  w->FileList().SelectOnly(1);
   w->pumFilesPopup();
   EXPECT_TRUE(w->findChild<QMenu*>("miOpenWithList")->menuAction()->isEnabled());
   remove->trigger();
-  EXPECT_EQ(w->lvFiles->Count(), 1);
+  EXPECT_EQ(w->FileList().Count(), 1);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
   // Cancel keeps step 1 and the old name.
   Find<QAbstractButton>(*w, "btnWebsite")->click();
-  EXPECT_EQ(w->CurrentStep, 1);
+  EXPECT_EQ(w->Model().Step(), 1);
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Kind, "text");
   EXPECT_EQ(Prompts.All[0].Caption, "Filename prefix");
   EXPECT_EQ(Prompts.All[0].Text, "Please choose a name for this batch:");
   EXPECT_EQ(Prompts.All[0].Initial, "filename");
-  EXPECT_EQ(w->Presets.Slot(psWebsite).OutFileName, "filename");
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFileName, "filename");
 
   // A slash is refused and the box comes back with the text entered; an
   // empty name is accepted.
@@ -32,8 +32,8 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
   EXPECT_EQ(Prompts.All[2].Kind, "message");
   EXPECT_EQ(Prompts.All[2].Text, "Filename has invalid characters");
   EXPECT_EQ(Prompts.All[3].Initial, "summer/2026");
-  EXPECT_EQ(w->CurrentStep, 4);
-  EXPECT_EQ(w->Presets.Slot(psWebsite).OutFileName, "");
+  EXPECT_EQ(w->Model().Step(), 4);
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFileName, "");
 
   // The accepted name is offered next time and stored at close.
   Find<QAbstractButton>(*w, "btnCancel")->click();
@@ -48,27 +48,27 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
 
 TEST_F(Prompts_, RestoreDefaultsAsksAndResetsOnlyTheNamedPresets) {
   auto w = MakeWindow();
-  w->Presets.Slot(psWebsite).ImgWidth = 999;
-  w->Presets.Slot(psCustom).ImgWidth = 777;  // an edit of Custom not yet saved
-  w->Presets.SaveAllSettings();
-  w->Presets.Slot(psCustom).ImgWidth = 555;
+  w->Model().Presets().Slot(psWebsite).ImgWidth = 999;
+  w->Model().Presets().Slot(psCustom).ImgWidth = 777;  // an edit of Custom not yet saved
+  w->Model().Presets().SaveAllSettings();
+  w->Model().Presets().Slot(psCustom).ImgWidth = 555;
   Find<QAbstractButton>(*w, "btnRestoreDefaults")->click();  // answered No
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Kind, "yesno");
   EXPECT_EQ(Prompts.All[0].Caption, "Confirm Reset");
   EXPECT_EQ(Prompts.All[0].Text, "Do you wish to reset all the defaults except \"Custom Settings\"?");
   EXPECT_EQ(Prompts.All[0].Icon, PromptIcon::Question);
-  EXPECT_EQ(w->Presets.Slot(psWebsite).ImgWidth, 999);
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgWidth, 999);
 
   Prompts.YesNo = {true};
   Find<QAbstractButton>(*w, "btnRestoreDefaults")->click();
-  EXPECT_EQ(w->Presets.Slot(psWebsite).ImgWidth, 450);
+  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgWidth, 450);
   // Custom keeps the values it has in memory, as the question promises.
-  EXPECT_EQ(w->Presets.Slot(psCustom).ImgWidth, 555);
+  EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgWidth, 555);
   std::string ini = ReadFile(Config + "/KSPictaro.ini");
   EXPECT_EQ(ini.find("[Website]"), std::string::npos);
   EXPECT_NE(ini.find("[Custom]"), std::string::npos);
-  EXPECT_NE(w->PresetHints[0].find("450x338"), std::string::npos);
+  EXPECT_NE(w->Model().PresetHints()[0].find("450x338"), std::string::npos);
 }
 
 TEST_F(Prompts_, AFolderThatCannotBeMadeKeepsStepThree) {
@@ -81,7 +81,7 @@ TEST_F(Prompts_, AFolderThatCannotBeMadeKeepsStepThree) {
   auto* dest = Find<QLineEdit>(*w, "txtRenameDestFolder");
   dest->setText(QString::fromStdString(bad));
   Find<QAbstractButton>(*w, "btnNext")->click();
-  EXPECT_EQ(w->CurrentStep, 3);
+  EXPECT_EQ(w->Model().Step(), 3);
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Caption, "Could Not Create Folder");
   EXPECT_EQ(Prompts.All[0].Text, "The Folder: \n\n" + bad +
@@ -110,7 +110,7 @@ TEST_F(Prompts_, ATooLongDestinationIsRefused) {
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
   Prompts.Texts.push_back("x");
   Find<QAbstractButton>(*w, "btnWebsite")->click();
-  w->Presets.Slot(psWebsite).OutFolderName = "/" + std::string(PATH_MAX, 'd');
+  w->Model().Presets().Slot(psWebsite).OutFolderName = "/" + std::string(PATH_MAX, 'd');
   w->btnOpenDestinationClick();
   EXPECT_TRUE(Opener.Opened.empty());
   ASSERT_FALSE(Prompts.All.empty());
@@ -121,7 +121,7 @@ TEST_F(Prompts_, ATooLongDestinationIsRefused) {
 
 TEST_F(Prompts_, HelpOpensTheGuideAndReportsAFailure) {
   auto w = MakeWindow();
-  QTest::keyClick(w->lvFiles, Qt::Key_F1);
+  QTest::keyClick(&w->FileList(), Qt::Key_F1);
   ASSERT_EQ(Opener.Opened.size(), 1u);
   EXPECT_TRUE(Opener.Opened[0].ends_with("help/index.html")) << Opener.Opened[0];
   EXPECT_TRUE(Prompts.All.empty());

@@ -57,7 +57,7 @@ class SelectedImage : public GuiTest {
   // Selects list row `row` and waits until the panel shows it.
   gui::TSelectedImagePanel* Select(gui::TfrmBatch& w, int row) {
     gui::TSelectedImagePanel* p = Panel(w);
-    w.lvFiles->SelectOnly(row);
+    w.FileList().SelectOnly(row);
     Settle(*p);
     return p;
   }
@@ -113,7 +113,7 @@ TEST_F(SelectedImage, FourTurnsAndASaveGiveBackTheSamePixelsInEveryLosslessForma
   auto w = MakeWindow();
   w->AddFiles(files);
   for (int row = 0; row < static_cast<int>(files.size()); ++row) {
-    const std::string& file = w->lvFiles->FullPath(row);
+    const std::string& file = w->FileList().FullPath(row);
     const TPixels stored = FilePixels(file);
     auto* p = Select(*w, row);
     ASSERT_EQ(p->ShownPath().toStdString(), file);
@@ -199,7 +199,7 @@ TEST_F(SelectedImage, SeveralSelectedEntriesHideThePictureAndDropUnsavedTurns) {
   w->AddFiles({Tmp / "a.png", Tmp / "b.png"});
   auto* p = Select(*w, 0);
   p->btnRotateCW->click();
-  w->lvFiles->selectAll();
+  w->FileList().selectAll();
   Settle(*p);
   EXPECT_FALSE(p->imgSelected->isVisible());
   for (const char* b : {"btnRotateCW", "btnRotateCCW", "btnSave", "btnPreviewFullSize"}) EXPECT_FALSE(Enabled(*p, b)) << b;
@@ -216,7 +216,7 @@ TEST_F(SelectedImage, ANewerSelectionWinsOverAnOlderReadStillInWork) {
   w->AddFiles({Tmp / "large.jpg", Tmp / "small.png"});  // selects the large one: its read starts
   auto* p = Panel(*w);
   QSignalSpy shown(p, &gui::TSelectedImagePanel::SelectionShown);
-  w->lvFiles->SelectOnly(1);
+  w->FileList().SelectOnly(1);
   Settle(*p);
   QTest::qWait(50);
   ASSERT_FALSE(shown.isEmpty());
@@ -342,7 +342,7 @@ TEST_F(SelectedImage, PreviewFirstImageLogsAMissingWatermarkPicture) {
   SaveImage(GradientImage(60, 40), Tmp / "first.png");
   auto w = MakeWindow();
   w->AddFile(Tmp / "first.png");
-  TImgSettings& s = w->Presets.Slots[psCustom - 1];
+  TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
   s.ImgResize = irNone;
   s.UseImageWatermark = true;
   s.WatermarkImage = Tmp / "gone.png";

@@ -18,9 +18,9 @@ TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
     const int to = (from + 1) % 3;
     auto w = MakeWindow();
     AddThroughDialog(*w, Dialogs, files);
-    w->Presets.Slot(psCustom).ImgFilter = from;
+    w->Model().Presets().Slot(psCustom).ImgFilter = from;
     Find<QAbstractButton>(*w, "btnCustomNormal")->click();  // the size page, loaded from the preset
-    ASSERT_EQ(w->CurrentStep, 2);
+    ASSERT_EQ(w->Model().Step(), 2);
     auto* filter = Find<QComboBox>(*w, "cboImgFilter");
     ASSERT_NE(filter, nullptr);
     ASSERT_EQ(filter->count(), 3);
@@ -32,7 +32,7 @@ TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
     EXPECT_EQ(Find<QLabel>(*w, "lblImgFilter")->buddy(), filter);
     filter->setCurrentIndex(to);
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->Presets.Slot(psCustom).ImgFilter, to);
+    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgFilter, to);
   }
 }
 

@@ -35,7 +35,7 @@ class WatermarkDialog : public GuiTest {
     SaveImage(GradientImage(320, 240, 3), Tmp / "photo.jpg", 92);
     auto w = MakeWindow();
     w->AddFile(Tmp / "photo.jpg");
-    TImgSettings& s = w->Presets.Slots[psCustom - 1];
+    TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
     s.ImgFormat = ifPNG;
     s.ImgResize = irCustom;
     s.ImgWidth = 200;
@@ -116,7 +116,7 @@ TEST_F(WatermarkDialog, ThePreviewIsWhatTheBatchRunWrites) {
   d->btnOk->click();
   Gone(*w);
 
-  const TImgSettings& s = w->Presets.ActiveSettings();
+  const TImgSettings& s = w->Model().Presets().ActiveSettings();
   EXPECT_TRUE(s.UseTextWatermark && s.UseImageWatermark);
   EXPECT_EQ(s.WatermarkText, "Pictaro Ünïcode");
   EXPECT_EQ(s.TextFontName, "DejaVu Sans");
@@ -149,7 +149,7 @@ TEST_F(WatermarkDialog, ThePreviewIsWhatTheBatchRunWrites) {
 
 TEST_F(WatermarkDialog, CancelLeavesThePresetAsItWas) {
   auto w = WindowWithPhoto();
-  const auto before = w->Presets.Slots;
+  const auto before = w->Model().Presets().Slots;
   gui::TfrmWatermark* d = Open(*w);
   ASSERT_NE(d, nullptr);
   d->chkTextWM->setChecked(true);
@@ -159,7 +159,7 @@ TEST_F(WatermarkDialog, CancelLeavesThePresetAsItWas) {
   d->chkImageWM->setChecked(false);
   d->btnCancel->click();
   Gone(*w);
-  EXPECT_TRUE(w->Presets.Slots == before);
+  EXPECT_TRUE(w->Model().Presets().Slots == before);
 }
 
 TEST_F(WatermarkDialog, AMissingPictureBlocksOkOnlyWhileTheImageWatermarkIsOn) {
@@ -175,14 +175,15 @@ TEST_F(WatermarkDialog, AMissingPictureBlocksOkOnlyWhileTheImageWatermarkIsOn) {
             "The image file specified for the watermark could not be found.\r\n\r\nPlease check the image path.");
   EXPECT_EQ(Prompts.All[0].Icon, PromptIcon::Warning);
   EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
-  EXPECT_FALSE(w->Presets.ActiveSettings().UseImageWatermark);
+  EXPECT_FALSE(w->Model().Presets().ActiveSettings().UseImageWatermark);
 
   d->chkImageWM->setChecked(false);
   EXPECT_FALSE(d->editWatermarkImage->isEnabled());
   EXPECT_FALSE(d->spinImageOpacity->isEnabled());
   d->btnOk->click();
   Gone(*w);
-  EXPECT_EQ(w->Presets.ActiveSettings().WatermarkImage, Tmp / "nowhere.png") << "the path is stored all the same";
+  EXPECT_EQ(w->Model().Presets().ActiveSettings().WatermarkImage, Tmp / "nowhere.png")
+      << "the path is stored all the same";
   EXPECT_EQ(Prompts.All.size(), 1u);
 }
 

@@ -83,27 +83,28 @@ TEST_F(WizardWalk, EveryPresetLeadsToItsConfirmation) {
   auto files = MakeFiles(Tmp / "pics", {"a.jpg", "b.png", "c.gif"});
   auto w = MakeWindow();
   AddThroughDialog(*w, Dialogs, files);
-  ASSERT_EQ(w->lvFiles->Count(), 3);
+  ASSERT_EQ(w->FileList().Count(), 3);
   const char* buttons[] = {"btnWebsite", "btnAuction", "btnEmail", "btnCD", "btnNormal"};
   for (int slot = psWebsite; slot <= psCustom; ++slot) {
     SCOPED_TRACE(buttons[slot - 1]);
     Prompts.Texts.push_back("batch" + std::to_string(slot));
     Find<QAbstractButton>(*w, buttons[slot - 1])->click();
     EXPECT_EQ(w->ActiveSlot(), slot);
-    EXPECT_EQ(w->CurrentStep, 4);
+    EXPECT_EQ(w->Model().Step(), 4);
     ASSERT_FALSE(Prompts.All.empty());
     EXPECT_EQ(Prompts.All.back().Initial, "filename");
-    EXPECT_EQ(w->Presets.Slot(slot).OutFileName, "batch" + std::to_string(slot));
-    EXPECT_EQ(Memo(*w, "memoConfirm"), gui::QLines(ConfirmationSummary(w->Presets.Slot(slot), 3)).toStdString());
+    EXPECT_EQ(w->Model().Presets().Slot(slot).OutFileName, "batch" + std::to_string(slot));
+    EXPECT_EQ(Memo(*w, "memoConfirm"),
+              gui::QLines(ConfirmationSummary(w->Model().Presets().Slot(slot), 3)).toStdString());
     EXPECT_EQ(Label(*w, "lblStepName"), "Step 4 - Confirmation Summary");
     Find<QAbstractButton>(*w, "btnCancel")->click();
-    EXPECT_EQ(w->CurrentStep, 1);
+    EXPECT_EQ(w->Model().Step(), 1);
   }
   // A preset that does not rename asks nothing.
-  w->Presets.Slot(psCD).OutRename = false;
+  w->Model().Presets().Slot(psCD).OutRename = false;
   std::size_t asked = Prompts.All.size();
   Find<QAbstractButton>(*w, "btnCD")->click();
-  EXPECT_EQ(w->CurrentStep, 4);
+  EXPECT_EQ(w->Model().Step(), 4);
   EXPECT_EQ(Prompts.All.size(), asked);
 }
 
@@ -112,16 +113,16 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   const std::string out = Tmp / "out/nested";
   auto w = MakeWindow();
   AddThroughDialog(*w, Dialogs, files);
-  EXPECT_EQ(w->Presets.LastDir, Tmp / "src");
+  EXPECT_EQ(w->Model().Presets().LastDir, Tmp / "src");
 
   Find<QAbstractButton>(*w, "btnCustomWebsite")->click();
-  ASSERT_EQ(w->CurrentStep, 2);
+  ASSERT_EQ(w->Model().Step(), 2);
   Find<QComboBox>(*w, "cboOutputFormat")->setCurrentIndex(ifPNG);
   Find<QAbstractButton>(*w, "rbSmall")->click();
   Find<QAbstractButton>(*w, "chkColorDepth")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
-  ASSERT_EQ(w->CurrentStep, 3);
-  TImgSettings& s = w->Presets.Slot(psWebsite);
+  ASSERT_EQ(w->Model().Step(), 3);
+  TImgSettings& s = w->Model().Presets().Slot(psWebsite);
   EXPECT_EQ(s.ImgFormat, ifPNG);
   EXPECT_EQ(s.ImgResize, irSmall);
   EXPECT_EQ(s.ImgColors, 0);
@@ -133,7 +134,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(QString::fromStdString(out));
   Find<QAbstractButton>(*w, "optFilesOverwrite")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
-  ASSERT_EQ(w->CurrentStep, 4);
+  ASSERT_EQ(w->Model().Step(), 4);
   EXPECT_TRUE(std::filesystem::is_directory(out));
   EXPECT_EQ(s.OutFileName, "Trip");
   EXPECT_EQ(s.OutSuffix, 2);
@@ -144,7 +145,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
 
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnFinish")->click();
-  EXPECT_EQ(w->CurrentStep, 5);
+  EXPECT_EQ(w->Model().Step(), 5);
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::Completed));
 
@@ -163,8 +164,8 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   EXPECT_EQ(overall->value(), 3);
   EXPECT_EQ(Find<QProgressBar>(*w, "pbFile")->value(), 100);
   EXPECT_TRUE(Prompts.Saw("Completed", "Image Processing Complete!"));
-  ASSERT_EQ(w->ProducedFiles.size(), 3u);
-  QImage first(QString::fromStdString(w->ProducedFiles[0]));
+  ASSERT_EQ(w->ProducedFiles().size(), 3u);
+  QImage first(QString::fromStdString(w->ProducedFiles()[0]));
   EXPECT_EQ(first.size(), QSize(640, 480));
   EXPECT_EQ(Find<QAbstractButton>(*w, "btnFinish")->text(), "Start Over");
 
@@ -176,8 +177,8 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   EXPECT_EQ(upload.at(0).at(0).toStringList().size(), 3);
 
   Find<QAbstractButton>(*w, "btnFinish")->click();
-  EXPECT_EQ(w->CurrentStep, 1);
-  EXPECT_EQ(w->lvFiles->Count(), 3);
+  EXPECT_EQ(w->Model().Step(), 1);
+  EXPECT_EQ(w->FileList().Count(), 3);
   EXPECT_EQ(Find<QAbstractButton>(*w, "btnFinish")->text(), "Convert Now");
 }
 
@@ -188,8 +189,8 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   w->AddFiles(files);
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
-  w->BatchRunner = GatedRun(gate);
-  w->Presets.Slot(psEmail).OutFolderName = out;
+  w->SetBatchRunner(GatedRun(gate));
+  w->Model().Presets().Slot(psEmail).OutFolderName = out;
   Prompts.Texts.push_back("mail");
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnEmail")->click();
@@ -203,16 +204,16 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
     EXPECT_FALSE(Find<QWidget>(*w, name)->isEnabled()) << name;
   EXPECT_TRUE(Find<QWidget>(*w, "btnCancelProcess")->isEnabled());
   w->AddFiles(MakeFiles(Tmp / "more", {"late.jpg"}));
-  EXPECT_EQ(w->lvFiles->Count(), 6);
+  EXPECT_EQ(w->FileList().Count(), 6);
   w->btnChangeSettingsClick();
   w->btnFinishClick();
-  EXPECT_EQ(w->CurrentStep, 5);
+  EXPECT_EQ(w->Model().Step(), 5);
 
   Find<QAbstractButton>(*w, "btnCancelProcess")->click();
   opener.Open();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::Cancelled));
-  EXPECT_EQ(w->ProducedFiles, std::vector<std::string>{out + "/mail_01.jpg"});
+  EXPECT_EQ(w->ProducedFiles(), std::vector<std::string>{out + "/mail_01.jpg"});
   EXPECT_TRUE(std::filesystem::exists(out + "/mail_01.jpg"));
   EXPECT_FALSE(std::filesystem::exists(out + "/mail_02.jpg"));
   EXPECT_EQ(Label(*w, "lblStepName"), "Processing Files - Did not Finish");
@@ -227,10 +228,10 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   EXPECT_FALSE(Prompts.Saw("Completed", "Image Processing Complete!"));
 
   // "Convert Now" after a cancel runs the whole list again.
-  w->BatchRunner = BatchRun;
+  w->SetBatchRunner(BatchRun);
   Find<QAbstractButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(finished.wait(60000));
-  EXPECT_EQ(w->ProducedFiles.size(), 6u);
+  EXPECT_EQ(w->ProducedFiles().size(), 6u);
   EXPECT_EQ(Find<QAbstractButton>(*w, "btnFinish")->text(), "Start Over");
 }
 
@@ -240,20 +241,20 @@ TEST_F(WizardWalk, ExitDuringARunStopsItAndThenCloses) {
   w->AddFiles(files);
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
-  w->BatchRunner = GatedRun(gate);
-  w->Presets.Slot(psCD).OutFolderName = Tmp / "out";
-  w->Presets.Slot(psCD).OutRename = false;
+  w->SetBatchRunner(GatedRun(gate));
+  w->Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
+  w->Model().Presets().Slot(psCD).OutRename = false;
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnCD")->click();
   Find<QAbstractButton>(*w, "btnFinish")->click();
   QTRY_COMPARE_WITH_TIMEOUT(Find<QProgressBar>(*w, "pbOverall")->value(), 1, 30000);
   Find<QAbstractButton>(*w, "btnCancel")->click();  // "Exit"
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(w->CancelRequested);
+  EXPECT_TRUE(w->CancelRequested());
   opener.Open();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(w->ProducedFiles.size(), 1u);
+  EXPECT_EQ(w->ProducedFiles().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(Config + "/KSPictaro.ini"));
 }
 
@@ -263,18 +264,18 @@ TEST_F(WizardWalk, AnUnusableDestinationLeadsBackToStepThree) {
   const std::string bad = Tmp / "plain.txt/sub";
   auto w = MakeWindow();
   w->AddFiles(files);
-  w->Presets.Slot(psAuction).OutFolderName = bad;
+  w->Model().Presets().Slot(psAuction).OutFolderName = bad;
   Prompts.Texts.push_back("sale");
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnAuction")->click();
   Find<QAbstractButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::FolderFailed));
-  EXPECT_EQ(w->CurrentStep, 3);
+  EXPECT_EQ(w->Model().Step(), 3);
   auto* dest = Find<QLineEdit>(*w, "txtRenameDestFolder");
   EXPECT_EQ(w->focusWidget(), dest);
   EXPECT_EQ(dest->selectedText().toStdString(), bad);
-  EXPECT_TRUE(w->ProducedFiles.empty());
+  EXPECT_TRUE(w->ProducedFiles().empty());
   ASSERT_FALSE(Prompts.All.empty());
   EXPECT_EQ(Prompts.All.back().Caption, "Could Not Create Folder");
 }
@@ -286,31 +287,31 @@ TEST_F(WizardWalk, ARunThatCannotBeDoneIsStoppedWhereTheSettingIsMade) {
   w->AddFiles(files);
   Find<QAbstractButton>(*w, "btnCustomWebsite")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
-  ASSERT_EQ(w->CurrentStep, 3);
+  ASSERT_EQ(w->Model().Step(), 3);
   Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(QString::fromStdString(out));
   // A renaming template that would leave the output folder is refused when typed.
   for (const char* bad : {"../escaped", ".."}) {
     Find<QLineEdit>(*w, "txtRenameTemplate")->setText(bad);
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->CurrentStep, 3) << bad;
+    EXPECT_EQ(w->Model().Step(), 3) << bad;
     ASSERT_FALSE(Prompts.All.empty());
     EXPECT_EQ(Prompts.All.back().Text, "Filename has invalid characters");
   }
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("fine");
   Find<QAbstractButton>(*w, "btnNext")->click();
-  ASSERT_EQ(w->CurrentStep, 4);
+  ASSERT_EQ(w->Model().Step(), 4);
   // A watermark picture that has gone: the run does not start, the message names it.
-  TImgSettings& s = w->Presets.Slot(psWebsite);
+  TImgSettings& s = w->Model().Presets().Slot(psWebsite);
   s.UseImageWatermark = true;
   s.WatermarkImage = Tmp / "gone.png";
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(finished.wait(30000));
   EXPECT_EQ(finished.takeFirst().at(0).toInt(), static_cast<int>(TBatchEnd::Refused));
-  EXPECT_EQ(w->CurrentStep, 3);
+  EXPECT_EQ(w->Model().Step(), 3);
   EXPECT_EQ(Prompts.All.back().Caption, "Cannot Process Files");
   EXPECT_NE(Prompts.All.back().Text.find(Tmp / "gone.png"), std::string::npos) << Prompts.All.back().Text;
-  EXPECT_TRUE(w->ProducedFiles.empty());
+  EXPECT_TRUE(w->ProducedFiles().empty());
   EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 

@@ -4,12 +4,17 @@
 // rules under them: where a file goes, and when a remote copy counts as
 // unchanged.
 #include <chrono>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "core/publish/ftp_listing.h"
 #include "core/publish/remote_tree.h"
 #include "secure_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace pictaro::test {
 namespace {
@@ -203,6 +208,80 @@ TEST_P(MirrorUpload, ATreeArrivesWholeAndOnlyChangedFilesGoAgain) {
   EXPECT_TRUE(Contains(third.Out, "sent " + top + "/album one/deep/new file.txt\n")) << third.Out;
   names.push_back("album one/deep/new file.txt");
   ExpectSame(top, root + "/www", names);
+}
+
+// The files of a tree (relative paths) with their size and modification time.
+std::map<std::string, std::pair<std::int64_t, std::int64_t>> TreeState(const std::string& top) {
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> files;
+  for (const auto& e : fs::recursive_directory_iterator(top)) {
+    if (!e.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    files[e.path().lexically_relative(top).string()] = {st.st_size,
+                                                        st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  }
+  return files;
+}
+
+TEST_P(MirrorUpload, AGrownGalleryGoesUpWithOnlyTheNewPictureAndTheChangedPages) {
+  std::string root = StartAndAddProfile();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string photos = dir / "photos", web = dir / "web";
+  int seed = 0;
+  auto photo = [&](const std::string& rel) {
+    fs::create_directories(fs::path(photos + "/" + rel).parent_path());
+    SaveImage(GradientImage(96, 64, ++seed), photos + "/" + rel);
+  };
+  for (const char* rel : {"a.jpg", "b.jpg", "Trip/c.jpg", "Trip/d.jpg", "Trip/Day 2/e.jpg"}) photo(rel);
+  auto gallery = [&] {
+    RunResult g = Run({"gallery", "--quiet", "--recurse", "--style", "modern", "--out", web, photos});
+    ASSERT_EQ(g.ExitCode, 0) << g.Err;
+  };
+  gallery();
+  if (HasFatalFailure()) return;
+  auto state = TreeState(web);
+  std::vector<std::string> names;
+  for (const auto& [name, facts] : state)
+    if (fs::path(name).filename() != ".pictaro-gallery") names.push_back(name);
+  ASSERT_EQ(state.size(), names.size() + 3);  // a record per album, never sent
+
+  RunResult first = Run({"upload", "--recurse", "--mkdir", web});
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  EXPECT_TRUE(Contains(first.Out, std::to_string(names.size()) + " sent, 0 skipped (unchanged), 0 failed")) << first.Out;
+  ExpectSame(web, root + "/www", names);
+  for (const auto& e : fs::recursive_directory_iterator(root + "/www"))
+    EXPECT_NE(e.path().filename(), ".pictaro-gallery");
+
+  RunResult again = Run({"upload", "--recurse", "--skip-unchanged", web});
+  ASSERT_EQ(again.ExitCode, 0) << again.Err;
+  EXPECT_TRUE(Contains(again.Out, "0 sent, " + std::to_string(names.size()) + " skipped (unchanged), 0 failed"))
+      << again.Out;
+
+  // One more photo in "Trip" (after d.jpg): its pictures and photo page, the
+  // photo page before it (its "Next"), the album's page and the top page
+  // (the album's count) change; nothing else is written.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  photo("Trip/f.jpg");
+  gallery();
+  if (HasFatalFailure()) return;
+  const auto grown = TreeState(web);
+  std::set<std::string> changed;
+  for (const auto& [name, facts] : grown)
+    if (fs::path(name).filename() != ".pictaro-gallery" && (!state.count(name) || state.at(name) != facts))
+      changed.insert(name);
+  EXPECT_EQ(changed, (std::set<std::string>{"Trip/tn_f.jpg", "Trip/tn_f@2x.jpg", "Trip/tn_f_sm.jpg",
+                                            "Trip/tn_f_sm@2x.jpg", "Trip/tn_f_sm.html", "Trip/tn_d_sm.html",
+                                            "Trip/index.html", "index.html"}));
+  RunResult third = Run({"upload", "--recurse", "--skip-unchanged", web});
+  ASSERT_EQ(third.ExitCode, 0) << third.Err;
+  const std::size_t skipped = grown.size() - 3 - changed.size();
+  EXPECT_TRUE(Contains(third.Out, std::to_string(changed.size()) + " sent, " + std::to_string(skipped) +
+                                      " skipped (unchanged), 0 failed"))
+      << third.Out;
+  for (const auto& name : changed) EXPECT_TRUE(Contains(third.Out, "sent " + web + "/" + name + "\n")) << name;
+  for (const auto& name : changed)
+    if (!state.count(name)) names.push_back(name);
+  ExpectSame(web, root + "/www", names);
 }
 
 std::string ServerName(const ::testing::TestParamInfo<Server>& param) {

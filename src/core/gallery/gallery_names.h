@@ -21,6 +21,8 @@ struct TGalleryNames {
   std::string Thumbnail2x;
   std::string Smaller2x;
   std::string Full;
+
+  friend bool operator==(const TGalleryNames&, const TGalleryNames&) = default;
 };
 
 // The WebP picture offered before a Modern JPEG picture: the same name with ".webp".

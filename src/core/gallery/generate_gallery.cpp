@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/ascii.h"
 #include "base/atomic_file.h"
@@ -16,6 +20,7 @@
 #include "core/batch/file_collect.h"
 #include "core/batch/memory_budget.h"
 #include "core/gallery/gallery_item.h"
+#include "core/gallery/gallery_manifest.h"
 #include "core/gallery/gallery_pages.h"
 #include "core/gallery/gallery_pool.h"
 #include "core/gallery/html_text.h"
@@ -84,6 +89,52 @@ std::vector<std::string> ModernJobPaths(const TGalleryImageJob& job) {
   return paths;
 }
 
+// The size and modification time of a source, as the manifest keeps them.
+struct TSourceStamp {
+  bool Known = false;
+  std::uintmax_t Size = 0;
+  std::int64_t Time = 0;
+};
+
+TSourceStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<std::uintmax_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The manifest of the gallery in `folder` ("" or ending with "/"), or
+// nullopt when there is none or it is not one this program can trust.
+std::optional<TGalleryManifest> ReadManifest(const std::string& folder) {
+  if (!IsFile(folder + kGalleryManifest)) return std::nullopt;
+  try {
+    return ParseGalleryManifest(ReadWholeFile(folder + kGalleryManifest, std::size_t(256) << 20));
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+// Removes the files of an album that left the gallery, as its own manifest
+// names them, the albums inside it first; the folder goes when that leaves
+// it empty. A folder link is never followed.
+void RemoveAlbumFiles(const std::string& folder, int depth) {
+  std::error_code ec;
+  if (depth > 64 || fs::is_symlink(fs::symlink_status(folder, ec)) || !fs::is_directory(folder, ec)) return;
+  const std::string dir = WithTrailingSlash(folder);
+  std::optional<TGalleryManifest> m = ReadManifest(dir);
+  if (!m) return;
+  for (const auto& album : m->Albums) RemoveAlbumFiles(dir + album, depth + 1);
+  for (const auto& name : ManifestFileNames(*m))
+    if (IsFile(dir + name)) std::remove((dir + name).c_str());
+  std::remove((dir + kGalleryManifest).c_str());
+  ::rmdir(folder.c_str());  // fails, as it should, when anything else is in it
+}
+
 // The image phase: pictures made (in order, or ahead on workers) and put
 // under their names; then the pages are written from what was made.
 class TGalleryRun {
@@ -95,8 +146,10 @@ class TGalleryRun {
  private:
   void PlanJobs();
   void MakeImages();
-  bool TakeImage(int i, TGalleryImageResult& r);
-  void PlaceImage(int i, const TGalleryImageResult& r);
+  void PlanReuse();
+  void PlaceImage(int i, const TGalleryImageResult& r, const TGalleryNames* given = nullptr);
+  void KeepImage(int i, const TManifestPicture& kept);
+  void UpdateManifest(const TPagesResult& pages);
   std::string PlaceFiles(int i, const TGalleryNames& names);
   std::string PlaceModernFiles(int i, const TGalleryNames& names);
   void Fail(const std::string& what);
@@ -112,6 +165,16 @@ class TGalleryRun {
   std::vector<bool> inFolder_;
   std::unique_ptr<TGalleryNamer> namer_;
   std::vector<TGalleryItem> items_;
+  std::vector<int> itemImage_;  // per item: its image's index
+  // Modern galleries keep a manifest: the pictures of an earlier run whose
+  // source and settings are unchanged are kept instead of made again.
+  bool incremental_ = false;
+  std::optional<TGalleryManifest> old_;
+  std::vector<TSourceStamp> stamps_;               // per image
+  std::vector<const TManifestPicture*> reuse_;     // per image: the earlier pictures that may be kept
+  std::vector<TGalleryImageJob> toMake_;           // the jobs of the images made anew
+  std::vector<int> makeIndex_;                     // per image: its index in toMake_, or -1
+  std::set<std::string> sourcesInFolder_;          // names of sources lying in the output folder
   TImageComponent work_;  // the working image of a one-by-one run
   int untried_ = 0;
   TGalleryResult result_;
@@ -142,9 +205,38 @@ void TGalleryRun::PlanJobs() {
     inFolder_.push_back(known->second);
     if (known->second) namesInFolder.push_back(ExtractFileName(source));
   }
+  sourcesInFolder_.insert(namesInFolder.begin(), namesInFolder.end());
   const int cells = std::max(1, s_.TableCols) * std::max(1, s_.TableRows);
   const int maxPages = (static_cast<int>(sorted_.size()) + cells - 1) / cells;
   namer_ = std::make_unique<TGalleryNamer>(s_, maxPages, namesInFolder);
+  PlanReuse();
+}
+
+// Which images keep the pictures an earlier run made: same source path,
+// size and modification time, same picture settings, every picture file
+// still there (the names are compared when they are given out).
+void TGalleryRun::PlanReuse() {
+  reuse_.assign(jobs_.size(), nullptr);
+  std::map<std::string, const TManifestPicture*> earlier;
+  if (incremental_) {
+    stamps_.resize(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) stamps_[i] = StampOf(sorted_[i]);
+    if (old_ && old_->Settings == GalleryPictureSettings(s_))
+      for (const auto& p : old_->Pictures) earlier.emplace(p.Source, &p);
+  }
+  for (std::size_t i = 0; i < jobs_.size(); ++i) {
+    auto found = earlier.find(sorted_[i]);
+    if (found != earlier.end()) {
+      const TManifestPicture& p = *found->second;
+      const TSourceStamp& stamp = stamps_[i];
+      bool keep = stamp.Known && stamp.Size == p.SourceSize && stamp.Time == p.SourceTime &&
+                  p.Pictures == ModernPictureNames(p.Names, s_);
+      for (std::size_t k = 0; keep && k < p.Pictures.size(); ++k) keep = IsFile(out_ + p.Pictures[k]);
+      if (keep) reuse_[i] = &p;
+    }
+    makeIndex_.push_back(reuse_[i] ? -1 : static_cast<int>(toMake_.size()));
+    if (!reuse_[i]) toMake_.push_back(jobs_[i]);
+  }
 }
 
 void TGalleryRun::Fail(const std::string& what) {
@@ -157,7 +249,8 @@ void TGalleryRun::MakeImages() {
   const int gaugeMax = std::max(1, n - 1);
   observer_.OverallGauge(0, gaugeMax);
   std::unique_ptr<TGalleryPool> pool;
-  if (options_.Jobs > 1 && n > 1) pool = std::make_unique<TGalleryPool>(jobs_, s_, maker_, options_.Jobs,
+  if (options_.Jobs > 1 && toMake_.size() > 1)
+    pool = std::make_unique<TGalleryPool>(toMake_, s_, maker_, options_.Jobs,
                                           options_.MemoryBudget > 0 ? options_.MemoryBudget : DefaultMemoryBudget(),
                                           stop_);
   for (int i = 0; i < n; ++i) {
@@ -165,12 +258,21 @@ void TGalleryRun::MakeImages() {
       untried_ = n - i;
       break;
     }
-    observer_.Status("Processing: " + sorted_[static_cast<std::size_t>(i)]);
+    const std::size_t at = static_cast<std::size_t>(i);
+    observer_.Status("Processing: " + sorted_[at]);
+    if (const TManifestPicture* kept = reuse_[at]) {
+      const TGalleryNames names = namer_->Next(sorted_[at], inFolder_[at]);
+      if (names == kept->Names) KeepImage(i, *kept);
+      else PlaceImage(i, RunImageMaker(maker_, jobs_[at], s_, work_), &names);  // its names moved
+      observer_.OverallGauge(std::min(i + 1, gaugeMax), gaugeMax);
+      continue;
+    }
+    const int k = makeIndex_[at];
     TGalleryImageResult r;
     bool made = true;
-    if (pool) made = pool->Wait(i, &r);
-    else r = RunImageMaker(maker_, jobs_[static_cast<std::size_t>(i)], s_, work_);
-    if (pool) pool->Taken(i);
+    if (pool) made = pool->Wait(k, &r);
+    else r = RunImageMaker(maker_, toMake_[static_cast<std::size_t>(k)], s_, work_);
+    if (pool) pool->Taken(k);
     if (!made) {
       untried_ = n - i;
       break;
@@ -180,20 +282,20 @@ void TGalleryRun::MakeImages() {
   }
   pool.reset();
   // Pictures made ahead for images after a stop are not part of the gallery.
-  for (const auto& job : jobs_) {
+  for (const auto& job : toMake_) {
     RemoveQuietly(job.ThumbnailPath);
     RemoveQuietly(job.SmallerPath);
     for (const auto& more : job.More) RemoveQuietly(more.Path);
   }
 }
 
-void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r) {
+void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r, const TGalleryNames* given) {
   const std::string& source = sorted_[static_cast<std::size_t>(i)];
   if (!r.Error.empty()) {
     Fail(r.Error);  // left out: its cell goes to the next image
     return;
   }
-  const TGalleryNames names = namer_->Next(source, inFolder_[static_cast<std::size_t>(i)]);
+  const TGalleryNames names = given ? *given : namer_->Next(source, inFolder_[static_cast<std::size_t>(i)]);
   if (std::string error = PlaceFiles(i, names); !error.empty()) {
     Fail(error);
     return;
@@ -214,6 +316,76 @@ void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r) {
     item.Height = r.SmallerHeight;
   }
   items_.push_back(std::move(item));
+  itemImage_.push_back(i);
+}
+
+void TGalleryRun::KeepImage(int i, const TManifestPicture& kept) {
+  const std::string& source = sorted_[static_cast<std::size_t>(i)];
+  TGalleryItem item{source, kept.Names, {}, kept.Width, kept.Height, {}, kept.Info};
+  for (std::size_t k = 0; k < kept.Pictures.size() && k < kept.PictureSizes.size(); ++k)
+    item.PictureSizes[kept.Pictures[k]] = kept.PictureSizes[k];
+  item.Size = SizeOf(s_.Thumbnail ? out_ + kept.Names.Target : source);
+  items_.push_back(std::move(item));
+  itemImage_.push_back(i);
+}
+
+// Records what the gallery now holds and removes the files of the earlier
+// run that it no longer holds (only those the earlier manifest names, never
+// a source). After a stop nothing is removed: the pictures of the images
+// not reached stay recorded, to be kept or removed by the next run.
+void TGalleryRun::UpdateManifest(const TPagesResult& pages) {
+  TGalleryManifest now;
+  now.Settings = GalleryPictureSettings(s_);
+  std::set<std::string> itemFiles;
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    const TGalleryItem& item = items_[k];
+    const TSourceStamp& stamp = stamps_[static_cast<std::size_t>(itemImage_[k])];
+    TManifestPicture p{item.Source, stamp.Size, stamp.Known ? stamp.Time : -1, item.Names, item.Width, item.Height,
+                       ModernPictureNames(item.Names, s_), {}, item.Info};
+    for (const auto& name : p.Pictures) {
+      auto size = item.PictureSizes.find(name);
+      p.PictureSizes.push_back(size == item.PictureSizes.end() ? std::pair<int, int>{0, 0} : size->second);
+      itemFiles.insert(name);
+    }
+    itemFiles.insert(item.Names.LinkPage);
+    now.Pictures.push_back(std::move(p));
+  }
+  for (const auto& path : pages.Produced) {
+    const std::string name = path.substr(out_.size());
+    if (!itemFiles.count(name) && IsRemovableGalleryName(name)) now.Files.push_back(name);
+  }
+  for (const auto& child : options_.Album.Children) now.Albums.push_back(child.Name);
+
+  if (old_ && result_.Stopped) {
+    std::set<std::string> sources;
+    for (const auto& p : now.Pictures) sources.insert(p.Source);
+    for (const auto& p : old_->Pictures)
+      if (!sources.count(p.Source)) now.Pictures.push_back(p);
+    std::set<std::string> files(now.Files.begin(), now.Files.end());
+    for (const auto& f : old_->Files)
+      if (files.insert(f).second) now.Files.push_back(f);
+    std::set<std::string> albums(now.Albums.begin(), now.Albums.end());
+    for (const auto& a : old_->Albums)
+      if (albums.insert(a).second) now.Albums.push_back(a);
+  } else if (old_) {
+    const std::vector<std::string> kept = ManifestFileNames(now);
+    std::set<std::string> keep(kept.begin(), kept.end());
+    for (const auto& name : ManifestFileNames(*old_))
+      if (!keep.count(name) && !sourcesInFolder_.count(name) && IsFile(out_ + name) &&
+          std::remove((out_ + name).c_str()) == 0)
+        observer_.LogLine("  Removed: " + out_ + name);
+    const std::set<std::string> albums(now.Albums.begin(), now.Albums.end());
+    for (const auto& album : old_->Albums)
+      if (!albums.count(album)) RemoveAlbumFiles(out_ + album, 0);
+  }
+  try {
+    const std::string text = FormatGalleryManifest(now);
+    std::optional<std::string> earlier;
+    if (old_) earlier = FormatGalleryManifest(*old_);
+    if (earlier != text) WriteFileAtomically(out_ + kGalleryManifest, text);
+  } catch (const FileError& e) {
+    Fail(e.what());
+  }
 }
 
 // Moves the made pictures to their names, or copies the source as the plain
@@ -259,6 +431,8 @@ TGalleryResult TGalleryRun::Execute() {
     return std::move(result_);
   }
   RemoveStaleTemporaryFiles(out_);  // left by a killed run
+  incremental_ = s_.PageStyle == gpsModern;
+  if (incremental_) old_ = ReadManifest(out_);
   PlanJobs();
   MakeImages();
   result_.Stopped = stop_.load();
@@ -266,6 +440,7 @@ TGalleryResult TGalleryRun::Execute() {
   TPagesResult pages = s_.PageStyle == gpsModern ? WriteModernGallery(s_, items_, plan, out_, options_.Album)
                                                  : WriteGalleryPages(s_, items_, plan, out_);
   for (const auto& f : pages.Failures) Fail(f);
+  if (incremental_ && !pages.FirstPage.empty()) UpdateManifest(pages);
   result_.ProducedGalleryFiles = std::move(pages.Produced);
   result_.FirstPage = pages.FirstPage;
   if (!items_.empty() && s_.PageStyle == gpsModern) {

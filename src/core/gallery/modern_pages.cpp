@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "core/gallery/gallery_names.h"
@@ -313,9 +315,22 @@ std::string TModernWriter::PhotoPage(std::size_t i) const {
   return t + "</nav>\n</body>\n</html>\n";
 }
 
+// The file holds exactly `text` already (a gallery made again): it is left
+// as it is, so its time tells an upload that it has not changed.
+bool Holds(const std::string& path, const std::string& text) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != text.size())
+    return false;
+  try {
+    return ReadWholeFile(path, text.size()) == text;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 bool TModernWriter::Write(const std::string& name, const std::string& text) {
   try {
-    WriteFileAtomically(out_ + name, text);
+    if (!Holds(out_ + name, text)) WriteFileAtomically(out_ + name, text);
   } catch (const FileError& e) {
     result_.Failures.push_back(e.what());
     return false;

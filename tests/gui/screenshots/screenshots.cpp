@@ -90,7 +90,7 @@ void WaitUntil(Pred done) {
 // The watermark dialog (text pane and preview pane) and the preview window
 // of the first image, with a text watermark on the Website preset.
 bool SaveImageWindows(gui::TfrmBatch& w, const QString& out) {
-  TImgSettings& s = w.Presets.ActiveSettings();
+  TImgSettings& s = w.Model().Presets().ActiveSettings();
   s.UseTextWatermark = true;
   s.WatermarkText = "(c) Holiday 2026";
   s.TextFontName = "DejaVu Sans";
@@ -148,13 +148,12 @@ int main(int argc, char** argv) {
   auto* panel = w.findChild<gui::TSelectedImagePanel*>();
   WaitUntil([&] { return !panel->Loading() && !panel->CurrentPicture().isNull(); });
   bool ok = Save(w, out, "step1-select-files.png");
-  ok &= Save(*w.pnlSelectFiles->tabSelectedImage, out, "selected-image-panel.png");
+  ok &= Save(*w.findChild<QTabWidget*>("tabSelectedImage"), out, "selected-image-panel.png");
   w.SelectPreset(psWebsite, 2);
   ok &= Save(w, out, "step2-size.png");
   w.btnNextClick();
   ok &= Save(w, out, "step3-renaming.png");
-  w.Presets.ActiveSettings().OutFolderName = (home.path() + "/Pictures/Converted").toStdString();
-  w.LoadRenamePage();
+  w.findChild<QLineEdit*>("txtRenameDestFolder")->setText(home.path() + "/Pictures/Converted");
   w.btnNextClick();
   ok &= Save(w, out, "step4-confirmation.png");
   QObject::connect(&w, &gui::TfrmBatch::BatchRunFinished, &app, [&] { QTimer::singleShot(50, &app, &QApplication::quit); });
@@ -162,7 +161,7 @@ int main(int argc, char** argv) {
   QApplication::exec();
   ok &= Save(w, out, "step5-processing.png");
   ok &= SaveImageWindows(w, out);
-  ok &= SavePublishingWindows(out, home.path(), w.ProducedFiles, prompter);
+  ok &= SavePublishingWindows(out, home.path(), w.ProducedFiles(), prompter);
 
   // The gallery wizard's three steps, with a real generation on step 3.
   const QString site = home.path() + QStringLiteral("/Pictures/Holiday/web");

@@ -1,0 +1,253 @@
+#include "core/batch/batch_wizard_model.h"
+
+#include <utility>
+
+#include "core/batch/naming.h"
+#include "core/batch/summary.h"
+#include "core/util/name_checks.h"
+
+namespace pictaro {
+namespace {
+
+const char* const kStepNames[] = {
+    "Step 1 - Select Image File(s) for Batch Processing",
+    "Step 2 - Select Image Size Options",
+    "Step 3 - Select Image Renaming and Folder Options",
+    "Step 4 - Confirmation Summary",
+    "Processing Files",
+};
+
+const char* const kNoFiles = "No files in the list";
+const char* const kRunning = "A run is in progress";
+
+void Enable(TControlState& c, bool on, const char* why) {
+  c.Enabled = on;
+  c.WhyDisabled = on ? "" : why;
+}
+
+void Show(TControlState& c, bool on, const char* why) {
+  c.Visible = on;
+  Enable(c, on, why);
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
+
+}  // namespace
+
+TBatchWizardModel::TBatchWizardModel(std::string iniPath) : presets_(std::move(iniPath)) { EnterStep(step_); }
+
+TImgSettings* TBatchWizardModel::Active() {
+  return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom ? &presets_.ActiveSettings() : nullptr;
+}
+
+const TImgSettings* TBatchWizardModel::Active() const { return const_cast<TBatchWizardModel*>(this)->Active(); }
+
+std::string TBatchWizardModel::StepName() const { return kStepNames[step_ - 1]; }
+
+TControlState TBatchWizardModel::PresetButtons() const {
+  TControlState c;
+  Enable(c, fileCount_ > 0, kNoFiles);
+  return c;
+}
+
+TListButtons TBatchWizardModel::ListButtons() const {
+  TListButtons b;
+  const bool one = selection_.size() == 1;
+  Enable(b.Remove, !selection_.empty(), "No entry selected");
+  Enable(b.MoveUp, one && fileCount_ > 1 && selection_[0] > 0,
+         one ? "The entry is the first" : "Not exactly one entry selected");
+  Enable(b.MoveDown, one && fileCount_ > 1 && selection_[0] < fileCount_ - 1,
+         one ? "The entry is the last" : "Not exactly one entry selected");
+  return b;
+}
+
+void TBatchWizardModel::SetFileCount(int count) {
+  fileCount_ = count;
+  if (step_ == kStepSelectFiles) UpdateNext();
+}
+
+void TBatchWizardModel::SetSelection(std::vector<int> rows) { selection_ = std::move(rows); }
+
+void TBatchWizardModel::SetRenameFolder(bool sameFolder, const std::string& typedFolder) {
+  sameFolder_ = sameFolder;
+  typedFolder_ = typedFolder;
+  if (step_ == kStepRename) UpdateNext();
+}
+
+bool TBatchWizardModel::RenameFolderChosen() const { return sameFolder_ || !IsBlank(typedFolder_); }
+
+void TBatchWizardModel::UpdateNext() {
+  // Next stays hidden on the first page; it is kept usable with files all the same.
+  if (step_ == kStepSelectFiles) Enable(buttons_.Next, fileCount_ > 0, kNoFiles);
+  else if (step_ == kStepRename)
+    Enable(buttons_.Next, RenameFolderChosen(), "Choose \"Same Folder\" or name the destination folder");
+}
+
+bool TBatchWizardModel::ChoosePreset(int slot) {
+  if (running_ || slot < psWebsite || slot > psCustom) return false;
+  presets_.ActiveSlot = slot;
+  return true;
+}
+
+bool TBatchWizardModel::AsksBatchName() const {
+  const TImgSettings* s = Active();
+  return s && s->OutRename;
+}
+
+bool TBatchWizardModel::SetBatchName(const std::string& name) {
+  TImgSettings* s = Active();
+  if (!s || HasInvalidNameChars(name) || !IsSafeNameTemplate(name)) return false;
+  s->OutFileName = name;
+  return true;
+}
+
+bool TBatchWizardModel::OpenPreset(int step) {
+  if (running_ || !Active() || (step != kStepSize && step != kStepConfirm)) return false;
+  EnterStep(step);
+  return true;
+}
+
+bool TBatchWizardModel::CanGoNext() const {
+  return !running_ && step_ >= kStepSelectFiles && step_ <= kStepRename && Active();
+}
+
+bool TBatchWizardModel::Next() {
+  if (!CanGoNext()) return false;
+  EnterStep(step_ + 1);
+  return true;
+}
+
+bool TBatchWizardModel::CanGoBack() const { return !running_ && step_ > kStepSelectFiles; }
+
+bool TBatchWizardModel::Back() {
+  if (!CanGoBack()) return false;
+  EnterStep(step_ - 1);
+  return true;
+}
+
+bool TBatchWizardModel::Finish() {
+  if (running_) return false;
+  if (buttons_.FinishCaption == "Start Over") {
+    buttons_.FinishCaption = "Convert Now";
+    EnterStep(kStepSelectFiles);
+  } else {
+    EnterStep(kStepProcess);
+  }
+  return true;
+}
+
+bool TBatchWizardModel::Cancel() {
+  if (buttons_.CancelCaption == "Exit") return false;
+  EnterStep(kStepSelectFiles);
+  return true;
+}
+
+bool TBatchWizardModel::ChangeSettings() {
+  if (running_) return false;
+  buttons_.FinishCaption = "Convert Now";
+  EnterStep(kStepSize);
+  return true;
+}
+
+bool TBatchWizardModel::CanStartRun() const { return Active() && !running_; }
+
+void TBatchWizardModel::RunStarted() {
+  running_ = true;
+  lastRunTouchedNothing_ = false;
+  // While the run works, nothing may start another one or change the list
+  // or the preset under it: the page switches are locked until it ends.
+  Enable(buttons_.Back, false, kRunning);
+  Enable(buttons_.ChangeSettings, false, kRunning);
+  Enable(buttons_.OpenDestination, false, kRunning);
+  Enable(buttons_.CancelProcess, true, "");
+}
+
+void TBatchWizardModel::RunEnded(TBatchEnd end) {
+  running_ = false;
+  Enable(buttons_.CancelProcess, false, "No run in progress");
+  Enable(buttons_.Finish, true, "");
+  Enable(buttons_.Back, true, "");
+  Enable(buttons_.ChangeSettings, true, "");
+  lastRunTouchedNothing_ = end == TBatchEnd::FolderFailed || end == TBatchEnd::Refused;
+  switch (end) {
+    case TBatchEnd::FolderFailed:
+    case TBatchEnd::Refused:
+      break;
+    case TBatchEnd::Cancelled:
+      Enable(buttons_.UploadFiles, false, "The run was cancelled");
+      Enable(buttons_.OpenDestination, true, "");
+      break;
+    case TBatchEnd::Completed:
+      Enable(buttons_.OpenDestination, true, "");
+      Enable(buttons_.UploadFiles, true, "");
+      buttons_.FinishCaption = "Start Over";
+      break;
+  }
+}
+
+bool TBatchWizardModel::ReturnToRename() {
+  if (!lastRunTouchedNothing_ || step_ != kStepProcess) return false;
+  lastRunTouchedNothing_ = false;
+  EnterStep(kStepRename);
+  return true;
+}
+
+void TBatchWizardModel::BuildPresetHints() {
+  for (int slot = psWebsite; slot <= psCustom; ++slot)
+    hints_[static_cast<std::size_t>(slot - 1)] = PresetSummary(presets_.Slot(slot));
+}
+
+std::string TBatchWizardModel::Confirmation(const std::vector<std::string>& files) const {
+  const TImgSettings* s = Active();
+  return s ? ConfirmationSummary(*s, files) : std::string();
+}
+
+void TBatchWizardModel::EnterStep(int step) {
+  step_ = step;
+  TWizardButtons& b = buttons_;
+  b.RestoreDefaults.Visible = step == kStepSelectFiles;
+  Enable(b.UploadFiles, false, "Nothing converted in this run");
+  switch (step) {
+    case kStepSelectFiles:
+      Show(b.Back, false, "The first step");
+      b.Next.Visible = false;
+      UpdateNext();
+      Show(b.Finish, false, "Choose a preset first");
+      b.ChangeSettings.Visible = false;
+      b.CancelCaption = "Exit";
+      break;
+    case kStepSize:
+      Show(b.Back, true, "");
+      Show(b.Next, true, "");
+      b.Finish.Visible = true;
+      Enable(b.Finish, false, "The settings are not complete yet");
+      b.ChangeSettings.Visible = false;
+      b.CancelCaption = "Cancel";
+      break;
+    case kStepRename:
+      Enable(b.Back, true, "");
+      UpdateNext();
+      Enable(b.Finish, false, "The settings are not complete yet");
+      b.CancelCaption = "Cancel";
+      break;
+    case kStepConfirm:
+      b.Back.Visible = false;
+      b.Next.Visible = false;
+      Show(b.Finish, true, "");
+      b.ChangeSettings.Visible = true;
+      b.CancelCaption = "Cancel";
+      break;
+    case kStepProcess:
+      Show(b.Back, true, "");
+      b.Next.Visible = true;
+      Enable(b.Next, false, "The last step");
+      b.Finish.Visible = true;
+      Enable(b.Finish, false, "The run has not ended");
+      b.CancelCaption = "Exit";
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pictaro
