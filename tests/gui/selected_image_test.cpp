@@ -160,13 +160,13 @@ TEST_F(SelectedImage, TheKindOfFaultIsToldInPlainWords) {
       {"text.png", TReadError::BadSignature, "The file is not a picture of the kind its name says."},
   };
   for (const Case& c : cases) {
-    const TDecodedImage d = DecodeForScreen(QPath(Tmp / c.File), 1);
+    const gui::TDecodedImage d = gui::DecodeForScreen(gui::QPath(Tmp / c.File), 1);
     EXPECT_EQ(d.Code, c.Code) << c.File;
     const std::string error = d.Error.toStdString();
     EXPECT_EQ(error.rfind("Could not read " + (Tmp / c.File) + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(std::string("\n") + c.Hint), std::string::npos) << error;
   }
-  const TDecodedImage good = DecodeForScreen(QPath(Tmp / "good.png"), 1);
+  const gui::TDecodedImage good = gui::DecodeForScreen(gui::QPath(Tmp / "good.png"), 1);
   EXPECT_EQ(good.Code, TReadError::None);
   EXPECT_TRUE(good.Error.isEmpty());
 }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> Crashers() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(fs::path(PICTARO_SOURCE_DIR) / "tests/imaging/crashers"))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -102,10 +102,8 @@ TEST(ReaderCrashers, OwnReaderGivesTheExpectedCode) {
     const TCodec* codec = CodecForPath(c.File);
     ASSERT_NE(codec, nullptr) << c.File;
     TFormatParams params;
-    TLimits limits;
-    limits.MaxPixels = std::int64_t(1) << 22;
     TDecodeTarget out;
-    const TCodecStatus status = codec->Read(Bytes(dir / c.File), params, limits, out);
+    const TCodecStatus status = codec->Read(Bytes(dir / c.File), params, TLimits{}, out);
     EXPECT_EQ(status.Code, c.Code) << c.File << ": " << status.Detail;
   }
 }
@@ -129,7 +127,9 @@ TEST(ReaderCrashers, MetadataBlocksEditCleanly) {
     EditPictureMetadata(record, edit);
     if (!record.Exif.empty()) {
       EXPECT_FALSE(HasExifThumbnail(record.Exif)) << file;
-      if (edit.Keep == 2) EXPECT_FALSE(HasExifGps(record.Exif)) << file;
+      if (edit.Keep == 2) {
+        EXPECT_FALSE(HasExifGps(record.Exif)) << file;
+      }
     }
   }
   EXPECT_GE(blocks, 2);

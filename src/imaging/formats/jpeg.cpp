@@ -222,7 +222,9 @@ TCodecStatus Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatPara
   if (setjmp(d.Error.Jump)) {
     // libjpeg's own refusals of sizes and features keep their kind.
     const int code = d.Error.Pub.msg_code;
-    TReadError kind = TReadError::Corrupt;
+    // Data that ran out (an end marker was made up) is a truncation,
+    // whatever libjpeg then found missing.
+    TReadError kind = d.Source.Ended ? TReadError::Truncated : TReadError::Corrupt;
     if (code == JERR_IMAGE_TOO_BIG || code == JERR_WIDTH_OVERFLOW) kind = TReadError::TooLarge;
     if (code == JERR_ARITH_NOTIMPL || code == JERR_CCIR601_NOTIMPL || code == JERR_FRACT_SAMPLE_NOTIMPL ||
         code == JERR_NOTIMPL)

@@ -199,7 +199,7 @@ TCodecStatus LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::ui
     // if it decodes the whole strip.
     std::vector<std::uint8_t> other(expected, 0);
     std::size_t otherQ = 0;
-    if (Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).Failed()) {
+    if (!Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).Failed()) {
       out.swap(other);
       return {};
     }
