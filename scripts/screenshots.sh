@@ -7,23 +7,30 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PICTARO_BUILD:-$here/build}"
-cmake --build "$build" --target pictaro_screenshots
-QT_QPA_PLATFORM=offscreen "$build/tests/pictaro_screenshots" "$here/docs/screenshots"
+if [ "${1:-}" != "--browser-only" ]; then
+  cmake --build "$build" --target pictaro_screenshots
+  QT_QPA_PLATFORM=offscreen "$build/tests/pictaro_screenshots" "$here/docs/screenshots"
+fi
 
-# The Modern gallery of the corpus photos, as a browser shows it on a desktop
-# and on a phone (headless Chromium, light colours).
+# The gallery of the corpus photos in both page styles, as a browser shows
+# it on a desktop and on a phone (headless Chromium, light colours).
+# scripts/screenshots.sh --browser-only draws only these four.
 corpus="${PICTARO_CORPUS:-$here/../shared/corpus}/photos"
 if [ -x /usr/bin/chromium ] && [ -d "$corpus" ]; then
   site="$(mktemp -d)"
   trap 'rm -rf "$site"' EXIT
-  PICTARO_CONFIG_DIR="$site/cfg" "$build/bin/pictaro" gallery --quiet --style modern \
-    --set TableCols=4 --set TableRows=3 --set FileName=1 \
-    --heading "Wallpapers" --comment "Thirteen photos, made with pictaro gallery --style modern." \
-    --out "$site/web" "$corpus"
-  for shot in "desktop 1440,1000" "phone 390,844"; do
-    set -- $shot
-    /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \
-      --user-data-dir="$site/profile" --screenshot="$here/docs/screenshots/gallery-modern-$1.png" \
-      "file://$site/web/index.html" 2>/dev/null
+  for style in modern classic; do
+    first=index.html
+    [ "$style" = classic ] && first=pictures1.html
+    PICTARO_CONFIG_DIR="$site/cfg-$style" "$build/bin/pictaro" gallery --quiet --style "$style" \
+      --set TableCols=4 --set TableRows=3 --set FileName=1 \
+      --heading "Wallpapers" --comment "Thirteen photos, made with pictaro gallery --style $style." \
+      --out "$site/$style" "$corpus"
+    for shot in "desktop 1440,1000" "phone 390,844"; do
+      set -- $shot
+      /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \
+        --user-data-dir="$site/profile" --screenshot="$here/docs/screenshots/gallery-$style-$1.png" \
+        "file://$site/$style/$first" 2>/dev/null
+    done
   done
 fi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_error.h"
+#include "base/flush_rule.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
 
@@ -79,7 +80,8 @@ void AtomicFile::Write(const void* data, std::size_t size) {
 void AtomicFile::Commit() {
   int err = 0;
   if (::fchmod(fd_, mode_) != 0) err = errno;
-  if (!err && ::fsync(fd_) != 0) err = errno;
+  // A replacement is flushed before the rename; a new file maybe later (base/flush_rule.h).
+  if (!err) err = FlushUnlessDeferred(fd_, target_);
   if (::close(fd_) != 0 && !err) err = errno;
   fd_ = -1;
   if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file so that it is either completely replaced or left as it was:
-// the data goes to a temporary file in the target's folder, which is flushed
-// to disk and renamed over the target only when everything was written.
+// the data goes to a temporary file in the target's folder, which is renamed
+// over the target only when everything was written. When it is flushed to
+// disk is said in base/flush_rule.h.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ class AtomicFile {
   void Write(const void* data, std::size_t size);
   void Write(std::string_view text) { Write(text.data(), text.size()); }
 
-  // Flushes, closes and renames over the target. Throws FileError on failure,
+  // Flushes (base/flush_rule.h), closes and renames over the target. Throws FileError on failure,
   // in which case the target is unchanged and the temporary file is removed.
   void Commit();
   // Drops the temporary file; the target is unchanged.

@@ -32,6 +32,12 @@ Two page styles: modern (index.html, a grid that fits any screen, a page per
 photo with previous and next, an overlay viewer, JPEG or WebP pictures with
 no GPS position) and classic (the table pages of the first versions).
 
+A modern gallery keeps a record of its sources beside index.html
+(.pictaro-gallery). Made again into the same folder, it makes only the
+pictures whose source or picture settings changed, leaves unchanged pages
+untouched and removes the files of pictures no longer listed (only files
+the record names).
+
 Options:
   --out DIR          write the gallery into DIR (created when missing)
   --set KEY=VALUE    change one gallery setting for this run (repeatable);

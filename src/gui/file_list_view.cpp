@@ -16,13 +16,29 @@ constexpr int kDeviceRole = Qt::UserRole;
 constexpr int kInodeRole = Qt::UserRole + 1;
 
 // Entries compare by the sort column, ignoring the case of ASCII letters.
+// Each keeps its texts' sort keys, made when a text is set, so sorting a
+// long list compares ready strings instead of converting two per comparison.
 class TFileItem final : public QTreeWidgetItem {
  public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    return AsciiLower(S(text(column))) < AsciiLower(S(other.text(column)));
+  explicit TFileItem(const QStringList& texts) : QTreeWidgetItem(texts) {
+    for (int column = 0; column < kColumns; ++column) keys_[column] = Key(column);
   }
+  void setData(int column, int role, const QVariant& value) override {
+    QTreeWidgetItem::setData(column, role, value);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < kColumns)
+      keys_[column] = Key(column);
+  }
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const auto* item = dynamic_cast<const TFileItem*>(&other);
+    if (!item || column < 0 || column >= kColumns) return Key(column) < AsciiLower(S(other.text(column)));
+    return keys_[column] < item->keys_[column];
+  }
+
+ private:
+  static constexpr int kColumns = 2;
+  std::string Key(int column) const { return AsciiLower(S(text(column))); }
+  std::string keys_[kColumns];
 };
 
 QColor Darker10(const QColor& c) {

@@ -143,8 +143,8 @@ void TfrmFTPConnect::ConnectWorker() {
 
 bool TfrmFTPConnect::Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
                              const std::vector<std::string>& binaryExtensions,
-                             const std::vector<std::string>& treeRoots) {
-  if (!worker_.Prepare(profile, publishList, binaryExtensions, treeRoots)) return false;
+                             const std::vector<std::string>& treeRoots, bool skipUnchanged) {
+  if (!worker_.Prepare(profile, publishList, binaryExtensions, treeRoots, skipUnchanged)) return false;
   setWindowTitle(Q(worker_.Session().Caption()));
   return true;
 }

@@ -31,8 +31,11 @@ class TfrmFTPConnect final : public QDialog {
   // Splits the publish list and sets the connection from the profile (and
   // its firewall). False, after a message, when it cannot be used. Files
   // below one of `treeRoots` go into the same subfolders on the server.
+  // With `skipUnchanged`, files the server holds with the same size and
+  // modification time are left out of the upload.
   bool Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {});
+               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {},
+               bool skipUnchanged = false);
 
   const std::vector<std::string>& TextFiles() const { return worker_.Session().TextFiles(); }
   const std::vector<std::string>& BinaryFiles() const { return worker_.Session().BinaryFiles(); }

@@ -1,6 +1,7 @@
 #include "gui/frm_ftp_upload.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,9 @@ void TfrmFTPUpload::BuildWindow() {
   btnUploadRemove = Named(new QPushButton(tr("Re&move"), this), "btnUploadRemove");
   btnUploadRemove->setToolTip(tr("Remove File(s) from Publish List"));
   btnUploadRemove->setEnabled(false);
+  chkSkipUnchanged = Named(new QCheckBox(tr("S&kip files the server holds unchanged"), this), "chkSkipUnchanged");
+  chkSkipUnchanged->setToolTip(tr("Leave out files whose size and modification time on the server match"));
+  chkSkipUnchanged->setChecked(StoredSkipUnchanged());
   btnPublishNow = Named(new QPushButton(tr("&Upload Now..."), this), "btnPublishNow");
   btnPublishNow->setDefault(true);
   btnClose = Named(new QPushButton(tr("Close"), this), "btnClose");
@@ -79,6 +83,7 @@ void TfrmFTPUpload::BuildWindow() {
   files->addWidget(lbPublish, 1);
   files->addLayout(fileButtons);
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(chkSkipUnchanged);
   bottom->addStretch();
   bottom->addWidget(btnPublishNow);
   bottom->addWidget(btnClose);
@@ -98,6 +103,7 @@ void TfrmFTPUpload::BuildWindow() {
   connect(btnUploadRemove, &QPushButton::clicked, this, &TfrmFTPUpload::btnUploadRemoveClick);
   connect(lbPublish, &QListWidget::itemSelectionChanged, this, &TfrmFTPUpload::lbPublishChange);
   connect(btnPublishNow, &QPushButton::clicked, this, &TfrmFTPUpload::btnPublishNowClick);
+  connect(chkSkipUnchanged, &QCheckBox::clicked, this, &TfrmFTPUpload::chkSkipUnchangedClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -263,9 +269,19 @@ void TfrmFTPUpload::btnPublishNowClick() {
   TfrmFTPConnect dlg(ask_, this);
   std::vector<std::string> roots;
   if (!treeRoot_.empty()) roots.push_back(treeRoot_);
-  if (!dlg.Prepare(CurrentProfile, publish_, BinaryExtensions(), roots)) return;
+  if (!dlg.Prepare(CurrentProfile, publish_, BinaryExtensions(), roots, chkSkipUnchanged->isChecked())) return;
   // All files sent: the publishing window closes too.
   if (dlg.exec() == QDialog::Accepted) accept();
+}
+
+void TfrmFTPUpload::chkSkipUnchangedClick() {
+  try {
+    StoreSkipUnchanged(chkSkipUnchanged->isChecked());
+  } catch (const FileError& e) {
+    // The choice holds for this window all the same.
+    ask_.ShowMessage("FTP Upload", "The choice could not be remembered: " + std::string(e.what()),
+                     PromptIcon::Warning);
+  }
 }
 
 }  // namespace pictaro::gui

@@ -9,6 +9,7 @@
 
 #include "core/publish/profile.h"
 
+class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -48,6 +49,9 @@ class TfrmFTPUpload final : public QDialog {
   QListWidget* lbPublish;
   QPushButton* btnUploadAdd;
   QPushButton* btnUploadRemove;
+  // Leave out files the server holds with the same size and time, so
+  // publishing a grown gallery again sends only what changed. Remembered.
+  QCheckBox* chkSkipUnchanged;
   QPushButton* btnPublishNow;
   QPushButton* btnClose;
 
@@ -60,6 +64,7 @@ class TfrmFTPUpload final : public QDialog {
   void btnUploadRemoveClick();
   void lbPublishChange();
   void btnPublishNowClick();
+  void chkSkipUnchangedClick();
 
  private:
   void BuildWindow();

@@ -57,9 +57,11 @@ TFtpWorker::TFtpWorker(Prompter& uiPrompter, QObject* parent)
 TFtpWorker::~TFtpWorker() { Shutdown(); }
 
 bool TFtpWorker::Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-                         const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots) {
+                         const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots,
+                         bool skipUnchanged) {
   if (running_) return false;
   session_->SetTreeRoots(treeRoots);
+  session_->SetSkipUnchanged(skipUnchanged);
   return session_->Prepare(profile, publishList, binaryExtensions);
 }
 

@@ -33,7 +33,8 @@ class TFtpWorker final : public QObject {
   // (questions and messages go straight to the UI prompter).
   // Files below one of `treeRoots` keep their subfolder on the server.
   bool Prepare(const TProfile& profile, const std::vector<std::string>& publishList,
-               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {});
+               const std::vector<std::string>& binaryExtensions, const std::vector<std::string>& treeRoots = {},
+               bool skipUnchanged = false);
   // Read-only after Prepare.
   const TUploadSession& Session() const { return *session_; }
 

@@ -12,7 +12,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
+#include <utility>
 
+#include "core/batch/batch_wizard_model.h"
 #include "core/batch/naming.h"
 #include "core/batch/summary.h"
 #include "core/prompter.h"
@@ -109,15 +112,14 @@ TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   optRenameTemplate->setChecked(true);
   optRenameSpecFolder->setChecked(true);
   optFilesSkip->setChecked(true);
-  btnWatermarkProperties->setEnabled(false);
 
   for (QRadioButton* r : {optNoRename, optRenameTemplate, optRenameSameFolder, optRenameSpecFolder})
     connect(r, &QRadioButton::toggled, this, [this] {
-      UpdateRenameControls();
+      UpdateControls();
       emit RenameChoiceChanged();
     });
   connect(txtRenameTemplate, &QLineEdit::textChanged, this, [this] {
-    UpdateRenameControls();
+    UpdateControls();
     emit RenameChoiceChanged();
   });
   connect(txtRenameDestFolder, &QLineEdit::textChanged, this, &TRenamePage::DestFolderChanged);
@@ -127,10 +129,11 @@ TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   // one box's stale state while the other is being set.
   for (QCheckBox* box : {chkTextWM, chkImageWM})
     connect(box, &QCheckBox::clicked, this, [this] {
-      UpdateWatermarkControls();
+      UpdateControls();
       emit WatermarkClicked();
     });
   connect(btnWatermarkProperties, &QPushButton::clicked, this, &TRenamePage::WatermarkPropertiesClicked);
+  UpdateControls();
 }
 
 void TRenamePage::Load(const TImgSettings& s) {
@@ -150,8 +153,7 @@ void TRenamePage::Load(const TImgSettings& s) {
   if (QAbstractButton* b = grpOverwrite->button(s.OutOverwrite)) b->setChecked(true);
   chkTextWM->setChecked(s.UseTextWatermark);
   chkImageWM->setChecked(s.UseImageWatermark);
-  UpdateWatermarkControls();
-  UpdateRenameControls();
+  UpdateControls();
 }
 
 void TRenamePage::Save(TImgSettings& s) const {
@@ -167,10 +169,6 @@ void TRenamePage::Save(TImgSettings& s) const {
 void TRenamePage::SaveWatermarks(TImgSettings& s) const {
   s.UseTextWatermark = chkTextWM->isChecked();
   s.UseImageWatermark = chkImageWM->isChecked();
-}
-
-void TRenamePage::UpdateWatermarkControls() {
-  btnWatermarkProperties->setEnabled(chkTextWM->isChecked() || chkImageWM->isChecked());
 }
 
 bool TRenamePage::SameFolder() const { return optRenameSameFolder->isChecked(); }
@@ -209,13 +207,18 @@ bool TRenamePage::CheckInput(Prompter& prompter) {
   return true;
 }
 
-void TRenamePage::UpdateRenameControls() {
-  const bool rename = optRenameTemplate->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{txtRenameTemplate, lblPlus, cboSuffix, lblFileExt})
-    w->setEnabled(rename);
-  const bool specified = optRenameSpecFolder->isChecked();
-  txtRenameDestFolder->setEnabled(specified);
-  btnRenameDest->setEnabled(specified);
+void TRenamePage::UpdateControls() {
+  TImgSettings edited;
+  Save(edited);
+  SaveWatermarks(edited);
+  const TRenamePageControls c = RenamePageControls(edited);
+  const std::pair<const TControlState*, std::vector<QWidget*>> rules[] = {
+      {&c.Template, {txtRenameTemplate, lblPlus, cboSuffix, lblFileExt}},
+      {&c.DestFolder, {txtRenameDestFolder, btnRenameDest}},
+      {&c.WatermarkProperties, {btnWatermarkProperties}},
+  };
+  for (const auto& [state, widgets] : rules)
+    for (QWidget* w : widgets) w->setEnabled(state->Enabled);
 }
 
 void TRenamePage::ShowFileExt(int formatIndex) {

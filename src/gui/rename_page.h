@@ -62,8 +62,8 @@ class TRenamePage final : public QWidget {
   void WatermarkPropertiesClicked();
 
  private:
-  void UpdateRenameControls();
-  void UpdateWatermarkControls();
+  // Enables the controls as the rename page's rules say for the values shown.
+  void UpdateControls();
 
   QTabWidget* tabRename;
   QRadioButton* optNoRename;

@@ -11,7 +11,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
+#include <utility>
 
+#include "core/batch/batch_wizard_model.h"
 #include "gui/qt_text.h"
 #include "gui/widget_name.h"
 
@@ -147,32 +150,29 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(tabSize, 1);
 
   connect(cboOutputFormat, &QComboBox::currentIndexChanged, this, [this](int format) {
-    UpdateQualityControls();
+    UpdateControls();
     emit OutputFormatChanged(format);
   });
   connect(tbQuality, &QSlider::valueChanged, this, &TSizePage::tbQualityChange);
   connect(grpSize, &QButtonGroup::idToggled, this, [this](int, bool on) {
-    if (on) UpdateSizeControls();
+    if (on) UpdateControls();
   });
-  connect(chkColorDepth, &QCheckBox::toggled, this, &TSizePage::UpdateColorDepthControls);
-  connect(grpColor, &QButtonGroup::idToggled, this, [this](int, bool) { optColorCustomClick(); });
-  connect(chkKeepMetadata, &QCheckBox::toggled, this, &TSizePage::UpdateMetadataControls);
+  connect(chkColorDepth, &QCheckBox::toggled, this, &TSizePage::UpdateControls);
+  connect(grpColor, &QButtonGroup::idToggled, this, &TSizePage::UpdateControls);
+  connect(chkKeepMetadata, &QCheckBox::toggled, this, &TSizePage::UpdateControls);
   rbDoNotResize->setChecked(true);
   optColor24bit->setChecked(true);
   tbQualityChange();
-  UpdateSizeControls();
-  UpdateColorDepthControls();
   chkAutoRotate->setChecked(true);
   chkKeepMetadata->setChecked(true);
-  UpdateMetadataControls();
   cboOutputFormat->setCurrentIndex(ifSame);
+  UpdateControls();
 }
 
 void TSizePage::Load(const TImgSettings& s) {
   cboOutputFormat->setCurrentIndex(s.ImgFormat);
   tbQuality->setValue(FormatQuality(s, s.ImgFormat));
   tbQualityChange();
-  UpdateQualityControls();
   if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
   chkAspect->setChecked(s.ImgAspect);
   spinWidth->setValue(s.ImgWidth);
@@ -182,17 +182,15 @@ void TSizePage::Load(const TImgSettings& s) {
   chkColorDepth->setChecked(s.ImgColors != 0);
   QAbstractButton* color = grpColor->button(s.ImgColors);
   (color ? color : optColor24bit)->setChecked(true);
-  UpdateColorDepthControls();
   spinColor->setValue(s.ImgCustomColors);
-  UpdateSizeControls();
   chkAutoRotate->setChecked(s.ImgAutoRotate);
   chkKeepMetadata->setChecked(s.KeepMetadata != 0);
   chkRemoveGps->setChecked(s.KeepMetadata == 2);
-  UpdateMetadataControls();
   cboColorProfile->setCurrentIndex(s.ColorProfile);
+  UpdateControls();
 }
 
-void TSizePage::Save(TImgSettings& s) {
+void TSizePage::Save(TImgSettings& s) const {
   s.ImgFormat = cboOutputFormat->currentIndex();
   // The slider sets the quality of the chosen format: WebP and AVIF have their own.
   SetFormatQuality(s, s.ImgFormat, tbQuality->value());
@@ -207,40 +205,27 @@ void TSizePage::Save(TImgSettings& s) {
   s.ImgAutoRotate = chkAutoRotate->isChecked();
   s.KeepMetadata = !chkKeepMetadata->isChecked() ? 0 : chkRemoveGps->isChecked() ? 2 : 1;
   s.ColorProfile = cboColorProfile->currentIndex();
-  UpdateColorDepthControls();
 }
 
 int TSizePage::OutputFormat() const { return cboOutputFormat->currentIndex(); }
 
-void TSizePage::UpdateSizeControls() {
-  const bool custom = rbCustom->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{lblW, lblH, spinWidth, spinHeight, chkAspect}) w->setEnabled(custom);
-  const bool resizing = !rbDoNotResize->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{chkOnlySmaller, lblImgFilter, cboImgFilter}) w->setEnabled(resizing);
-}
-
-void TSizePage::UpdateColorDepthControls() {
-  const bool on = chkColorDepth->isChecked();
-  for (QAbstractButton* b : grpColor->buttons()) b->setEnabled(on);
-  const bool custom = optColorCustom->isChecked() && optColorCustom->isEnabled();
-  spinColor->setEnabled(custom);
-  lblColors->setEnabled(custom);
-}
-
-void TSizePage::UpdateMetadataControls() { chkRemoveGps->setEnabled(chkKeepMetadata->isChecked()); }
-
-void TSizePage::UpdateQualityControls() {
-  const int format = cboOutputFormat->currentIndex();
-  const bool lossy = IsLossyFormat(format);
-  for (QWidget* w : std::initializer_list<QWidget*>{lblQuality1, lblQuality3, tbQuality}) w->setEnabled(lossy);
+void TSizePage::UpdateControls() {
+  TImgSettings edited;
+  Save(edited);
+  const TSizePageControls c = SizePageControls(edited);
+  const std::pair<const TControlState*, std::vector<QWidget*>> rules[] = {
+      {&c.Quality, {lblQuality1, lblQuality3, tbQuality}},
+      {&c.CustomBox, {lblW, lblH, spinWidth, spinHeight, chkAspect}},
+      {&c.ResizeOptions, {chkOnlySmaller, lblImgFilter, cboImgFilter}},
+      {&c.ColorDepths, {optColor24bit, optColor8bit, optColor4bit, optColor1bitOrdered, optColor1bitThreshold,
+                        optColorCustom}},
+      {&c.CustomColors, {spinColor, lblColors}},
+      {&c.RemoveGps, {chkRemoveGps}},
+  };
+  for (const auto& [state, widgets] : rules)
+    for (QWidget* w : widgets) w->setEnabled(state->Enabled);
 }
 
 void TSizePage::tbQualityChange() { lblQuality3->setText(QString::number(tbQuality->value()) + QLatin1Char('%')); }
-
-void TSizePage::optColorCustomClick() {
-  const bool custom = optColorCustom->isChecked() && optColorCustom->isEnabled();
-  spinColor->setEnabled(custom);
-  lblColors->setEnabled(custom);
-}
 
 }  // namespace pictaro::gui

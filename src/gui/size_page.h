@@ -29,7 +29,7 @@ class TSizePage final : public QWidget {
   // never carries another preset's values into this one. For WebP output
   // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
-  void Save(TImgSettings& s);
+  void Save(TImgSettings& s) const;
   // The chosen output format (an index into OutputFormatItems()).
   int OutputFormat() const;
 
@@ -37,14 +37,9 @@ class TSizePage final : public QWidget {
   void OutputFormatChanged(int format);
 
  private:
-  void UpdateSizeControls();
-  void UpdateColorDepthControls();
-  // "Remove GPS position" is usable only while photo information is kept.
-  void UpdateMetadataControls();
-  // The quality controls are usable only for the lossy formats (JPEG, WebP).
-  void UpdateQualityControls();
+  // Enables the controls as the size page's rules say for the values shown.
+  void UpdateControls();
   void tbQualityChange();
-  void optColorCustomClick();
 
   QComboBox* cboOutputFormat;
   QLabel* lblQuality1;

@@ -3,13 +3,40 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pictaro {
+
+// A matrix-shaper profile (Adobe RGB, Display P3, ProPhoto and nearly every
+// camera and screen profile) converts to sRGB as encode(M x decode(pixel)):
+// one tone curve per channel, a 3 x 3 matrix, the sRGB curve. Each source
+// channel's curve and matrix column are folded into one table of its 256
+// levels, so a pixel costs three table rows added together and one lookup
+// per channel in the table of the sRGB curve; Little CMS's own evaluation of
+// the same transform takes about three times as long.
+struct TMatrixShaper {
+  // Linear levels are indexes into `Out`: 0 is black, kSteps full intensity.
+  static constexpr int kSteps = 16384;
+  // The table rows carry 4 more bits of fraction, dropped after the sum.
+  static constexpr int kFraction = 4;
+  // In[c][v]: what level v of the source channel c (blue, green, red: the
+  // layout of the working image) adds to the linear blue, green and red of
+  // the output (the fourth lane is unused); the rounding of the index sits
+  // in the rows of channel 0.
+  alignas(16) std::int32_t In[3][256][4] = {};
+  std::uint8_t Out[kSteps + 1] = {};
+
+  void Convert(std::uint8_t* p, std::size_t n) const;
+};
 
 // One Little CMS transform to sRGB (blue, green, red), shared by every
 // thread: transforms made without the one-pixel cache are safe to run
@@ -19,6 +46,7 @@ struct TCachedTransform {
   cmsHTRANSFORM Handle = nullptr;
   bool Identity = false;             // equivalent to sRGB: the pixels stay as they are
   std::vector<std::uint8_t> Lut;     // 256 entries for gray profiles, else empty
+  std::unique_ptr<TMatrixShaper> Fast;  // set when the profile is a matrix-shaper one
 
   TCachedTransform() = default;
   TCachedTransform(const TCachedTransform&) = delete;
@@ -151,10 +179,83 @@ class TTransformCache {
         cmsCloseProfile(srgb);
       }
     }
-    cmsCloseProfile(in);
     if (t->Handle && T_COLORSPACE(format) == PT_GRAY) MakeGrayLut(*t);
     if (t->Handle && T_COLORSPACE(format) == PT_RGB) DetectIdentity(*t);
+    if (t->Handle && format == TYPE_BGR_8) t->Fast = MakeMatrixShaper(in, t->Handle);
+    cmsCloseProfile(in);
     return t;
+  }
+
+  // The tables of a matrix-shaper profile, taken from Little CMS itself: a
+  // transform in floating point to sRGB with a linear tone curve gives M x
+  // decode(pixel) unclipped, and since that is linear in the decoded
+  // channels, the pixel (r, g, b) gives the sum of what (r, 0, 0), (0, g, 0)
+  // and (0, 0, b) give, less twice what black gives. Null when the profile
+  // also has tables for the intent (Little CMS would use those), or when
+  // the tables stray from `exact` by more than one level anywhere on a grid.
+  std::unique_ptr<TMatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHTRANSFORM exact) {
+    if (!cmsIsMatrixShaper(in) || cmsIsCLUT(in, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT)) return nullptr;
+    cmsHPROFILE linear = CreateSrgb(context_);
+    if (!linear) return nullptr;
+    auto* srgbCurve = static_cast<cmsToneCurve*>(cmsReadTag(linear, cmsSigRedTRCTag));
+    cmsToneCurve* encode = srgbCurve ? cmsReverseToneCurve(srgbCurve) : nullptr;
+    cmsToneCurve* one = cmsBuildGamma(context_, 1.0);
+    cmsHTRANSFORM probe = nullptr;
+    if (encode && one && cmsWriteTag(linear, cmsSigRedTRCTag, one) && cmsWriteTag(linear, cmsSigGreenTRCTag, one) &&
+        cmsWriteTag(linear, cmsSigBlueTRCTag, one))
+      probe = cmsCreateTransformTHR(context_, in, TYPE_RGB_DBL, linear, TYPE_RGB_DBL, INTENT_PERCEPTUAL,
+                                    cmsFLAGS_NOCACHE);
+    std::unique_ptr<TMatrixShaper> m;
+    if (probe) {
+      m = std::make_unique<TMatrixShaper>();
+      // rgb[v][c]: the source level v on channel c (red, green, blue) alone;
+      // lin: what the probe makes of it, in the same order.
+      std::vector<double> rgb(256 * 3 * 3 + 3, 0.0), lin(rgb.size());
+      for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c) rgb[std::size_t(v * 9 + c * 3 + c)] = v / 255.0;
+      cmsDoTransform(probe, rgb.data(), lin.data(), 256 * 3 + 1);
+      const double* black = lin.data() + 256 * 9;
+      constexpr double kScale = double(TMatrixShaper::kSteps << TMatrixShaper::kFraction);
+      for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c) {      // the source channel, red first
+          std::int32_t* row = m->In[2 - c][v];
+          for (int o = 0; o < 3; ++o) {    // the output channel, red first
+            double x = lin[std::size_t(v * 9 + c * 3 + o)];
+            if (c != 2) x -= black[o];     // black counted once, with blue
+            x = std::clamp(x, -4.0, 4.0);  // a few times full scale: no sum can overflow
+            row[2 - o] = static_cast<std::int32_t>(std::lround(x * kScale)) +
+                         (c == 2 ? 1 << (TMatrixShaper::kFraction - 1) : 0);
+          }
+        }
+      for (int i = 0; i <= TMatrixShaper::kSteps; ++i) {
+        const double level = cmsEvalToneCurveFloat(encode, float(i) / TMatrixShaper::kSteps) * 255.0;
+        m->Out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(level), 0l, 255l));
+      }
+      if (!AgreesWith(*m, exact)) m.reset();
+      cmsDeleteTransform(probe);
+    }
+    if (one) cmsFreeToneCurve(one);
+    if (encode) cmsFreeToneCurve(encode);
+    cmsCloseProfile(linear);
+    return m;
+  }
+
+  static void Grid(std::vector<std::uint8_t>& bgr) {
+    static constexpr std::uint8_t kLevels[] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 160, 192, 224, 254, 255};
+    for (std::uint8_t b : kLevels)
+      for (std::uint8_t g : kLevels)
+        for (std::uint8_t r : kLevels) bgr.insert(bgr.end(), {b, g, r});
+  }
+
+  static bool AgreesWith(const TMatrixShaper& m, cmsHTRANSFORM exact) {
+    std::vector<std::uint8_t> in;
+    Grid(in);
+    std::vector<std::uint8_t> expected(in.size()), fast = in;
+    cmsDoTransform(exact, in.data(), expected.data(), static_cast<cmsUInt32Number>(in.size() / 3));
+    m.Convert(fast.data(), fast.size() / 3);
+    for (std::size_t i = 0; i < in.size(); ++i)
+      if (std::abs(int(fast[i]) - int(expected[i])) > 1) return false;
+    return true;
   }
 
   // Gray profiles become a table of 256 levels, applied to each channel.
@@ -221,6 +322,35 @@ const std::vector<std::uint8_t>& StandardCmykProfile() {
 
 }  // namespace
 
+void TMatrixShaper::Convert(std::uint8_t* p, std::size_t n) const {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(kSteps);
+  auto row = [this](int c, std::uint8_t v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(In[c][v])); };
+  // Two pixels at a time: both sums go to 16 bits in one register and are
+  // clamped there; all six bytes are read before any is written.
+  for (; i + 2 <= n; i += 2, p += 6) {
+    const __m128i a = _mm_add_epi32(_mm_add_epi32(row(0, p[0]), row(1, p[1])), row(2, p[2]));
+    const __m128i b = _mm_add_epi32(_mm_add_epi32(row(0, p[3]), row(1, p[4])), row(2, p[5]));
+    __m128i w = _mm_packs_epi32(_mm_srai_epi32(a, kFraction), _mm_srai_epi32(b, kFraction));
+    w = _mm_min_epi16(_mm_max_epi16(w, zero), top);
+    p[0] = Out[_mm_extract_epi16(w, 0)];
+    p[1] = Out[_mm_extract_epi16(w, 1)];
+    p[2] = Out[_mm_extract_epi16(w, 2)];
+    p[3] = Out[_mm_extract_epi16(w, 4)];
+    p[4] = Out[_mm_extract_epi16(w, 5)];
+    p[5] = Out[_mm_extract_epi16(w, 6)];
+  }
+#endif
+  for (; i < n; ++i, p += 3) {
+    std::int32_t lin[3];
+    for (int o = 0; o < 3; ++o)
+      lin[o] = std::clamp((In[0][p[0]][o] + In[1][p[1]][o] + In[2][p[2]][o]) >> kFraction, 0, kSteps);
+    for (int o = 0; o < 3; ++o) p[o] = Out[lin[o]];
+  }
+}
+
 TIccSpace IccColorSpace(std::span<const std::uint8_t> icc) {
   if (icc.size() < kMinIccSize || icc.size() > kMaxIccSize) return TIccSpace::Other;
   if (std::memcmp(icc.data() + 36, "acsp", 4) != 0) return TIccSpace::Other;
@@ -231,27 +361,46 @@ TIccSpace IccColorSpace(std::span<const std::uint8_t> icc) {
   return TIccSpace::Other;
 }
 
+TRowsToSrgb::TRowsToSrgb(std::span<const std::uint8_t> icc) {
+  const TIccSpace space = IccColorSpace(icc);
+  if (space != TIccSpace::Rgb && space != TIccSpace::Gray) return;
+  auto t = TTransformCache::Instance().Get(icc, space == TIccSpace::Gray ? kGrayIn24 : TYPE_BGR_8);
+  if (t->Usable()) transform_ = std::move(t);
+}
+
+TRowsToSrgb::~TRowsToSrgb() = default;
+
+bool TRowsToSrgb::Tabulated() const { return transform_ && transform_->Fast; }
+
+void TRowsToSrgb::Rows(TWorkBitmap& image, int first, int count) const {
+  if (!transform_ || transform_->Identity || image.PixelFormat() != pf24Bit) return;
+  first = std::max(first, 0);
+  const int end = std::min(first + std::max(count, 0), image.Height());
+  if (first >= end) return;
+  const std::size_t w = std::size_t(image.Width());
+  const TCachedTransform& t = *transform_;
+  if (!t.Lut.empty()) {
+    const std::uint8_t* lut = t.Lut.data();
+    for (int y = first; y < end; ++y) {
+      std::uint8_t* row = image.Row(y);
+      for (std::size_t i = 0; i < w * 3; ++i) row[i] = lut[row[i]];
+    }
+  } else if (t.Fast) {
+    for (int y = first; y < end; ++y) t.Fast->Convert(image.Row(y), w);
+  } else {
+    // Input and output share the buffer: the layouts have the same size,
+    // which Little CMS allows.
+    const auto stride = static_cast<cmsUInt32Number>(image.RowBytes());
+    cmsDoTransformLineStride(t.Handle, image.Row(first), image.Row(first), static_cast<cmsUInt32Number>(w),
+                             static_cast<cmsUInt32Number>(end - first), stride, stride, 0, 0);
+  }
+}
+
 bool ConvertToSrgb(TWorkBitmap& image, std::span<const std::uint8_t> icc) {
   if (image.PixelFormat() != pf24Bit) return false;
-  const TIccSpace space = IccColorSpace(icc);
-  if (space != TIccSpace::Rgb && space != TIccSpace::Gray) return false;
-  auto t = TTransformCache::Instance().Get(icc, space == TIccSpace::Gray ? kGrayIn24 : TYPE_BGR_8);
-  if (!t->Usable()) return false;
-  if (t->Identity) return true;
-  const int w = image.Width(), h = image.Height();
-  if (!t->Lut.empty()) {
-    const std::uint8_t* lut = t->Lut.data();
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t* row = image.Row(y);
-      for (std::size_t i = 0, n = std::size_t(w) * 3; i < n; ++i) row[i] = lut[row[i]];
-    }
-    return true;
-  }
-  const auto stride = static_cast<cmsUInt32Number>(image.RowBytes());
-  // Input and output share the buffer: the layouts have the same size, which
-  // Little CMS allows.
-  cmsDoTransformLineStride(t->Handle, image.Bits(), image.Bits(), static_cast<cmsUInt32Number>(w),
-                           static_cast<cmsUInt32Number>(h), stride, stride, 0, 0);
+  const TRowsToSrgb convert(icc);
+  if (!convert.Usable()) return false;
+  convert.Rows(image, 0, image.Height());
   return true;
 }
 

@@ -41,6 +41,29 @@ TIccSpace IccColorSpace(std::span<const std::uint8_t> icc);
 // cannot be used (damaged, another colour space, an unusable profile class).
 bool ConvertToSrgb(TWorkBitmap& image, std::span<const std::uint8_t> icc);
 
+// Converts rows of a 24-bit image in the colour space of an RGB or gray
+// profile to sRGB, in place; for readers that convert rows as they decode
+// them, while they are still in the cache. Made once per picture: the
+// transform behind it is shared by every picture with the same profile.
+class TRowsToSrgb {
+ public:
+  explicit TRowsToSrgb(std::span<const std::uint8_t> icc);
+  ~TRowsToSrgb();
+  TRowsToSrgb(const TRowsToSrgb&) = delete;
+  TRowsToSrgb& operator=(const TRowsToSrgb&) = delete;
+
+  // False when the profile cannot be used: Rows then does nothing.
+  bool Usable() const { return transform_ != nullptr; }
+  void Rows(TWorkBitmap& image, int first, int count) const;
+  // True when the profile is a matrix-shaper one (tone curves and
+  // primaries) and converts through precomputed tables rather than
+  // through Little CMS.
+  bool Tabulated() const;
+
+ private:
+  std::shared_ptr<const struct TCachedTransform> transform_;
+};
+
 // Applies a ColorProfile mode to a loaded picture: under cpmConvertToSrgb the
 // pixels are converted and the profile dropped, under cpmIgnore the profile
 // is dropped, under cpmKeep it stays for the writer. A profile that does not

@@ -104,6 +104,10 @@ struct TFormatParams {
   int AvifQuality = 60;  // 1..100 for AVIF and HEIC; 100 writes lossless
 
   TPictureMetadata Metadata;  // what the last reader found; what the writers embed
+  // Asked before a load: a reader that can convert the pixels of a picture
+  // with an RGB or gray profile to sRGB while it decodes them (JPEG) does,
+  // and leaves no profile in Metadata. Other readers ignore it.
+  bool SrgbWhileDecoding = false;
 
   // Clears the information part before a load: texts, comment and marker lists.
   void ClearInformation() {

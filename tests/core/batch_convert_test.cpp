@@ -12,6 +12,7 @@
 #include "core/batch/fit_in_box.h"
 #include "core/batch/preview.h"
 #include "imaging/exif.h"
+#include "support/flush_recorder.h"
 #include "support/image_fixtures.h"
 #include "support/recording_observer.h"
 #include "support/scripted_prompter.h"
@@ -338,6 +339,53 @@ TEST(PlanBatch, FindsEveryClashInLinearTime) {
   EXPECT_TRUE(plan.Clashes.back().empty());
   EXPECT_EQ(plan.Clashes[0], sources[0] + ": would replace filename_1.jpg, another picture of this batch");
   EXPECT_LT(seconds, 5.0);
+}
+
+// Notes, at each file-system flush, whether the run had already reported its end.
+struct EndWatch : test::FlushRecorder {
+  test::ScriptedPrompter& Prompter;
+  std::vector<bool> ReportedAtSync;
+  explicit EndWatch(test::ScriptedPrompter& prompter) : Prompter(prompter) {}
+  int SyncFileSystem(int fd, const std::string& folder) override {
+    ReportedAtSync.push_back(!Prompter.Shown.empty());
+    return FlushRecorder::SyncFileSystem(fd, folder);
+  }
+};
+
+// New outputs are not flushed one by one: the run flushes their file system
+// once, before it says it is complete. An output that replaces a file is
+// flushed before it takes that file's place.
+TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename) {
+  const std::vector<std::string> files{Photo("a.jpg", 60, 40, 1), Photo("b.jpg", 60, 40, 2), Photo("c.jpg", 60, 40, 3)};
+  const std::vector<std::string> targets{dir / "out/filename_01.jpg", dir / "out/filename_02.jpg",
+                                         dir / "out/filename_03.jpg"};
+  for (int jobs : {1, 2}) {
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    s.OutOverwrite = 0;
+    {
+      prompter.Shown.clear();
+      EndWatch flushes(prompter);
+      TBatchResult r = Run(files, jobs);
+      EXPECT_EQ(r.Errors, 0);
+      EXPECT_EQ(flushes.Count("fsync"), 0) << jobs;
+      EXPECT_EQ(flushes.Count("syncfs"), 1) << jobs;
+      EXPECT_EQ(flushes.ReportedAtSync, std::vector<bool>{false}) << jobs;
+    }
+    s.OutOverwrite = 1;
+    {
+      prompter.Shown.clear();
+      EndWatch flushes(prompter);
+      TBatchResult r = Run(files, jobs);
+      EXPECT_EQ(r.Errors, 0);
+      std::vector<std::string> flushed;
+      for (const auto& call : flushes.Calls())
+        if (call.rfind("fsync ", 0) == 0) flushed.push_back(call.substr(6));
+      EXPECT_EQ(flushed, targets) << jobs;
+      EXPECT_LE(flushes.Count("syncfs"), 1) << jobs;
+      EXPECT_EQ(std::count(flushes.ReportedAtSync.begin(), flushes.ReportedAtSync.end(), true), 0) << jobs;
+    }
+  }
 }
 
 TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {

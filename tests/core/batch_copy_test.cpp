@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/batch/batch_run.h"
+#include "support/flush_recorder.h"
 #include "support/recording_observer.h"
 #include "support/scripted_prompter.h"
 #include "support/test_env.h"
@@ -124,6 +125,43 @@ TEST_F(BatchFixture, SameFolderNeverDeletesAnExistingTargetFirst) {
   Run(s, {a});
   EXPECT_EQ(ReadFile(dir / "in/filename_01.jpg"), "A2");
   EXPECT_FALSE(FileExists(a));
+}
+
+// What reaches the disk when: a copy to a free name waits for the run's one
+// flush of its file system; a copy or a move that takes an existing file's
+// place is flushed before it does; a move to a free name writes no data.
+TEST_F(BatchFixture, CopiesAndMovesFlushWhatReplacesAFile) {
+  struct Case {
+    bool sameFolder;
+    bool targetExists;
+    std::vector<std::string> calls;  // with <target> and <folder> for the paths
+  };
+  const std::vector<Case> cases{{false, false, {"syncfs <folder>"}},
+                                {false, true, {"fsync <target>"}},
+                                {true, false, {}},
+                                {true, true, {"fsync <target>"}}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir / "in");
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directories(dir / "in");
+    std::filesystem::create_directories(dir / "out");
+    TImgSettings s = CopyOnly();
+    s.OutOverwrite = 1;
+    s.OutFolderSame = c.sameFolder;
+    s.OutFolderName = dir / "out";
+    const std::string folder = c.sameFolder ? dir / "in" : dir / "out";
+    const std::string target = folder + "/filename_01.jpg";
+    if (c.targetExists) WriteFile(target, "EARLIER OUTPUT");
+    auto a = In("a.jpg", "A");
+    test::FlushRecorder flushes;
+    TBatchResult r = Run(s, {a});
+    EXPECT_EQ(r.Errors, 0);
+    EXPECT_EQ(ReadFile(target), "A");
+    std::vector<std::string> expected;
+    for (const auto& call : c.calls)
+      expected.push_back(call == "fsync <target>" ? "fsync " + target : "syncfs " + folder);
+    EXPECT_EQ(flushes.Calls(), expected) << c.sameFolder << c.targetExists;
+  }
 }
 
 TEST_F(BatchFixture, NamesDifferingOnlyInCaseAreTwoFiles) {

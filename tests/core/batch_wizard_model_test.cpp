@@ -305,5 +305,68 @@ TEST_F(BatchWizardModelTest, SummaryAndHintsDescribeThePresets) {
     EXPECT_EQ(model.PresetHints()[static_cast<std::size_t>(slot - 1)], PresetSummary(model.Presets().Slot(slot)));
 }
 
+// The pages' own rules, as a table of (edited preset -> controls).
+TEST(WizardPageRules, SizePageControlsFollowTheChoices) {
+  struct Case {
+    const char* What;
+    std::function<void(TImgSettings&)> Edit;
+    // Quality, CustomBox, ResizeOptions, ColorDepths, CustomColors, RemoveGps
+    const char* Expect;
+  };
+  const Case cases[] = {
+      {"the factory preset (JPEG, custom box, 24 bit, everything kept)", [](TImgSettings&) {}, "EEEEDE"},
+      {"PNG", [](TImgSettings& s) { s.ImgFormat = ifPNG; }, "DEEEDE"},
+      {"same as original", [](TImgSettings& s) { s.ImgFormat = ifSame; }, "DEEEDE"},
+      {"WebP", [](TImgSettings& s) { s.ImgFormat = ifWEBP; }, "EEEEDE"},
+      {"AVIF", [](TImgSettings& s) { s.ImgFormat = ifAVIF; }, "EEEEDE"},
+      {"small", [](TImgSettings& s) { s.ImgResize = irSmall; }, "EDEEDE"},
+      {"do not resize", [](TImgSettings& s) { s.ImgResize = irNone; }, "EDDEDE"},
+      {"no colour change", [](TImgSettings& s) { s.ImgColors = 0; }, "EEEDDE"},
+      {"custom colour count", [](TImgSettings& s) { s.ImgColors = 6; }, "EEEEEE"},
+      {"1 bit threshold", [](TImgSettings& s) { s.ImgColors = 5; }, "EEEEDE"},
+      {"photo information stripped", [](TImgSettings& s) { s.KeepMetadata = 0; }, "EEEEDD"},
+      {"kept without GPS", [](TImgSettings& s) { s.KeepMetadata = 2; }, "EEEEDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TImgSettings s;
+    c.Edit(s);
+    const TSizePageControls r = SizePageControls(s);
+    const TControlState* states[] = {&r.Quality,     &r.CustomBox,    &r.ResizeOptions,
+                                     &r.ColorDepths, &r.CustomColors, &r.RemoveGps};
+    const char* names[] = {"Quality", "CustomBox", "ResizeOptions", "ColorDepths", "CustomColors", "RemoveGps"};
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+      const char want[] = {c.Expect[i], '\0'};
+      ExpectState(*states[i], want, names[i]);
+    }
+  }
+}
+
+TEST(WizardPageRules, RenamePageControlsFollowTheChoices) {
+  struct Case {
+    bool Rename, SameFolder, Text, Image;
+    const char* Expect;  // Template, DestFolder, WatermarkProperties
+  };
+  const Case cases[] = {
+      {true, false, false, false, "EED"}, {false, false, false, false, "DED"}, {true, true, false, false, "EDD"},
+      {true, false, true, false, "EEE"},  {true, false, false, true, "EEE"},   {false, true, true, true, "DDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Rename << c.SameFolder << c.Text << c.Image);
+    TImgSettings s;
+    s.OutRename = c.Rename;
+    s.OutFolderSame = c.SameFolder;
+    s.UseTextWatermark = c.Text;
+    s.UseImageWatermark = c.Image;
+    const TRenamePageControls r = RenamePageControls(s);
+    const TControlState* states[] = {&r.Template, &r.DestFolder, &r.WatermarkProperties};
+    const char* names[] = {"Template", "DestFolder", "WatermarkProperties"};
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+      const char want[] = {c.Expect[i], '\0'};
+      ExpectState(*states[i], want, names[i]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pictaro

@@ -3,11 +3,13 @@
 // overwrite each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "base/ascii.h"
 #include "gallery_fixture.h"
+#include "support/flush_recorder.h"
 
 namespace pictaro::test {
 namespace {
@@ -215,6 +217,33 @@ TEST_F(Generation, ParallelRunsGiveTheSameGallery) {
     EXPECT_EQ(r.ProducedGalleryFiles, one.ProducedGalleryFiles) << jobs;
     EXPECT_EQ(snapshot(r), expected) << jobs;
     EXPECT_EQ(r.Failures, one.Failures);
+  }
+}
+
+// A new gallery reaches the disk with one flush of its file system; a gallery
+// made again over the same files flushes each file before it takes an old
+// one's place.
+TEST_F(Generation, NewFilesAreFlushedOnceReplacementsEachBeforeTheirRename) {
+  std::vector<std::string> files = Sources(7);
+  s.SmallerOrg = true;
+  for (int jobs : {1, 2}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    options.Jobs = jobs;
+    FlushRecorder flushes;
+    TGalleryResult r = Run(files);
+    EXPECT_TRUE(r.Failures.empty());
+    EXPECT_EQ(flushes.Calls(), std::vector<std::string>{"syncfs " + out}) << jobs;
+    flushes.Clear();
+    r = Run(files);
+    std::vector<std::string> flushed;
+    for (const auto& call : flushes.Calls())
+      if (call.rfind("fsync ", 0) == 0) flushed.push_back(call.substr(6));
+    std::sort(flushed.begin(), flushed.end());
+    std::vector<std::string> produced = r.ProducedGalleryFiles;
+    std::sort(produced.begin(), produced.end());
+    EXPECT_EQ(produced.size(), 7u * 3 + 1);  // thumbnail, smaller copy and link page of each, one page
+    EXPECT_EQ(flushed, produced) << jobs;
   }
 }
 

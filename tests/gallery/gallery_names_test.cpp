@@ -61,6 +61,19 @@ TEST(TGalleryNamer, SameBaseNamesGetNumbers) {
   EXPECT_EQ(n.LinkPage, "x_2.html");
 }
 
+// Thousands of cameras' IMG_0001.jpg from as many folders, among other
+// names: each gets the next free number, as a search from 1 would give.
+TEST(TGalleryNamer, ManySourcesOfOneNameAreNumberedInTurn) {
+  GallerySettings s;
+  TGalleryNamer namer(s, 1, {});
+  EXPECT_EQ(namer.Next("/x/img_0001_3.jpg", false).Thumbnail, "tn_img_0001_3.gif");  // takes number 3's names
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string expected = i == 1 ? "tn_img_0001.gif" : "tn_img_0001_" + std::to_string(i >= 3 ? i + 1 : i) + ".gif";
+    ASSERT_EQ(namer.Next("/f" + std::to_string(i) + "/IMG_0001.jpg", false).Thumbnail, expected) << i;
+  }
+  EXPECT_EQ(namer.Next("/y/IMG_0001.png", false).Thumbnail, "tn_img_0001_3002.gif");
+}
+
 TEST(TGalleryNamer, LinkPagesNeverTakeAGalleryPageName) {
   GallerySettings s;
   s.SmallerOrg = false;

@@ -184,10 +184,10 @@ TEST_F(FileList, AltArrowsMoveTheOneSelectedEntry) {
   EXPECT_TRUE(selected.last().at(0).toString().isEmpty());
 }
 
-TEST_F(FileList, FolderSearchAddsTenThousandFilesWithoutStallingTheWindow) {
+TEST_F(FileList, FolderSearchAddsTwentyThousandFilesWithoutStallingTheWindow) {
   const std::string root = Tmp / "big";
   int made = 0;
-  for (int d = 0; d < 10; ++d) {
+  for (int d = 0; d < 20; ++d) {
     std::string folder = root + "/d" + std::to_string(d) + "/inner";
     fs::create_directories(folder);
     for (int i = 0; i < 1000; ++i) WriteFile(folder + "/img" + std::to_string(i) + ".jpg", ""), ++made;
@@ -223,6 +223,12 @@ TEST_F(FileList, FolderSearchAddsTenThousandFilesWithoutStallingTheWindow) {
               static_cast<long long>(longestCpu));
   EXPECT_EQ(w->FileList().Count(), made);
   EXPECT_EQ(w->FilesAddedCount(), made);
+  // Sorting the whole list by either column, then back.
+  clock.restart();
+  for (int column : {0, 1, 0}) ClickHeader(*w, column);
+  std::printf("[ measure  ] three sorts of %d entries in %lld ms\n", w->FileList().Count(),
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(w->FileList().FullPath(0), root + "/d9/inner/img999.jpg");  // by name, descending: "img999" first
   EXPECT_FALSE(done.takeFirst().at(0).toBool());
   EXPECT_LT(longest, 2000) << "the event loop was blocked";
   EXPECT_EQ(Dialogs.FolderAsks.back().first.toStdString(), "Add All Images from folder");

@@ -1,6 +1,7 @@
 // Publishing through the windows against a real FTP server: the publishing
 // window's list and "Upload Now...", and the remote server window's
 // connection, folder view, folder commands, upload, abort and final report.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include "core/publish/binary_extensions.h"
 #include "core/publish/firewall.h"
+#include "core/publish/profile.h"
 #include "gui/frm_ftp_connect.h"
 #include "gui/frm_ftp_upload.h"
 #include "gui/ks_ftp_upload.h"
@@ -390,6 +392,56 @@ TEST_F(PublishWindowTest, AGalleryWithSubfoldersKeepsThemOnTheServer) {
   EXPECT_EQ(ReadFile(Remote("site/album 1/page.html")), "<p>album</p>\n");
   EXPECT_EQ(ReadFile(Remote("site/album 1/große Bilder/p 1.jpg")), std::string("\xFF\xD8\r\n\x00", 5));
   EXPECT_EQ(ReadFile(Remote("site/extra.png")), "\x89PNG\r\n");
+}
+
+// A gallery published again with "Skip files the server holds unchanged"
+// sends only what changed; the choice is remembered for the next window.
+TEST_F(PublishWindowTest, SkipUnchangedIsRememberedAndSendsOnlyWhatChanged) {
+  PICTARO_START_FTP();
+  fs::create_directories(Remote("site"));
+  SaveProfile("Test Server", "site");
+  std::string gallery = Tmp / "gallery";
+  fs::create_directories(gallery + "/album");
+  WriteFile(gallery + "/index.html", "<p>index</p>\n");
+  WriteFile(gallery + "/album/index.html", "<p>album</p>\n");
+  WriteFile(gallery + "/album/tn_a.jpg", std::string("\xFF\xD8\r\n\x00", 5));
+  const std::vector<std::string> files = {gallery + "/index.html", gallery + "/album/index.html",
+                                          gallery + "/album/tn_a.jpg"};
+  for (const auto& f : files)
+    fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  // One publishing run; `skip` is what the box should show and be set to.
+  auto publish = [&](bool shown, bool skip) {
+    std::string log;
+    gui::TKSFTPUpload upload(nullptr, &Prompts, &Dialogs);
+    upload.Files = files;
+    upload.TreeRoot = gallery;
+    OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
+      EXPECT_EQ(w.chkSkipUnchanged->isChecked(), shown);
+      if (w.chkSkipUnchanged->isChecked() != skip) w.chkSkipUnchanged->click();
+      OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+        ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
+        c.btnPublishNow->click();
+        ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << c.memoLog->toPlainText().toStdString();
+        log = c.memoLog->toPlainText().toStdString();
+      });
+      w.btnPublishNowClick();
+    });
+    upload.Execute();
+    return log;
+  };
+  std::string log = publish(false, false);
+  EXPECT_NE(log.find("3 sent, 0 skipped (unchanged), 0 failed"), std::string::npos) << log;
+  EXPECT_FALSE(StoredSkipUnchanged());
+
+  WriteFile(gallery + "/album/index.html", "<p>album, grown</p>\n");
+  log = publish(false, true);
+  EXPECT_TRUE(StoredSkipUnchanged());
+  EXPECT_NE(log.find("1 sent, 2 skipped (unchanged), 0 failed"), std::string::npos) << log;
+  EXPECT_EQ(ReadFile(Remote("site/album/index.html")), "<p>album, grown</p>\n");
+
+  log = publish(true, true);  // remembered
+  EXPECT_NE(log.find("0 sent, 3 skipped (unchanged), 0 failed"), std::string::npos) << log;
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Upload Completed!", "Upload Completed!", "Upload Completed!"}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -236,6 +238,114 @@ TEST(ColorProfile, GrayProfilesConvertEveryChannel) {
   for (int x = 0; x < 256; ++x) {
     const TRGB c = image.PixelAt(x, 0);
     EXPECT_TRUE(c.r == c.g && c.g == c.b) << x;
+  }
+}
+
+// An RGB profile from primaries and one tone curve per channel.
+std::vector<std::uint8_t> MatrixShaper(const cmsCIExyYTRIPLE& primaries, double gammaR, double gammaG,
+                                       double gammaB) {
+  const cmsCIExyY white{0.3127, 0.3290, 1.0};
+  cmsToneCurve* curves[3] = {cmsBuildGamma(nullptr, gammaR), cmsBuildGamma(nullptr, gammaG),
+                             cmsBuildGamma(nullptr, gammaB)};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  for (cmsToneCurve* c : curves) cmsFreeToneCurve(c);
+  return SaveProfile(p);
+}
+
+// Matrix-shaper profiles (curves and primaries) go through tables of our
+// own; on a grid of every third level of each channel they must give what
+// Little CMS computes in double precision, rounded, within one level, and
+// that level mostly exact. The cases: a profile file, the P3 profile, and
+// one with a different curve per channel and primaries wider than sRGB's by
+// far (most of its colours are clipped).
+TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
+  SKIP_WITHOUT_PROFILE(kAdobeIcc);
+  const std::string adobe = test::ReadFile(kAdobeIcc);
+  const cmsCIExyYTRIPLE wide{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+  const std::vector<std::uint8_t> profiles[] = {Bytes(adobe), DisplayP3(), MatrixShaper(wide, 1.8, 2.2, 2.6)};
+  std::vector<int> levels;
+  for (int v = 0; v < 256; v += 3) levels.push_back(v);
+  const int n = int(levels.size());
+  for (const auto& icc : profiles) {
+    SCOPED_TRACE(icc.size());
+    TWorkBitmap image;
+    image.Allocate(n * n + 1, n, pf24Bit);  // an odd width: the last pixel of a row on its own
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n * n + 1; ++x)
+        image.SetPixel(x, y, MakeRGB(std::uint8_t(levels[std::size_t(x % (n * n)) / std::size_t(n)]),
+                                     std::uint8_t(levels[std::size_t(x % n)]), std::uint8_t(levels[std::size_t(y)])));
+    const TWorkBitmap original = image;
+    EXPECT_TRUE(TRowsToSrgb(icc).Tabulated());
+    ASSERT_TRUE(ConvertToSrgb(image, icc));
+
+    cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(srgb, 2.1);
+    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(exact, nullptr);
+    int worst = 0;
+    long offByOne = 0, total = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        const TRGB c = original.PixelAt(x, y);
+        const double rgb[3] = {c.r / 255.0, c.g / 255.0, c.b / 255.0};
+        double out[3];
+        cmsDoTransform(exact, rgb, out, 1);
+        const TRGB ours = image.PixelAt(x, y);
+        const int got[3] = {ours.r, ours.g, ours.b};
+        for (int k = 0; k < 3; ++k) {
+          const int want = int(std::lround(std::clamp(out[k], 0.0, 1.0) * 255.0));
+          const int d = std::abs(got[k] - want);
+          worst = std::max(worst, d);
+          offByOne += d == 1;
+          ++total;
+        }
+      }
+    cmsDeleteTransform(exact);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(in);
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(double(offByOne) / double(total), 0.02);
+  }
+}
+
+// A JPEG reader asked to convert while decoding gives the pixels the
+// conversion after the load gives, and no profile; a profile it cannot use
+// stays in the record with the pixels untouched.
+TEST(ColorProfile, ConversionWhileDecodingMatchesConversionAfterLoad) {
+  TempDir dir;
+  TImageComponent source;
+  TWorkBitmap& b = source.Bitmap();
+  b.Allocate(301, 40, pf24Bit);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 301; ++x)
+      b.SetPixel(x, y, MakeRGB(std::uint8_t(x * 255 / 300), std::uint8_t(y * 6), std::uint8_t((x * 7 + y * 13) & 255)));
+  const std::vector<std::uint8_t> p3 = DisplayP3();
+  const std::vector<std::uint8_t> cut(p3.begin(), p3.begin() + long(p3.size() / 2));  // shorter than it says
+  for (bool usable : {true, false}) {
+    SCOPED_TRACE(usable ? "P3" : "cut short");
+    const std::vector<std::uint8_t>& icc = usable ? p3 : cut;
+    source.FormatParams().Metadata.Icc = icc;
+    source.FormatParams().JpegQuality = 90;
+    source.SaveToFileJpeg(dir / "tagged.jpg");
+    ASSERT_FALSE(source.Aborting()) << source.LastError();
+
+    TImageComponent after;
+    const TPixels read = Load(after, dir / "tagged.jpg");
+    ASSERT_EQ(after.FormatParams().Metadata.Icc, icc);
+    ConvertToSrgb(after.Bitmap(), icc);
+
+    TImageComponent during;
+    during.FormatParams().SrgbWhileDecoding = true;
+    const TPixels converted = Load(during, dir / "tagged.jpg");
+    EXPECT_EQ(test::MaxDifference(converted, test::PixelsOf(after.Bitmap(), nullptr), false), 0);
+    if (usable) {
+      EXPECT_TRUE(during.FormatParams().Metadata.Icc.empty());
+      EXPECT_GT(test::MaxDifference(converted, read, false), 10);
+    } else {
+      EXPECT_EQ(during.FormatParams().Metadata.Icc, icc);
+      EXPECT_EQ(test::MaxDifference(converted, read, false), 0);
+    }
   }
 }
 

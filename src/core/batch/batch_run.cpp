@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/file_checks.h"
+#include "base/flush_rule.h"
 #include "base/temp_files.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/convert_one.h"
@@ -152,8 +153,9 @@ TFileOutcome TRun::CommitAhead(int i) {
   if (!r.Ran) return ConvertInPlace(job);  // decided a skip earlier, but the target has gone since
   r.Events.ReplayTo(observer_);
   TCodecStatus error = r.Error;
-  if (!error.Failed() && std::rename(r.TempPath.c_str(), job.Target.c_str()) != 0) {
-    error = {TReadError::FileSystem, job.Target + ": " + std::strerror(errno)};
+  // Over an existing file the result is flushed first (base/flush_rule.h).
+  if (int err = error.Failed() ? 0 : RenameFlushed(r.TempPath, job.Target); err != 0) {
+    error = {TReadError::FileSystem, job.Target + ": " + std::strerror(err)};
     observer_.LogLine("  Failed: " + error.Detail);
   }
   if (!error.Failed()) r.TempPath.clear();
@@ -219,8 +221,19 @@ TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::strin
     failed.Reason = settings.OutFolderName + ": " + failedFolderReason;
     return failed;
   }
-  TRun run(settings, sources, observer, cancelRequested, options);
-  TBatchResult result = run.Execute();
+  // New outputs reach the disk together, with one flush per file system,
+  // before the run reports its end (base/flush_rule.h).
+  TDeferredFlush flushes;
+  TBatchResult result;
+  {
+    TDeferFlushesHere defer(&flushes);
+    TRun run(settings, sources, observer, cancelRequested, options);
+    result = run.Execute();
+  }
+  if (std::string failure = flushes.SyncAll(); !failure.empty()) {
+    ++result.Errors;
+    observer.LogLine("  Failed: " + failure + " (the outputs may not be on the disk)");
+  }
   ReportEnd(result, static_cast<int>(sources.size()), observer, prompter);
   return result;
 }

@@ -32,7 +32,35 @@ void Show(TControlState& c, bool on, const char* why) {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
+// ImgColors of the "Custom:" colour count.
+constexpr int kCustomColors = 6;
+
+TControlState Usable(bool on, const char* why) {
+  TControlState c;
+  Enable(c, on, why);
+  return c;
+}
+
 }  // namespace
+
+TSizePageControls SizePageControls(const TImgSettings& s) {
+  TSizePageControls c;
+  c.Quality = Usable(IsLossyFormat(s.ImgFormat), "The output format is stored without loss");
+  c.CustomBox = Usable(s.ImgResize == irCustom, "Only for \"Custom Size\"");
+  c.ResizeOptions = Usable(s.ImgResize != irNone, "Pictures are not resized");
+  c.ColorDepths = Usable(s.ImgColors != 0, "\"Change Color Depth\" is off");
+  c.CustomColors = Usable(s.ImgColors == kCustomColors, "Only for a custom number of colours");
+  c.RemoveGps = Usable(s.KeepMetadata != 0, "Photo information is removed altogether");
+  return c;
+}
+
+TRenamePageControls RenamePageControls(const TImgSettings& s) {
+  TRenamePageControls c;
+  c.Template = Usable(s.OutRename, "Files keep their names");
+  c.DestFolder = Usable(!s.OutFolderSame, "Pictures go to their own folder");
+  c.WatermarkProperties = Usable(s.UseTextWatermark || s.UseImageWatermark, "No watermark chosen");
+  return c;
+}
 
 TBatchWizardModel::TBatchWizardModel(std::string iniPath) : presets_(std::move(iniPath)) { EnterStep(step_); }
 
@@ -40,7 +68,11 @@ TImgSettings* TBatchWizardModel::Active() {
   return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom ? &presets_.ActiveSettings() : nullptr;
 }
 
-const TImgSettings* TBatchWizardModel::Active() const { return const_cast<TBatchWizardModel*>(this)->Active(); }
+const TImgSettings* TBatchWizardModel::Active() const {
+  return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom
+             ? &presets_.Slots[static_cast<std::size_t>(presets_.ActiveSlot - 1)]
+             : nullptr;
+}
 
 std::string TBatchWizardModel::StepName() const { return kStepNames[step_ - 1]; }
 
@@ -127,13 +159,18 @@ bool TBatchWizardModel::Back() {
 
 bool TBatchWizardModel::Finish() {
   if (running_) return false;
-  if (buttons_.FinishCaption == "Start Over") {
-    buttons_.FinishCaption = "Convert Now";
+  if (startOver_) {
+    SetStartOver(false);
     EnterStep(kStepSelectFiles);
   } else {
     EnterStep(kStepProcess);
   }
   return true;
+}
+
+void TBatchWizardModel::SetStartOver(bool on) {
+  startOver_ = on;
+  buttons_.FinishCaption = on ? "Start Over" : "Convert Now";
 }
 
 bool TBatchWizardModel::Cancel() {
@@ -144,7 +181,7 @@ bool TBatchWizardModel::Cancel() {
 
 bool TBatchWizardModel::ChangeSettings() {
   if (running_) return false;
-  buttons_.FinishCaption = "Convert Now";
+  SetStartOver(false);
   EnterStep(kStepSize);
   return true;
 }
@@ -180,7 +217,7 @@ void TBatchWizardModel::RunEnded(TBatchEnd end) {
     case TBatchEnd::Completed:
       Enable(buttons_.OpenDestination, true, "");
       Enable(buttons_.UploadFiles, true, "");
-      buttons_.FinishCaption = "Start Over";
+      SetStartOver(true);
       break;
   }
 }

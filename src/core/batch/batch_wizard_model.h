@@ -49,6 +49,25 @@ struct TListButtons {
   TControlState Remove, MoveUp, MoveDown;
 };
 
+// The size page's controls for the preset as edited on it.
+struct TSizePageControls {
+  TControlState Quality;        // the slider and its labels: lossy formats only
+  TControlState CustomBox;      // width, height and proportions: "Custom Size" only
+  TControlState ResizeOptions;  // "smaller but not larger" and the filter: while resizing
+  TControlState ColorDepths;    // the colour radio buttons: with "Change Color Depth"
+  TControlState CustomColors;   // the colour count: with "Custom:" chosen
+  TControlState RemoveGps;      // while photo information is kept
+};
+TSizePageControls SizePageControls(const TImgSettings& edited);
+
+// The rename page's controls for the preset as edited on it.
+struct TRenamePageControls {
+  TControlState Template;             // the template, suffix and extension: when renaming
+  TControlState DestFolder;           // the folder box and its button: "Specified Folder:"
+  TControlState WatermarkProperties;  // with either watermark on
+};
+TRenamePageControls RenamePageControls(const TImgSettings& edited);
+
 class TBatchWizardModel {
  public:
   // `iniPath`: the presets' settings file (read by Presets().LoadAllSettings()).
@@ -122,6 +141,8 @@ class TBatchWizardModel {
  private:
   void EnterStep(int step);
   void UpdateNext();
+  // After a completed run Finish reads "Start Over" and leads back to step 1.
+  void SetStartOver(bool on);
   bool RenameFolderChosen() const;
 
   TPresets presets_;
@@ -134,6 +155,7 @@ class TBatchWizardModel {
   std::string typedFolder_;
   bool running_ = false;
   bool lastRunTouchedNothing_ = false;
+  bool startOver_ = false;
 };
 
 }  // namespace pictaro

@@ -66,6 +66,10 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
 
 void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   const TBox box = TargetBox(s);
+  // Without a change of size every pixel is converted anyway, and doing it
+  // as the rows are decoded saves a pass over the picture; with one, the
+  // conversion waits for the smaller picture.
+  params.SrgbWhileDecoding = s.ColorProfile == cpmConvertToSrgb && box.Width == -1;
   if (s.FastResize && box.Width > 0) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
     // twice the box; the preset's filter then does the rest.

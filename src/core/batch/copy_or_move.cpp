@@ -8,6 +8,7 @@
 #include "base/atomic_file.h"
 #include "base/file_checks.h"
 #include "base/file_error.h"
+#include "base/flush_rule.h"
 #include "core/util/name_checks.h"
 #include "core/util/same_file.h"
 #include "core/work_observer.h"
@@ -43,8 +44,9 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
   } else if (outOverwrite == 1) {
     // One rename replaces the target; it is never deleted first, so a
     // missing source cannot cost the earlier output.
+    // The moved file is flushed before it takes an existing file's place.
     if (!PathExists(job.Source)) err = ENOENT;
-    else err = std::rename(job.Source.c_str(), job.Target.c_str()) == 0 ? 0 : errno;
+    else err = RenameFlushed(job.Source, job.Target);
   } else {
     // Without overwriting, the file moves to its new name only when that
     // name is free.

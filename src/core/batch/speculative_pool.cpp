@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/flush_rule.h"
 #include "base/temp_files.h"
 
 #include "core/util/name_checks.h"
@@ -26,7 +27,12 @@ TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vect
       gate_(memoryBudget, cancel),
       results_(jobs.size()),
       window_(2 * workers) {
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Worker(); });
+  // The workers' new files are made durable with the run's (base/flush_rule.h).
+  for (int i = 0; i < workers; ++i)
+    threads_.emplace_back([this, run = DeferredFlushOfThisThread()] {
+      TDeferFlushesHere defer(run);
+      Worker();
+    });
 }
 
 TSpeculativePool::~TSpeculativePool() {

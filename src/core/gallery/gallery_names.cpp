@@ -104,12 +104,14 @@ bool TGalleryNamer::Free(const TGalleryNames& n, const std::string& ownName) con
 
 TGalleryNames TGalleryNamer::Next(const std::string& source, bool inFolder) {
   const std::string ownName = inFolder ? ExtractFileName(source) : std::string();
-  for (int number = 1;; ++number) {
+  int& last = lastNumber_[ExtractFileName(source) + (inFolder ? '\1' : '\0')];
+  for (int number = last + 1;; ++number) {
     TGalleryNames n = GalleryFileNames(source, s_, number);
     if ((s_.Thumbnail || s_.PageStyle == gpsModern) && IsPageName(n.LinkPage))
       n.LinkPage = WithoutExtension(n.LinkPage) + "_img" + ExtractFileExt(n.LinkPage);
     if (!Free(n, ownName)) continue;
     for (const auto& name : Produced(n)) taken_.insert(AsciiLower(name));
+    last = number;
     return n;
   }
 }

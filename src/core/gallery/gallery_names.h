@@ -1,6 +1,7 @@
 #pragma once
 // The names of the files a gallery writes into its output folder.
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ class TGalleryNamer {
   int maxPages_;
   std::set<std::string> taken_;     // lower-cased
   std::set<std::string> reserved_;  // lower-cased names of sources in the output folder
+  // The number last given to a source file name (and whether that source
+  // lay in the output folder): every lower number was taken then and still
+  // is, so the search for the next one starts after it. Many sources of one
+  // name (IMG_0001.jpg from many folders) then cost no more than different names.
+  std::unordered_map<std::string, int> lastNumber_;
 };
 
 }  // namespace pictaro

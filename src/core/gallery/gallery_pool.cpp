@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/flush_rule.h"
+
 namespace pictaro {
 
 TGalleryPool::TGalleryPool(const std::vector<TGalleryImageJob>& jobs, const GallerySettings& s,
@@ -10,7 +12,12 @@ TGalleryPool::TGalleryPool(const std::vector<TGalleryImageJob>& jobs, const Gall
     : jobs_(jobs), s_(s), maker_(maker), stop_(stop), gate_(memoryBudget, stop), results_(jobs.size()),
       done_(jobs.size(), 0),
       window_(2 * workers) {
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Worker(); });
+  // The workers' new files are made durable with the run's (base/flush_rule.h).
+  for (int i = 0; i < workers; ++i)
+    threads_.emplace_back([this, run = DeferredFlushOfThisThread()] {
+      TDeferFlushesHere defer(run);
+      Worker();
+    });
 }
 
 TGalleryPool::~TGalleryPool() {

@@ -16,6 +16,7 @@
 #include "base/atomic_file.h"
 #include "base/file_checks.h"
 #include "base/file_error.h"
+#include "base/flush_rule.h"
 #include "base/temp_files.h"
 #include "core/batch/file_collect.h"
 #include "core/batch/memory_budget.h"
@@ -394,11 +395,12 @@ std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
   const TGalleryImageJob& job = jobs_[static_cast<std::size_t>(i)];
   if (s_.PageStyle == gpsModern) return PlaceModernFiles(i, names);
   const std::string thumbnail = out_ + names.Thumbnail;
-  if (std::rename(job.ThumbnailPath.c_str(), thumbnail.c_str()) != 0) return thumbnail + ": " + std::strerror(errno);
+  // A picture that takes an existing file's place is flushed first (base/flush_rule.h).
+  if (int err = RenameFlushed(job.ThumbnailPath, thumbnail); err != 0) return thumbnail + ": " + std::strerror(err);
   std::string error;
   if (s_.SmallerOrg) {
     const std::string smaller = out_ + names.Smaller;
-    if (std::rename(job.SmallerPath.c_str(), smaller.c_str()) != 0) error = smaller + ": " + std::strerror(errno);
+    if (int err = RenameFlushed(job.SmallerPath, smaller); err != 0) error = smaller + ": " + std::strerror(err);
   } else if (!PathExists(out_ + names.PlainCopy)) {
     try {
       CopyFileAtomically(job.Source, out_ + names.PlainCopy);
@@ -414,8 +416,8 @@ std::string TGalleryRun::PlaceModernFiles(int i, const TGalleryNames& names) {
   const std::vector<std::string> from = ModernJobPaths(jobs_[static_cast<std::size_t>(i)]);
   const std::vector<std::string> to = ModernPictureNames(names, s_);
   for (std::size_t k = 0; k < from.size() && k < to.size(); ++k) {
-    if (std::rename(from[k].c_str(), (out_ + to[k]).c_str()) != 0) {
-      const std::string error = out_ + to[k] + ": " + std::strerror(errno);
+    if (int err = RenameFlushed(from[k], out_ + to[k]); err != 0) {
+      const std::string error = out_ + to[k] + ": " + std::strerror(err);
       for (std::size_t j = 0; j < k; ++j) RemoveQuietly(out_ + to[j]);  // the image is left out as a whole
       return error;
     }
@@ -554,6 +556,8 @@ TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const
                                     Prompter& prompter, const TGalleryOptions& options) {
   // Files given as such go to the top album with the pictures directly in
   // the given folders; the folders' subfolders become albums.
+  TDeferredFlush flushes;  // one flush per file system at the end (base/flush_rule.h)
+  TDeferFlushesHere defer(&flushes);
   TAlbumRun run(s, observer, StopRequested, options);
   TGalleryResult all;
   std::vector<std::string> folders, files;
@@ -575,6 +579,8 @@ TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const
   }
   all.FirstPage = r.FirstPage;
   all.Cover = r.Cover;
+  if (std::string failure = flushes.SyncAll(); !failure.empty())
+    all.Failures.push_back(failure + " (the gallery may not be on the disk)");
   if (s.Launch && !all.Stopped && !all.FirstPage.empty()) {
     OpenDocument(all.FirstPage, opener, prompter);
     all.Launched = true;
@@ -585,7 +591,14 @@ TGalleryResult GenerateAlbumGallery(const std::vector<std::string>& roots, const
 TGalleryResult GenerateGallery(const std::vector<std::string>& inputFiles, const GallerySettings& s,
                                TWorkObserver& observer, std::atomic<bool>& StopRequested, DocumentOpener& opener,
                                Prompter& prompter, const TGalleryOptions& options) {
-  TGalleryResult result = TGalleryRun(inputFiles, s, observer, StopRequested, options).Execute();
+  TDeferredFlush flushes;  // one flush per file system at the end (base/flush_rule.h)
+  TGalleryResult result;
+  {
+    TDeferFlushesHere defer(&flushes);
+    result = TGalleryRun(inputFiles, s, observer, StopRequested, options).Execute();
+  }
+  if (std::string failure = flushes.SyncAll(); !failure.empty())
+    result.Failures.push_back(failure + " (the gallery may not be on the disk)");
   if (s.Launch && !result.Stopped && !result.FirstPage.empty()) {
     OpenDocument(result.FirstPage, opener, prompter);
     result.Launched = true;

@@ -105,6 +105,15 @@ int LoadProfilesIntoStringList(std::vector<std::string>& list) {
 
 std::string CurrentServerName() { return TRegStore(ProfilesKey).ReadText("", "CurrentServer", ""); }
 
+bool StoredSkipUnchanged() { return TRegStore(ProfilesKey).ReadNumber("", "SkipUnchanged", 0) == 1; }
+
+void StoreSkipUnchanged(bool on) {
+  TRegStore store(ProfilesKey);
+  if (StoredSkipUnchanged() == on) return;
+  store.WriteNumber("", "SkipUnchanged", on ? 1 : 0);
+  store.Flush();
+}
+
 bool ProfileExists(const std::string& name) { return TRegStore(ProfilesKey).SectionExists(name); }
 
 std::string FindProfileName(const std::string& name) {

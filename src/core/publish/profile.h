@@ -56,6 +56,11 @@ void StoreTrustedFingerprint(const std::string& name, const std::string& fingerp
 int LoadProfilesIntoStringList(std::vector<std::string>& list);
 // The name of the current server ("" when none was stored).
 std::string CurrentServerName();
+// The publishing window's "Skip files the server holds unchanged", kept
+// beside the current server (false when never stored).
+bool StoredSkipUnchanged();
+// Throws FileError.
+void StoreSkipUnchanged(bool on);
 bool ProfileExists(const std::string& name);
 // The stored spelling of a profile's name (ASCII case ignored), empty when none.
 std::string FindProfileName(const std::string& name);

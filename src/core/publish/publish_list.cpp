@@ -1,19 +1,21 @@
 #include "core/publish/publish_list.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace pictaro {
 
 int AddToPublishList(std::vector<std::string>& list, const std::vector<std::string>& paths) {
+  if (paths.empty()) return -1;
+  // Each listed path by its place, so adding thousands of files to a long
+  // list costs one look-up each.
+  std::unordered_map<std::string, int> places;
+  places.reserve(list.size() + paths.size());
+  for (std::size_t i = 0; i < list.size(); ++i) places.emplace(list[i], static_cast<int>(i));
   int selected = -1;
   for (const auto& p : paths) {
-    auto it = std::find(list.begin(), list.end(), p);
-    if (it == list.end()) {
-      list.push_back(p);
-      selected = static_cast<int>(list.size()) - 1;
-    } else {
-      selected = static_cast<int>(it - list.begin());
-    }
+    auto [it, added] = places.emplace(p, static_cast<int>(list.size()));
+    if (added) list.push_back(p);
+    selected = it->second;
   }
   return selected;
 }

@@ -285,12 +285,15 @@ bool TUploadSession::IsUnchanged(const std::string& path, bool text, const std::
     ftp_.ListFolder(folder);
     ftp_.WaitUntilIdle();
     // A folder that cannot be listed holds nothing to compare with.
-    listed = listings_.emplace(folder, ftp_.LastError().empty() ? ftp_.Listing() : std::vector<TRemoteItem>()).first;
+    listed = listings_.emplace(folder, std::unordered_map<std::string, TRemoteItem>()).first;
+    if (ftp_.LastError().empty())
+      for (const TRemoteItem& i : ftp_.Listing())
+        if (!i.IsFolder) listed->second.emplace(i.Name, i);
   }
   std::string name = ExtractFileName(path);
-  auto item = std::find_if(listed->second.begin(), listed->second.end(),
-                           [&](const TRemoteItem& i) { return !i.IsFolder && i.Name == name; });
-  if (item == listed->second.end()) return false;
+  auto found = listed->second.find(name);
+  if (found == listed->second.end()) return false;
+  const TRemoteItem* item = &found->second;
   TRemoteStat remote{item->Size, item->ModifiedTime};
   if (remote.ModifiedTime < 0) {
     // The listing gives no exact time (LIST, SFTP): asked for only when the

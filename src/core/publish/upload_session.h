@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -138,7 +139,8 @@ class TUploadSession {
   bool skipUnchanged_ = false;
   // Per upload: the remote folders made or found, the listings read.
   std::set<std::string> ensured_;
-  std::map<std::string, std::vector<TRemoteItem>> listings_;
+  // The files of each folder listed so far, by name (the first of a name).
+  std::map<std::string, std::unordered_map<std::string, TRemoteItem>> listings_;
   // The end of the running file, as OnDone reported it.
   bool fileDone_ = false;
   int fileError_ = 0;

@@ -73,6 +73,7 @@ struct TDecoder {
   bool Created = false;
   std::vector<std::uint8_t> CmykRow;
   std::unique_ptr<TCmykToBgr> Cmyk;  // made once the header is read
+  std::unique_ptr<TRowsToSrgb> ToSrgb;  // set when rows go to sRGB as they are decoded
   std::vector<JSAMPROW> Rows;
 
   ~TDecoder() {
@@ -182,11 +183,19 @@ TCodecStatus TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limit
 // CMYK pictures become RGB here, as they are decoded: through their own
 // profile or the standard CMYK one. Files with an Adobe marker store the
 // samples inverted (255 = no ink), as Photoshop writes them.
-void PrepareRows(TDecoder& d, const TFormatParams& params, TWorkBitmap& image) {
+void PrepareRows(TDecoder& d, TFormatParams& params, TWorkBitmap& image) {
   image.Allocate(static_cast<int>(d.Info.output_width), static_cast<int>(d.Info.output_height), pf24Bit);
   if (d.Info.out_color_space == JCS_CMYK) {
     d.CmykRow.resize(static_cast<std::size_t>(d.Info.output_width) * 4);
     d.Cmyk = std::make_unique<TCmykToBgr>(params.Metadata.Icc, d.Info.saw_Adobe_marker != 0);
+  } else if (params.SrgbWhileDecoding && !params.Metadata.Icc.empty()) {
+    // Each batch of rows is converted while it is still in the cache, which
+    // saves a pass over the whole picture afterwards.
+    d.ToSrgb = std::make_unique<TRowsToSrgb>(params.Metadata.Icc);
+    if (d.ToSrgb->Usable())
+      params.Metadata.Icc.clear();
+    else
+      d.ToSrgb.reset();
   }
 }
 
@@ -209,7 +218,9 @@ JDIMENSION ReadRows(TDecoder& d, TWorkBitmap& image) {
       JSAMPROW rows[16];
       const JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - y);
       for (JDIMENSION i = 0; i < n; ++i) rows[i] = image.Row(static_cast<int>(y + i));
-      if (jpeg_read_scanlines(&info, rows, n) == 0) break;
+      const JDIMENSION got = jpeg_read_scanlines(&info, rows, n);
+      if (got == 0) break;
+      if (d.ToSrgb) d.ToSrgb->Rows(image, static_cast<int>(y), static_cast<int>(got));
     }
   }
   return info.output_scanline;
