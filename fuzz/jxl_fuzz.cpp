@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pictaro::TFormatParams params;
   pictaro::TDecodeTarget out;
   if (pictaro::ReadJxl({data, size}, params, limits, out).Failed() || out.Image.Empty()) return 0;
-  if (probeError.Failed() || probed.Width != out.Image.Width() || probed.Height != out.Image.Height())
-    __builtin_trap();
+  if (probeError.Failed() || probed.Width != out.Image.Width() || probed.Height != out.Image.Height()) __builtin_trap();
   return 0;
 }
