@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/args.h"
+
 namespace pictaro {
 class Prompter;
 }
@@ -29,6 +31,7 @@ struct Command {
   const char* Name;
   const char* Summary;  // one line for the command list of --help
   CommandFn Run;
+  std::vector<OptionSpec> (*Options)() = nullptr;  // the options its parser takes
 };
 
 // Prints "pictaro CMD: message" and the hint to --help; returns kExitUsage.

@@ -3,18 +3,22 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "base/ascii.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/console_prompter.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/limits_option.h"
+#include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
 #include "core/batch/batch_run.h"
+#include "core/batch/batch_shard.h"
 #include "core/batch/file_collect.h"
 #include "core/platform/folders.h"
 #include "core/settings/ini_file.h"
@@ -52,11 +56,20 @@ Options:
   --max-pixels N     refuse pictures of more than N pixels: a count, or
                      megapixels as 50M (default 268435456, 2^28); such a
                      file fails (--json code "TooLarge")
+  --shard K/N        convert only the files whose position in the list is K
+                     modulo N (K from 0), with the names and numbers the
+                     whole run gives them: N processes or machines share a
+                     run (see docs/scale-out.md)
   --dry-run          print each source -> target and what would happen
-  --save             also store the changed preset (--set) in the settings
+  --save             also store the changed preset (--set and the preset
+                     options below) in the settings
   --quiet            print nothing but failures
   --json             one JSON object per file on standard output
   -h, --help         show this help
+
+The run ends with a line on stderr such as "Finished: 298 converted,
+2 skipped (target exists), 0 errors", after one line per skipped file
+naming the target it found.
 
 A file whose new name is the name of another file of the same run (say
 a.jpg renamed to filename_01.jpg while filename_01.jpg is also converted)
@@ -69,8 +82,11 @@ reason), the output folder could not be made, or the preset cannot run
 "/"); 2 usage; 130 stopped with Ctrl-C (it finishes the file in hand
 first).
 
-Example:
+Examples:
   pictaro convert --preset website --set ImgQuality=75 --out ~/web ~/Pictures/trip
+  pictaro convert --size '1200x1200>' --quality 82 --format webp --no-gps \
+      --out ~/web ~/Pictures/trip
+    (as "mogrify -resize 1200x1200\> -quality 82 -format webp -path ~/web")
 )";
 
 // The run's closing message box has no place on a terminal; everything
@@ -103,6 +119,26 @@ const char* OutcomeName(TFileOutcome::Kind k) {
   return "untouched";
 }
 
+// "K/N": this process's share of the run, K from 0.
+int ParseShard(const ParsedArgs& a, CliContext& ctx, TBatchShard* shard) {
+  auto v = a.Value("shard");
+  if (!v) return kExitOk;
+  auto slash = v->find('/');
+  try {
+    std::size_t used = 0;
+    shard->Index = std::stoi(v->substr(0, slash), &used);
+    if (used != slash) throw std::invalid_argument("index");
+    shard->Count = std::stoi(v->substr(slash + 1), &used);
+    if (used != v->size() - slash - 1) throw std::invalid_argument("count");
+  } catch (const std::exception&) {
+    shard->Count = 0;
+  }
+  if (slash == std::string::npos || shard->Count < 1 || shard->Count > 100000 || shard->Index < 0 ||
+      shard->Index >= shard->Count)
+    return UsageError(ctx, "convert", "--shard needs K/N with 0 <= K < N (e.g. 0/3, 1/3, 2/3)");
+  return kExitOk;
+}
+
 int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
   *jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (auto v = a.Value("jobs")) {
@@ -114,6 +150,28 @@ int ParseJobs(const ParsedArgs& a, CliContext& ctx, int* jobs) {
     if (*jobs < 1 || *jobs > 256) return UsageError(ctx, "convert", "--jobs needs a number from 1 to 256");
   }
   return kExitOk;
+}
+
+// Each skipped file with the target it found, then the counts: a second run
+// into the same folder must not look like a run that did the work.
+void PrintClosingLine(const TBatchResult& result, int argumentErrors, CliContext& ctx) {
+  int converted = 0, copied = 0, moved = 0, skipped = 0;
+  for (const auto& f : result.Files) {
+    if (f.What == TFileOutcome::Converted) ++converted;
+    if (f.What == TFileOutcome::Copied) ++copied;
+    if (f.What == TFileOutcome::Moved) ++moved;
+    if (f.What == TFileOutcome::Skipped) {
+      ++skipped;
+      ctx.Err << "pictaro convert: skipped " << f.Source << ": " << f.Target << " exists\n";
+    }
+  }
+  const int errors = result.Errors + argumentErrors;
+  ctx.Err << "Finished: " << converted << " converted";
+  if (copied) ctx.Err << ", " << copied << " copied";
+  if (moved) ctx.Err << ", " << moved << " moved";
+  ctx.Err << ", " << skipped << " skipped (target exists), " << errors << (errors == 1 ? " error" : " errors");
+  if (skipped) ctx.Err << " (--overwrite number keeps both, --overwrite replace replaces)";
+  ctx.Err << "\n";
 }
 
 // --filter NAME as an ImgFilter index.
@@ -129,26 +187,23 @@ int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter
 
 }  // namespace
 
+std::vector<OptionSpec> ConvertOptionSpecs() {
+  std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
+                                {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
+                                {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
+                                {"fast", 0, false},      {"shard", 0, true},    {"memory", 0, true},
+                                {"filter", 0, true}};
+  specs.push_back(MaxPixelsOptionSpec());
+  for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
+  return specs;
+}
+
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"preset", 0, true},
-                            {"set", 0, true},
-                            {"out", 'o', true},
-                            {"recurse", 'r', false},
-                            {"jobs", 'j', true},
-                            {"memory", 0, true},
-                            {"dry-run", 'n', false},
-                            {"save", 0, false},
-                            {"quiet", 'q', false},
-                            {"json", 0, false},
-                            {"fast", 0, false},
-                            MaxPixelsOptionSpec(),
-                            {"filter", 0, true}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, ConvertOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "convert", error);
   if (a.Has("help")) {
-    ctx.Out << kHelp;
+    ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp();
     return kExitOk;
   }
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
@@ -156,6 +211,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
   if (int rc = ApplyMaxPixelsOption(a, ctx, "convert", &options.Limits); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
+  TBatchShard shard;
+  if (int rc = ParseShard(a, ctx, &shard); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
   std::optional<int> filter;
   if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;
@@ -163,6 +220,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   presets.LoadLastDir();
   presets.LoadAllSettings();
   if (!SelectPreset(presets, a.Value("preset").value_or(""), a.Values("set"), ctx, "convert")) return kExitUsage;
+  if (std::string named = ApplyNamedPresetOptions(a, presets.ActiveSettings()); !named.empty())
+    return UsageError(ctx, "convert", named);
   if (a.Has("save")) {
     std::string saveError;
     if (!presets.SaveAllSettings(&saveError))
@@ -189,15 +248,20 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TProgressPrinter printer(options.DryRun ? ctx.Out : ctx.Err, mode, "convert");
   std::atomic<bool> cancel{false};
   TInterruptGuard interrupt(cancel);
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet") || a.Has("json"));
   TRunPrompter prompter(ctx.Ask);
-  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options);
+  TBatchResult result = BatchRun(settings, files.Files, printer, prompter, cancel, options, shard);
   printer.Finish();
   if (a.Has("json"))
     for (const auto& f : result.Files)
-      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target) << ",\"result\":\""
-              << OutcomeName(f.What) << "\"" << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error))
+      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
+              << ",\"result\":\"" << OutcomeName(f.What) << "\""
+              << (f.What == TFileOutcome::Skipped ? ",\"reason\":\"target exists\"" : "")
+              << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error))
               << (f.What == TFileOutcome::Failed ? ",\"code\":\"" + std::string(ReadErrorName(f.Code)) + "\"" : "")
               << "}\n";
+  if (!a.Has("quiet") && !a.Has("json") && !options.DryRun && result.End == TBatchEnd::Completed)
+    PrintClosingLine(result, static_cast<int>(files.Errors.size()), ctx);
   if (result.End == TBatchEnd::FolderFailed) {
     ctx.Err << "pictaro convert: cannot create the output folder " << result.Reason << "\n";
     return kExitFailed;

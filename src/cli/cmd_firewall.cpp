@@ -201,4 +201,6 @@ int CmdFirewall(const std::vector<std::string>& args, CliContext& ctx) {
   return UsageError(ctx, "firewall", "unknown action \"" + action + "\" (list, show, add, edit or remove)");
 }
 
+std::vector<OptionSpec> FirewallOptionSpecs() { return Specs(); }
+
 }  // namespace pictaro::cli

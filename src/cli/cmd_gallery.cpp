@@ -6,6 +6,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/console_prompter.h"
 #include "cli/interrupt.h"
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
@@ -192,13 +193,15 @@ int Report(const TGalleryResult& r, std::size_t count, bool argumentErrors, bool
 
 }  // namespace
 
+std::vector<OptionSpec> GalleryOptionSpecs() {
+  return {{"set", 0, true},      {"heading", 0, true}, {"comment", 0, true},    {"out", 'o', true},
+          {"open", 0, false},    {"jobs", 'j', true},  {"memory", 0, true},     {"recurse", 'r', false},
+          {"save", 0, false},    {"quiet", 'q', false}, {"fast", 0, false},     {"style", 0, true}};
+}
+
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"set", 0, true}, {"heading", 0, true}, {"comment", 0, true}, {"out", 'o', true},
-                            {"open", 0, false}, {"jobs", 'j', true}, {"memory", 0, true}, {"recurse", 'r', false},
-                            {"save", 0, false}, {"quiet", 'q', false}, {"fast", 0, false}, {"style", 0, true}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, GalleryOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "gallery", error);
   if (a.Has("help")) {
     PrintHelp(ctx);
@@ -225,6 +228,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   bool argumentErrors = false;
   const std::vector<std::string> files = Sources(a, ctx, &argumentErrors);
   const bool quiet = a.Has("quiet");
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(quiet);
   const auto mode = quiet ? TProgressPrinter::Mode::Quiet
                     : ctx.StderrIsTerminal ? TProgressPrinter::Mode::Bar
                                            : TProgressPrinter::Mode::Lines;

@@ -149,20 +149,15 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
 
 }  // namespace
 
+std::vector<OptionSpec> ImageOptionSpecs() {
+  return {{"out", 'o', true},   {"resize", 0, true}, {"fit", 0, true},    {"filter", 0, true},
+          {"colors", 0, true},  {"bw", 0, true},     {"rotate", 0, true}, {"quality", 0, true},
+          {"fast", 0, false},   MaxPixelsOptionSpec()};
+}
+
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"out", 'o', true},
-                            {"resize", 0, true},
-                            {"fit", 0, true},
-                            {"filter", 0, true},
-                            {"colors", 0, true},
-                            {"bw", 0, true},
-                            {"rotate", 0, true},
-                            {"quality", 0, true},
-                            {"fast", 0, false},
-                            MaxPixelsOptionSpec()},
-                           &error);
+  ParsedArgs a = ParseArgs(args, ImageOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "image", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;

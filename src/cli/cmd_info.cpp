@@ -5,13 +5,16 @@
 #include "base/file_error.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "cli/limits_option.h"
+#include "imaging/exif.h"
+#include "imaging/icc_description.h"
 #include "imaging/image_component.h"
 
 namespace pictaro::cli {
 namespace {
 
-const char* const kHelp = R"(Usage: pictaro info FILE...
+const char* const kHelp = R"(Usage: pictaro info [--json] FILE...
 
 Reads the headers of each file with the image engine and prints its format,
 its size and the format parameters the reader found, as KEY=VALUE lines;
@@ -20,13 +23,23 @@ picture is told as fast as a small one, and damage in the pixel data goes
 unnoticed. A file whose headers cannot be read is named on stderr with the
 reason (exit status 1).
 
+With --json, one JSON object per file instead: {"file", "format", "width",
+"height", "colour" (bilevel, gray, gray+alpha, palette, rgb, rgba, cmyk),
+"bits", "profile" (the ICC profile's description, or "none"),
+"orientation" (the Exif orientation 1..8; 1 without one), "metadata"
+({"exif", "xmp", "iptc", "icc"}: true when present)}; a file that cannot be
+read gives {"file", "error"}. Bytes of a file name that are not UTF-8 are
+written as \udcXX (as Python's surrogateescape), so every line is valid JSON.
+
 Options:
+  --json           one JSON object per file, as above
   --max-pixels N   refuse pictures of more than N pixels: a count, or
                    megapixels as 50M (default 268435456, 2^28)
   -h, --help       show this help
 
 Example:
   pictaro info holiday.jpg scan.tif
+  pictaro info --json ~/Pictures/*.jpg
 )";
 
 const char* FormatName(int fileType) {
@@ -117,11 +130,37 @@ void Print(std::ostream& out, const std::string& path, const TFormatParams& p) {
   }
 }
 
+const char* ColourType(const TFormatParams& p) {
+  if (p.ColorMapCount > 0) return "palette";
+  if (p.FileType == ftJPEG && p.SamplesPerPixel == 4) return "cmyk";
+  switch (p.SamplesPerPixel) {
+    case 1: return p.BitsPerSample == 1 ? "bilevel" : "gray";
+    case 2: return "gray+alpha";
+    case 4: return "rgba";
+    default: return "rgb";
+  }
+}
+
+void PrintJson(std::ostream& out, const std::string& path, const TFormatParams& p) {
+  const TPictureMetadata& m = p.Metadata;
+  auto flag = [](bool b) { return b ? "true" : "false"; };
+  std::optional<std::string> profile = IccDescription(m.Icc);
+  out << "{\"file\":" << JsonString(path) << ",\"format\":\"" << FormatName(p.FileType) << "\""
+      << ",\"width\":" << p.Width << ",\"height\":" << p.Height << ",\"colour\":\""
+      << ColourType(p) << "\",\"bits\":" << p.BitsPerSample
+      << ",\"profile\":" << JsonString(profile ? *profile : (m.Icc.empty() ? "none" : "unnamed"))
+      << ",\"orientation\":" << ExifOrientation(m.Exif).value_or(1) << ",\"metadata\":{\"exif\":"
+      << flag(!m.Exif.empty()) << ",\"xmp\":" << flag(!m.Xmp.empty()) << ",\"iptc\":" << flag(!m.Iptc.empty())
+      << ",\"icc\":" << flag(!m.Icc.empty()) << "}}\n";
+}
+
 }  // namespace
+
+std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}, MaxPixelsOptionSpec()}; }
 
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {MaxPixelsOptionSpec()}, &error);
+  ParsedArgs a = ParseArgs(args, InfoOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "info", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;
@@ -132,6 +171,7 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Positional().empty()) return UsageError(ctx, "info", "give at least one file");
   int status = kExitOk;
   bool first = true;
+  const bool json = a.Has("json");
   for (const std::string& path : a.Positional()) {
     // A fresh component per file: each file shows only what its own reader set.
     TImageComponent c;
@@ -140,12 +180,18 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
       c.ProbeFile(path);
     } catch (const FileError& e) {
       ctx.Err << "pictaro info: " << e.what() << "\n";
+      if (json) ctx.Out << "{\"file\":" << JsonString(path) << ",\"error\":" << JsonString(e.what()) << "}\n";
       status = kExitFailed;
       continue;
     }
     if (c.Aborting()) {
       ctx.Err << "pictaro info: " << path << ": " << c.LastError() << "\n";
+      if (json) ctx.Out << "{\"file\":" << JsonString(path) << ",\"error\":" << JsonString(c.LastError()) << "}\n";
       status = kExitFailed;
+      continue;
+    }
+    if (json) {
+      PrintJson(ctx.Out, path, c.FormatParams());
       continue;
     }
     if (!first) ctx.Out << "\n";

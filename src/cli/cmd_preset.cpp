@@ -4,6 +4,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/console_prompter.h"
+#include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "core/platform/folders.h"
 
@@ -17,14 +18,15 @@ const char* const kHelp = R"(Usage: pictaro preset show [NAME]
 Shows and changes the five stored presets (website, auction, email, cd,
 custom), the same ones the window uses.
 
-  show [NAME]      print the preset's fields as KEY=VALUE lines
+  show [NAME]      print the preset's fields as KEY=VALUE lines, lists and
+                   colours followed by "  # meaning" (--raw: without)
                    (default: the preset chosen last in the window)
   set NAME K=V...  change fields and store them in the settings file
   reset            restore the factory values of website, auction, email
                    and cd (custom is kept); asks first unless --yes
 
 Example:
-  pictaro preset set website ImgQuality=90 OutFileName=holiday
+  pictaro preset set website ImgQuality=90 OutFileName=holiday ImgFormat=webp
 )";
 
 TPresets LoadPresets() {
@@ -40,7 +42,11 @@ int Show(const ParsedArgs& a, CliContext& ctx) {
   std::string name = a.Positional().size() == 2 ? a.Positional()[1] : "";
   if (!SelectPreset(presets, name, {}, ctx, "preset")) return kExitUsage;
   const TImgSettings& s = presets.ActiveSettings();
-  for (const TSettingField& f : ImgSettingFields()) ctx.Out << f.Key << "=" << FieldText(s, f) << "\n";
+  for (const TSettingField& f : ImgSettingFields()) {
+    ctx.Out << f.Key << "=" << FieldText(s, f);
+    if (std::string meaning = FieldMeaning(s, f); !meaning.empty() && !a.Has("raw")) ctx.Out << "  # " << meaning;
+    ctx.Out << "\n";
+  }
   return kExitOk;
 }
 
@@ -72,12 +78,14 @@ int Reset(const ParsedArgs& a, CliContext& ctx) {
 
 }  // namespace
 
+std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw", 0, false}}; }
+
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {{"yes", 'y', false}}, &error);
+  ParsedArgs a = ParseArgs(args, PresetOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "preset", error);
   if (a.Has("help")) {
-    ctx.Out << kHelp;
+    ctx.Out << kHelp << "\n" << PresetKeysHelp();
     return kExitOk;
   }
   if (a.Positional().empty()) return UsageError(ctx, "preset", "missing action: show, set or reset");

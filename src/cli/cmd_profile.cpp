@@ -343,4 +343,6 @@ int CmdProfile(const std::vector<std::string>& args, CliContext& ctx) {
   return UsageError(ctx, "profile", "unknown action \"" + action + "\" (list, show, add, edit, remove or trust)");
 }
 
+std::vector<OptionSpec> ProfileOptionSpecs() { return Specs(); }
+
 }  // namespace pictaro::cli

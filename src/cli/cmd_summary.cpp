@@ -3,6 +3,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "core/batch/file_collect.h"
 #include "core/batch/summary.h"
@@ -39,12 +40,16 @@ std::string PlainNewlines(const std::string& text) {
 
 }  // namespace
 
+std::vector<OptionSpec> SummaryOptionSpecs() {
+  return {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}};
+}
+
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args, {{"preset", 0, true}, {"set", 0, true}, {"recurse", 0, false}}, &error);
+  ParsedArgs a = ParseArgs(args, SummaryOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "summary", error);
   if (a.Has("help")) {
-    ctx.Out << kHelp;
+    ctx.Out << kHelp << "\n" << PresetKeysHelp();
     return kExitOk;
   }
   TPresets presets(SettingsFile("KSPictaro.ini"));

@@ -49,7 +49,8 @@ terminal you are asked whether to trust it (see 'pictaro profile trust').
 Each file goes up under a temporary name and is renamed when complete, so a
 failed or cancelled upload never leaves a truncated file in place of a good
 one; a binary file is complete only when the server holds all its bytes.
-Ctrl-C cancels the file in work and stops.
+Ctrl-C lets the file in hand arrive and stops before the next one (exit
+status 130); a second Ctrl-C ends at once.
 
 Options:
   --profile NAME   the server profile (default: the current server)
@@ -179,12 +180,14 @@ bool OpenRemoteFolder(TUploadSession& session, const std::string& profile, const
 
 }  // namespace
 
+std::vector<OptionSpec> UploadOptionSpecs() {
+  return {{"profile", 0, true}, {"remote", 0, true},  {"mkdir", 0, false},         {"verbose", 'v', false},
+          {"quiet", 'q', false}, {"recurse", 'r', false}, {"skip-unchanged", 0, false}};
+}
+
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
-  ParsedArgs a = ParseArgs(args,
-                           {{"profile", 0, true}, {"remote", 0, true}, {"mkdir", 0, false}, {"verbose", 'v', false},
-                            {"quiet", 'q', false}, {"recurse", 'r', false}, {"skip-unchanged", 0, false}},
-                           &error);
+  ParsedArgs a = ParseArgs(args, UploadOptionSpecs(), &error);
   if (!error.empty()) return UsageError(ctx, "upload", error);
   if (a.Has("help")) {
     ctx.Out << kHelp;
@@ -203,11 +206,13 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
 
   TProfile profile;
   profile.Read(name);
+  if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet"));
   CliObserver observer(ctx, a.Has("verbose"), a.Has("quiet"));
   TUploadSession session(observer, ctx.Ask);
   if (!session.Prepare(profile, files, LoadBinaryExtensions())) return kExitFailed;
   session.SetTreeRoots(roots);
   session.SetSkipUnchanged(a.Has("skip-unchanged"));
+  session.SetStopBetweenFiles(true);
   std::string folder = a.Value("remote").value_or(profile.HostDirName);
   session.SetInitialFolder({});  // opened below, so that a missing folder is not silently replaced by the login folder
 
@@ -223,7 +228,9 @@ int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
     TUploadReport report = session.UploadFilesHere(gCancel);
     if (report.Aborted) ctx.Err << "pictaro upload: cancelled\n";
     if (!a.Has("quiet")) ctx.Out << report.Counts() << "\n";
-    status = report.AllArrived() && localErrors == 0 ? kExitOk : kExitFailed;
+    status = report.Aborted                                ? kExitInterrupted
+             : report.AllArrived() && localErrors == 0 ? kExitOk
+                                                       : kExitFailed;
     if (session.Transfer().State() != fsDisconnected) session.Disconnect();
   }
   return gCancel.load() ? kExitInterrupted : status;

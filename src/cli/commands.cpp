@@ -10,15 +10,17 @@ namespace pictaro::cli {
 namespace {
 
 constexpr std::array kCommands{
-    Command{"convert", "run a preset over image files and folders", CmdConvert},
-    Command{"gallery", "make HTML thumbnail pages of image files and folders", CmdGallery},
-    Command{"summary", "print what a preset will do with some files", CmdSummary},
-    Command{"preset", "show, change or reset the stored presets", CmdPreset},
-    Command{"image", "resize, reduce, turn and convert one picture", CmdImage},
-    Command{"info", "show the format, size and parameters of image files", CmdInfo},
-    Command{"profile", "list, show, add, edit or remove FTP server profiles", CmdProfile},
-    Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall},
-    Command{"upload", "upload files to the web server of a server profile", CmdUpload},
+    Command{"convert", "run a preset over image files and folders", CmdConvert, ConvertOptionSpecs},
+    Command{"gallery", "make HTML thumbnail pages of image files and folders", CmdGallery, GalleryOptionSpecs},
+    Command{"summary", "print what a preset will do with some files", CmdSummary, SummaryOptionSpecs},
+    Command{"preset", "show, change or reset the stored presets", CmdPreset, PresetOptionSpecs},
+    Command{"image", "resize, reduce, turn and convert one picture", CmdImage, ImageOptionSpecs},
+    Command{"info", "show the format, size and parameters of image files", CmdInfo, InfoOptionSpecs},
+    Command{"profile", "list, show, add, edit or remove FTP server profiles", CmdProfile, ProfileOptionSpecs},
+    Command{"firewall", "list, show, add, edit or remove firewall and proxy definitions", CmdFirewall,
+            FirewallOptionSpecs},
+    Command{"upload", "upload files to the web server of a server profile", CmdUpload, UploadOptionSpecs},
+    Command{"completion", "print a bash, zsh or fish completion script", CmdCompletion, nullptr},
 };
 
 void PrintHelp(std::ostream& out) {

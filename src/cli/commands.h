@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/args.h"
 #include "cli/cli_context.h"
 #include "cli/console_prompter.h"
 
@@ -18,6 +19,19 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx);
 int CmdProfile(const std::vector<std::string>& args, CliContext& ctx);
 int CmdFirewall(const std::vector<std::string>& args, CliContext& ctx);
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx);
+int CmdCompletion(const std::vector<std::string>& args, CliContext& ctx);
+
+// The options each command's parser takes (for the parser and for the
+// shell completion scripts).
+std::vector<OptionSpec> SummaryOptionSpecs();
+std::vector<OptionSpec> PresetOptionSpecs();
+std::vector<OptionSpec> ConvertOptionSpecs();
+std::vector<OptionSpec> GalleryOptionSpecs();
+std::vector<OptionSpec> ImageOptionSpecs();
+std::vector<OptionSpec> InfoOptionSpecs();
+std::vector<OptionSpec> ProfileOptionSpecs();
+std::vector<OptionSpec> FirewallOptionSpecs();
+std::vector<OptionSpec> UploadOptionSpecs();
 
 // The table of subcommands, in the order --help lists them.
 std::span<const Command> Commands();

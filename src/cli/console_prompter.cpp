@@ -36,7 +36,8 @@ class NoEcho {
 
 }  // namespace
 
-void ConsolePrompter::ShowMessage(const std::string& caption, const std::string& text, PromptIcon /*icon*/) {
+void ConsolePrompter::ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) {
+  if (quiet_ && icon == PromptIcon::Information) return;
   err_ << "pictaro: " << (caption.empty() ? "" : caption + ": ") << PlainLines(text) << "\n";
 }
 

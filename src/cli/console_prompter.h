@@ -17,6 +17,9 @@ class ConsolePrompter final : public Prompter {
   // What to tell a script whose question was answered No for want of a
   // terminal (default: "use --yes to answer Yes").
   void NoTerminalHint(std::string hint) { noTerminalHint_ = std::move(hint); }
+  // With --quiet: informational messages ("Upload Completed!") are not
+  // shown; warnings, errors and questions still are.
+  void Quiet(bool quiet) { quiet_ = quiet; }
 
   void ShowMessage(const std::string& caption, const std::string& text, PromptIcon icon) override;
   bool AskYesNo(const std::string& caption, const std::string& text, PromptIcon icon) override;
@@ -28,6 +31,7 @@ class ConsolePrompter final : public Prompter {
   std::ostream& err_;
   bool interactive_;
   bool answerYes_ = false;
+  bool quiet_ = false;
   std::string noTerminalHint_ = "use --yes to answer Yes";
 };
 

@@ -63,7 +63,7 @@ TfrmWebThumbnailWizard::TfrmWebThumbnailWizard(const std::string& defaultOutputF
   opener_ = services.opener ? services.opener : ownOpener_.get();
   chooseFont_ = services.chooseFont;
   worker_ = new TGalleryWorker(this);
-  GalleryOptions.Jobs = 1;
+  galleryOptions_.Jobs = 1;
 
   setWindowTitle(tr("Create HTML Thumbnail Table"));
   setModal(true);
@@ -80,7 +80,6 @@ TfrmWebThumbnailWizard::TfrmWebThumbnailWizard(const std::string& defaultOutputF
   layout->addWidget(BuildBottomButtons());
   ConnectControls();
 
-  CurrentStep = 1;
   LoadGallerySettings();
   ShowGalleryStep();
   adjustSize();
@@ -88,7 +87,7 @@ TfrmWebThumbnailWizard::TfrmWebThumbnailWizard(const std::string& defaultOutputF
 }
 
 TfrmWebThumbnailWizard::~TfrmWebThumbnailWizard() {
-  StopRequested = true;
+  stopRequested_ = true;
   worker_->Shutdown();
 }
 

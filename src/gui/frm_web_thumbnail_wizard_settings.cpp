@@ -149,25 +149,28 @@ void TfrmWebThumbnailWizard::SetPageFont(const QFont& font) {
 }
 
 void TfrmWebThumbnailWizard::UpdateLinkControls() {
-  const bool link = chkLink->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{lblTarget, cboTarget, chkUseSmallerOriginals}) w->setEnabled(link);
-  const bool smaller = chkUseSmallerOriginals->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{lblOrgWidth, spinOrgWidth, lblOrgPixels}) w->setEnabled(smaller);
+  const TGalleryLinkControls c = GalleryLinkControls(chkLink->isChecked(), chkUseSmallerOriginals->isChecked());
+  for (QWidget* w : std::initializer_list<QWidget*>{lblTarget, cboTarget}) w->setEnabled(c.Target);
+  chkUseSmallerOriginals->setEnabled(c.UseSmallerOriginals);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblOrgWidth, spinOrgWidth, lblOrgPixels})
+    w->setEnabled(c.OriginalWidth);
 }
 
 void TfrmWebThumbnailWizard::UpdateStyleControls() {
-  const bool modern = cboPageStyle->currentIndex() == gpsModern;
+  const int style = cboPageStyle->currentIndex();
+  const TGalleryStyleControls c = GalleryStyleControls(style);
   for (QWidget* w : std::initializer_list<QWidget*>{
            cboImageAlignment, cboTblAlign, spinPadding, spinBorder, cpbBorderColor, cpbBackGround, editWebsite,
            cpbPageBackground, cpbText, cpbLink, cpbVisited, cpbActive, btnRestoreDefaultColors, editPageFont,
            btnPageFont, chkDontUnderline, chkHover})
-    w->setEnabled(!modern);
-  chkShowPhotoData->setEnabled(modern);
+    w->setEnabled(c.ClassicOnly);
+  chkShowPhotoData->setEnabled(c.PhotoData);
   // Modern pages take JPEG or WebP: GIF cannot be chosen, and a chosen GIF shows as JPEG.
   if (auto* model = qobject_cast<QStandardItemModel*>(cboImageFormat->model())) {
-    if (QStandardItem* gif = model->item(gfGif)) gif->setEnabled(!modern);
+    if (QStandardItem* gif = model->item(gfGif)) gif->setEnabled(c.GifFormat);
   }
-  if (modern && cboImageFormat->currentIndex() == gfGif) cboImageFormat->setCurrentIndex(gfJpeg);
+  const int format = GalleryFormatForStyle(style, cboImageFormat->currentIndex());
+  if (format != cboImageFormat->currentIndex()) cboImageFormat->setCurrentIndex(format);
 }
 
 void TfrmWebThumbnailWizard::cboPageStyleChange() { UpdateStyleControls(); }

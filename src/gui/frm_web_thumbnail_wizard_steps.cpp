@@ -33,67 +33,69 @@ std::string FailureText(const std::vector<std::string>& failures) {
 bool TfrmWebThumbnailWizard::GenerationInProgress() const { return worker_->Running(); }
 
 void TfrmWebThumbnailWizard::ShowGalleryStep() {
-  pnlStepOne->setVisible(CurrentStep == 1);
-  pnlStepTwo->setVisible(CurrentStep == 2);
-  pnlProcessing->setVisible(CurrentStep == 3);
-  btnBack->setEnabled(CurrentStep > 1);
-  btnNext->setVisible(CurrentStep == 1);
-  btnNext->setEnabled(CurrentStep == 1);
-  btnFinish->setVisible(CurrentStep > 1);
-  btnFinish->setEnabled(CurrentStep == 2);
-  if (CurrentStep == 1) UpdateLinkControls();
-  if (CurrentStep != 3) return;
-  btnStop->setEnabled(true);
+  const int step = model_.Step();
+  pnlStepOne->setVisible(step == kGalleryStepPages);
+  pnlStepTwo->setVisible(step == kGalleryStepOutput);
+  pnlProcessing->setVisible(step == kGalleryStepGenerate);
+  ShowButtons();
+  if (step == kGalleryStepPages) UpdateLinkControls();
+  if (step != kGalleryStepGenerate) return;
   btnOpenPage->setEnabled(false);
   GenerateGallery();
 }
 
+void TfrmWebThumbnailWizard::ShowButtons() {
+  const TGalleryWizardButtons b = model_.Buttons();
+  btnBack->setEnabled(b.BackEnabled);
+  btnNext->setVisible(b.NextVisible);
+  btnNext->setEnabled(b.NextEnabled);
+  btnFinish->setVisible(b.FinishVisible);
+  btnFinish->setEnabled(b.FinishEnabled);
+  btnStop->setEnabled(b.StopEnabled);
+}
+
 void TfrmWebThumbnailWizard::btnNextClick() {
-  if (CurrentStep != 1) return;
-  ++CurrentStep;
-  ShowGalleryStep();
+  if (model_.Next()) ShowGalleryStep();
 }
 
 void TfrmWebThumbnailWizard::btnBackClick() {
-  if (CurrentStep <= 1 || GenerationInProgress()) return;
-  --CurrentStep;
-  ShowGalleryStep();
+  if (GenerationInProgress()) return;
+  if (model_.Back()) ShowGalleryStep();
 }
 
 void TfrmWebThumbnailWizard::btnCancelClick() { reject(); }
 
 void TfrmWebThumbnailWizard::btnFinishClick() {
-  if (CurrentStep != 2) return;
+  if (!model_.CanFinish()) return;
   switch (CheckGalleryOutputFolder(SPath(txtOutputFolder->text()), *prompter_)) {
     case TOutputFolderCheck::EmptyFolder: txtOutputFolder->setFocus(); return;
     case TOutputFolderCheck::Stay: return;
     case TOutputFolderCheck::Proceed: break;
   }
-  CurrentStep = 3;
+  model_.StartGeneration();
   ShowGalleryStep();
 }
 
 void TfrmWebThumbnailWizard::GenerateGallery() {
   const GallerySettings s = ControlSettings();
-  ProducedGalleryFiles.clear();
-  ProducedGalleryFolder = s.OutputFolder;
+  producedGalleryFiles_.clear();
+  producedGalleryFolder_ = s.OutputFolder;
   launchAfterRun_ = s.Launch;
   uploadEnabledBefore_ = btnUploadFiles->isEnabled();
   // The list of produced files is rebuilt by this run: neither it nor the
-  // way back is offered until the run has ended.
+  // way back (the model's rule) is offered until the run has ended.
   btnUploadFiles->setEnabled(false);
-  btnBack->setEnabled(false);
   lblProcStatus->setText(tr("Processing..."));
   pbStatus->setRange(0, 1);
   pbStatus->setValue(0);
-  StopRequested = false;
-  worker_->Start(InputFiles, s, StopRequested, GalleryOptions);
+  stopRequested_ = false;
+  worker_->Start(inputFiles_, s, stopRequested_, galleryOptions_);
 }
 
 void TfrmWebThumbnailWizard::GenerationDone(const TGalleryResult& result) {
-  ProducedGalleryFiles = result.ProducedGalleryFiles;
-  btnStop->setEnabled(false);
-  btnBack->setEnabled(true);
+  producedGalleryFiles_ = result.ProducedGalleryFiles;
+  model_.GenerationEnded();
+  ShowButtons();
   btnUploadFiles->setEnabled(uploadEnabledBefore_);
   if (closeAfterRun_) {
     const int code = *closeAfterRun_;
@@ -120,7 +122,7 @@ void TfrmWebThumbnailWizard::GenerationDone(const TGalleryResult& result) {
 void TfrmWebThumbnailWizard::done(int result) {
   if (GenerationInProgress()) {
     // Closing stops the generation at its next check and closes when it has ended.
-    StopRequested = true;
+    stopRequested_ = true;
     closeAfterRun_ = result;
     return;
   }
@@ -128,22 +130,22 @@ void TfrmWebThumbnailWizard::done(int result) {
   QDialog::done(result);
 }
 
-void TfrmWebThumbnailWizard::btnStopClick() { StopRequested = true; }
+void TfrmWebThumbnailWizard::btnStopClick() { stopRequested_ = true; }
 
 void TfrmWebThumbnailWizard::btnOpenPageClick() { OpenDocument(SPath(editFirstPage->text()), *opener_, *prompter_); }
 
 void TfrmWebThumbnailWizard::btnUploadFilesClick() {
   QStringList files;
-  for (const std::string& f : ProducedGalleryFiles) files << QPath(f);
+  for (const std::string& f : producedGalleryFiles_) files << QPath(f);
   // A gallery with subfolders (albums) is sent as a tree below its folder;
   // one without goes into one folder, as always.
   std::string error;
   bool tree = false;
-  for (const std::string& f : ProducedGalleryFiles) {
-    auto subfolder = RemoteSubfolder(f, {ProducedGalleryFolder}, &error);
+  for (const std::string& f : producedGalleryFiles_) {
+    auto subfolder = RemoteSubfolder(f, {producedGalleryFolder_}, &error);
     if (!subfolder || !subfolder->empty()) tree = true;
   }
-  emit UploadRequested(files, tree ? QPath(ProducedGalleryFolder) : QString());
+  emit UploadRequested(files, tree ? QPath(producedGalleryFolder_) : QString());
 }
 
 void TfrmWebThumbnailWizard::btnHelpClick() { OpenDocument(DataFile("help/index.html"), *opener_, *prompter_); }

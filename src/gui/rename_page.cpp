@@ -81,9 +81,10 @@ TRenamePage::TRenamePage(QWidget* parent) : QWidget(parent) {
   optFilesSkip = Named(new QRadioButton(tr("Skip"), exists), "optFilesSkip");
   optFilesOverwrite = Named(new QRadioButton(tr("Overwrite"), exists), "optFilesOverwrite");
   optFilesOverwriteOriginal = Named(new QRadioButton(tr("Overwrite unless original"), exists), "optFilesOverwriteOriginal");
+  optFilesKeepBoth = Named(new QRadioButton(tr("Keep both (next free number)"), exists), "optFilesKeepBoth");
   auto* existsLayout = new QHBoxLayout(exists);
   int id = 0;
-  for (QRadioButton* r : {optFilesSkip, optFilesOverwrite, optFilesOverwriteOriginal}) {
+  for (QRadioButton* r : {optFilesSkip, optFilesOverwrite, optFilesOverwriteOriginal, optFilesKeepBoth}) {
     grpOverwrite->addButton(r, id++);
     existsLayout->addWidget(r);
   }

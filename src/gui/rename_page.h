@@ -80,6 +80,7 @@ class TRenamePage final : public QWidget {
   QRadioButton* optFilesSkip;
   QRadioButton* optFilesOverwrite;
   QRadioButton* optFilesOverwriteOriginal;
+  QRadioButton* optFilesKeepBoth;
   QCheckBox* chkTextWM;
   QCheckBox* chkImageWM;
   QPushButton* btnWatermarkProperties;

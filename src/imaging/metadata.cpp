@@ -274,4 +274,25 @@ std::string EncodeRawProfile(std::string_view name, std::span<const std::uint8_t
   return text;
 }
 
+std::optional<std::string> ExifCaptureDate(const std::string& path) {
+  std::lock_guard guard(ExivLock());
+  StartExiv();
+  try {
+    auto image = Exiv2::ImageFactory::open(path);
+    if (!image.get()) return std::nullopt;
+    image->readMetadata();
+    const Exiv2::ExifData& exif = image->exifData();
+    auto it = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
+    if (it == exif.end()) return std::nullopt;
+    const std::string v = it->toString();  // "YYYY:MM:DD HH:MM:SS"
+    if (v.size() < 10 || v[4] != ':' || v[7] != ':') return std::nullopt;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+      if (v[i] < '0' || v[i] > '9') return std::nullopt;
+    if (v.substr(0, 4) == "0000") return std::nullopt;  // cameras without a clock write zeros
+    return v.substr(0, 4) + "-" + v.substr(5, 2) + "-" + v.substr(8, 2);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace pictaro

@@ -10,6 +10,7 @@
 // take arbitrary bytes: sizes are bounded, damaged blocks are dropped, and
 // nothing throws.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,5 +70,10 @@ std::vector<std::uint8_t> PhotoshopWithIptc(std::span<const std::uint8_t> iptc);
 std::vector<std::uint8_t> DecodeRawProfile(std::string_view text, std::size_t maxBytes);
 // The same text for `bytes`, readable by ImageMagick and exiftool.
 std::string EncodeRawProfile(std::string_view name, std::span<const std::uint8_t> bytes);
+
+// The date a photo was taken, "YYYY-MM-DD", from the Exif DateTimeOriginal
+// of the file at `path` (any format Exiv2 reads); nothing when the file has
+// none, or a damaged one. Never throws.
+std::optional<std::string> ExifCaptureDate(const std::string& path);
 
 }  // namespace pictaro

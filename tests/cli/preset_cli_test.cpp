@@ -58,7 +58,7 @@ TEST_F(PictaroCli, SummaryCountsTheImagesOfAFolderAndTakesSets) {
 TEST_F(PictaroCli, PresetSetStoresAndShowReadsBack) {
   RunResult r = Pictaro({"preset", "set", "email", "ImgQuality=91", "OutFileName=Ferien Ä", "ImgAspect=0"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  r = Pictaro({"preset", "show", "Email"});
+  r = Pictaro({"preset", "show", "Email", "--raw"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_NE(r.Out.find("ImgQuality=91\n"), std::string::npos);
   EXPECT_NE(r.Out.find("OutFileName=Ferien Ä\n"), std::string::npos);

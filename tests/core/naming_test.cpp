@@ -30,6 +30,27 @@ TEST(MakeSuffix, NumberKinds) {
   }
 }
 
+// Number suffixes widen with the run so the names sort; up to 99 files the
+// two-digit kind stays as it always was.
+TEST(MakeSuffix, NumbersWidenWithTheBatch) {
+  struct Case {
+    int kind;
+    std::size_t batch;
+    int n;
+    const char* suffix;
+  } cases[] = {
+      {1, 99, 1, "_01"},     {1, 99, 99, "_99"},     {1, 100, 1, "_001"},   {1, 100, 100, "_100"},
+      {1, 999, 7, "_007"},   {1, 1000, 7, "_0007"},  {0, 9, 3, "_3"},       {0, 10, 3, "_3"},
+      {0, 150, 3, "_3"},   {2, 150, 3, "_003"},    {2, 1000, 3, "_0003"}, {3, 150, 1, "_a"},
+      {4, 150, 1, "_1_091226"},
+  };
+  for (const auto& c : cases) {
+    TLetterState letters;
+    letters.BatchSize = c.batch;
+    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix) << c.kind << "/" << c.batch << "/" << c.n;
+  }
+}
+
 TEST(MakeSuffix, LetterSequenceStaysDistinctThroughARun) {
   TLetterState letters;
   std::vector<std::string> all;

@@ -153,7 +153,7 @@ TEST(ImgSettingFields, SetFieldFromTextChecksTypeAndRange) {
   EXPECT_EQ(SetFieldFromText(s, *FindImgSettingField("imgquality"), "90"), "");
   EXPECT_EQ(s.ImgQuality, 90);
   EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("ImgQuality"), "500").find("1..100"), std::string::npos);
-  EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("ImgFormat"), "jpeg").find("ImgFormat"), std::string::npos);
+  EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("ImgFormat"), "jpegx").find("ImgFormat"), std::string::npos);
   EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("ImgAspect"), "2").find("0 or 1"), std::string::npos);
   EXPECT_EQ(s.ImgQuality, 90);
   EXPECT_EQ(FindImgSettingField("NoSuchKey"), nullptr);

@@ -37,7 +37,7 @@ TEST_F(Controls, EveryDocumentedControlIsFoundByItsName) {
       // page 3
       "optNoRename", "optRenameTemplate", "txtRenameTemplate", "cboSuffix", "lblFileExt", "cboRenameFileCase",
       "optRenameSameFolder", "optRenameSpecFolder", "txtRenameDestFolder", "btnRenameDest", "optFilesSkip",
-      "optFilesOverwrite", "optFilesOverwriteOriginal", "chkTextWM", "chkImageWM", "btnWatermarkProperties",
+      "optFilesOverwrite", "optFilesOverwriteOriginal", "optFilesKeepBoth", "chkTextWM", "chkImageWM", "btnWatermarkProperties",
       // pages 4 and 5
       "memoConfirm", "btnPreviewFirst", "pbOverall", "pbFile", "lblProgress", "memoOutput", "btnCancelProcess",
       "btnOpenDestination", "btnUploadFiles"};
@@ -69,7 +69,8 @@ TEST_F(Controls, CaptionsAndHintsAreTheDocumentedTexts) {
       {"optColorCustom", "Custom:"}, {"optNoRename", "Do Not Rename file(s)"},
       {"optRenameTemplate", "Rename file(s) as follows:"}, {"optRenameSameFolder", "Same Folder"},
       {"optRenameSpecFolder", "Specified Folder:"}, {"optFilesSkip", "Skip"}, {"optFilesOverwrite", "Overwrite"},
-      {"optFilesOverwriteOriginal", "Overwrite unless original"}, {"chkTextWM", "Use Text Watermark"},
+      {"optFilesOverwriteOriginal", "Overwrite unless original"},
+      {"optFilesKeepBoth", "Keep both (next free number)"}, {"chkTextWM", "Use Text Watermark"},
       {"chkImageWM", "Use Image Watermark"}, {"btnWatermarkProperties", " Watermark Properties..."},
       {"btnPreviewFirst", "   Preview First Image..."}, {"btnCancelProcess", "Cancel Processing"},
       {"btnOpenDestination", "Open Destination Folder"}, {"btnUploadFiles", "Upload Files..."},

@@ -62,17 +62,25 @@ class GalleryWizardTest : public GuiTest {
                                            return ChosenFont;
                                          }};
     auto w = std::make_unique<TfrmWebThumbnailWizard>(Pictures, services);
-    w->InputFiles = files;
+    w->SetInputFiles(files);
     w->show();
     QApplication::processEvents();
     return w;
   }
 
+  // A control of the wizard, found by its object name.
+  template <typename T = QWidget>
+  static T* Ctl(const TfrmWebThumbnailWizard& w, const char* name) {
+    T* c = Find<T>(w, name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+
   // Finish on step 2 and wait for the generation to end; returns whether it was stopped.
   static bool FinishAndWait(TfrmWebThumbnailWizard& w) {
     QSignalSpy finished(&w, &TfrmWebThumbnailWizard::GenerationFinished);
-    w.btnFinish->click();
-    EXPECT_EQ(w.CurrentStep, 3);
+    Ctl<QPushButton>(w, "btnFinish")->click();
+    EXPECT_EQ(w.CurrentStep(), 3);
     if (!finished.wait(60000)) {
       ADD_FAILURE() << "the generation did not end";
       return false;
@@ -89,33 +97,33 @@ TEST_F(GalleryWizardTest, FirstUseShowsTheFactorySettingsOnStepOne) {
   std::filesystem::remove(DefaultGalleryFiles().Settings);
   auto w = MakeWizard();
   EXPECT_EQ(w->windowTitle(), "Create HTML Thumbnail Table");
-  EXPECT_EQ(w->CurrentStep, 1);
-  EXPECT_TRUE(w->pnlStepOne->isVisible());
-  EXPECT_FALSE(w->pnlStepTwo->isVisible());
-  EXPECT_FALSE(w->pnlProcessing->isVisible());
-  EXPECT_FALSE(w->btnBack->isEnabled());
-  EXPECT_TRUE(w->btnNext->isVisible());
-  EXPECT_FALSE(w->btnFinish->isVisible());
-  EXPECT_EQ(w->editPagePrefix->text(), "pictures");
-  EXPECT_EQ(w->spinCols->value(), 5);
-  EXPECT_EQ(w->spinRows->value(), 5);
+  EXPECT_EQ(w->CurrentStep(), 1);
+  EXPECT_TRUE(Ctl<QWidget>(*w, "pnlStepOne")->isVisible());
+  EXPECT_FALSE(Ctl<QWidget>(*w, "pnlStepTwo")->isVisible());
+  EXPECT_FALSE(Ctl<QWidget>(*w, "pnlProcessing")->isVisible());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnBack")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnNext")->isVisible());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnFinish")->isVisible());
+  EXPECT_EQ(Ctl<QLineEdit>(*w, "editPagePrefix")->text(), "pictures");
+  EXPECT_EQ(Ctl<QSpinBox>(*w, "spinCols")->value(), 5);
+  EXPECT_EQ(Ctl<QSpinBox>(*w, "spinRows")->value(), 5);
   // A first use makes Modern pages: JPEG pictures and larger thumbnails.
-  EXPECT_EQ(w->cboPageStyle->currentText(), "Modern");
-  EXPECT_EQ(w->spinWidth->value(), 200);
-  EXPECT_EQ(w->cboImageFormat->currentText(), ".jpg");
-  EXPECT_EQ(w->cboTblAlign->currentText(), "Center");
-  EXPECT_EQ(w->cpbBorderColor->Caption(), "None");
-  EXPECT_EQ(w->cpbBackGround->Caption(), "None");
-  EXPECT_EQ(w->txtOutputFolder->text().toStdString(), Pictures);
-  EXPECT_EQ(w->lblProcStatus->text(), "Processing...");
-  EXPECT_FALSE(w->editFirstPage->isVisibleTo(w.get()));
+  EXPECT_EQ(Ctl<QComboBox>(*w, "cboPageStyle")->currentText(), "Modern");
+  EXPECT_EQ(Ctl<QSpinBox>(*w, "spinWidth")->value(), 200);
+  EXPECT_EQ(Ctl<QComboBox>(*w, "cboImageFormat")->currentText(), ".jpg");
+  EXPECT_EQ(Ctl<QComboBox>(*w, "cboTblAlign")->currentText(), "Center");
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->Caption(), "None");
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBackGround")->Caption(), "None");
+  EXPECT_EQ(Ctl<QLineEdit>(*w, "txtOutputFolder")->text().toStdString(), Pictures);
+  EXPECT_EQ(Ctl<QLabel>(*w, "lblProcStatus")->text(), "Processing...");
+  EXPECT_FALSE(Ctl<QLineEdit>(*w, "editFirstPage")->isVisibleTo(w.get()));
   // Only "Reset Colors to Default" has a hint.
   for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (c != w->btnRestoreDefaultColors) {
+    if (c != Ctl<QPushButton>(*w, "btnRestoreDefaultColors")) {
       EXPECT_TRUE(c->toolTip().isEmpty()) << c->objectName().toStdString();
     }
   }
-  EXPECT_EQ(w->btnRestoreDefaultColors->toolTip(), "Reset Colors to Default");
+  EXPECT_EQ(Ctl<QPushButton>(*w, "btnRestoreDefaultColors")->toolTip(), "Reset Colors to Default");
 }
 
 TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
@@ -125,14 +133,14 @@ TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
   };
   for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
     SCOPED_TRACE(std::to_string(c.link) + std::to_string(c.smaller));
-    w->chkLink->setChecked(c.link);
-    w->chkUseSmallerOriginals->setChecked(c.smaller);
-    EXPECT_EQ(w->lblTarget->isEnabled(), c.link);
-    EXPECT_EQ(w->cboTarget->isEnabled(), c.link);
-    EXPECT_EQ(w->chkUseSmallerOriginals->isEnabled(), c.link);
-    EXPECT_EQ(w->spinOrgWidth->isEnabled(), c.smaller);
-    EXPECT_EQ(w->lblOrgWidth->isEnabled(), c.smaller);
-    EXPECT_EQ(w->lblOrgPixels->isEnabled(), c.smaller);
+    Ctl<QCheckBox>(*w, "chkLink")->setChecked(c.link);
+    Ctl<QCheckBox>(*w, "chkUseSmallerOriginals")->setChecked(c.smaller);
+    EXPECT_EQ(Ctl<QLabel>(*w, "lblTarget")->isEnabled(), c.link);
+    EXPECT_EQ(Ctl<QComboBox>(*w, "cboTarget")->isEnabled(), c.link);
+    EXPECT_EQ(Ctl<QCheckBox>(*w, "chkUseSmallerOriginals")->isEnabled(), c.link);
+    EXPECT_EQ(Ctl<QSpinBox>(*w, "spinOrgWidth")->isEnabled(), c.smaller);
+    EXPECT_EQ(Ctl<QLabel>(*w, "lblOrgWidth")->isEnabled(), c.smaller);
+    EXPECT_EQ(Ctl<QLabel>(*w, "lblOrgPixels")->isEnabled(), c.smaller);
   }
 }
 
@@ -140,47 +148,48 @@ TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
 // Classic pages, GIF pictures likewise; the photo data line only Modern ones.
 TEST_F(GalleryWizardTest, PageStyleEnablesItsControls) {
   auto w = MakeWizard();
-  const std::vector<QWidget*> classicOnly{w->cboImageAlignment, w->cboTblAlign,     w->spinPadding,
-                                          w->spinBorder,        w->cpbBorderColor,  w->cpbBackGround,
-                                          w->editWebsite,       w->cpbPageBackground, w->btnRestoreDefaultColors,
-                                          w->btnPageFont,       w->chkDontUnderline, w->chkHover};
-  auto* formats = qobject_cast<QStandardItemModel*>(w->cboImageFormat->model());
+  std::vector<QWidget*> classicOnly;
+  for (const char* name : {"cboImageAlignment", "cboTblAlign", "spinPadding", "spinBorder", "cpbBorderColor",
+                           "cpbBackGround", "editWebsite", "cpbPageBackground", "btnRestoreDefaultColors",
+                           "btnPageFont", "chkDontUnderline", "chkHover"})
+    classicOnly.push_back(Ctl(*w, name));
+  auto* formats = qobject_cast<QStandardItemModel*>(Ctl<QComboBox>(*w, "cboImageFormat")->model());
   ASSERT_NE(formats, nullptr);
-  w->cboPageStyle->setCurrentIndex(gpsClassic);
-  w->cboImageFormat->setCurrentIndex(gfGif);
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
+  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(gfGif);
   for (QWidget* c : classicOnly) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-  EXPECT_FALSE(w->chkShowPhotoData->isEnabled());
+  EXPECT_FALSE(Ctl<QCheckBox>(*w, "chkShowPhotoData")->isEnabled());
   EXPECT_TRUE(formats->item(gfGif)->isEnabled());
-  w->cboPageStyle->setCurrentIndex(gpsModern);
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsModern);
   for (QWidget* c : classicOnly) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-  EXPECT_TRUE(w->chkShowPhotoData->isEnabled());
+  EXPECT_TRUE(Ctl<QCheckBox>(*w, "chkShowPhotoData")->isEnabled());
   EXPECT_FALSE(formats->item(gfGif)->isEnabled());
-  EXPECT_EQ(w->cboImageFormat->currentIndex(), gfJpeg);  // a chosen GIF becomes JPEG
-  w->chkShowPhotoData->setChecked(true);
+  EXPECT_EQ(Ctl<QComboBox>(*w, "cboImageFormat")->currentIndex(), gfJpeg);  // a chosen GIF becomes JPEG
+  Ctl<QCheckBox>(*w, "chkShowPhotoData")->setChecked(true);
   const GallerySettings s = w->ControlSettings();
   EXPECT_EQ(s.PageStyle, gpsModern);
   EXPECT_TRUE(s.ShowPhotoData);
   // The choice is stored and shown again.
   w->reject();
   auto again = MakeWizard();
-  EXPECT_EQ(again->cboPageStyle->currentIndex(), gpsModern);
-  EXPECT_TRUE(again->chkShowPhotoData->isChecked());
+  EXPECT_EQ(Ctl<QComboBox>(*again, "cboPageStyle")->currentIndex(), gpsModern);
+  EXPECT_TRUE(Ctl<QCheckBox>(*again, "chkShowPhotoData")->isChecked());
 }
 
 TEST_F(GalleryWizardTest, TableColorPickersTakeNoneAndColours) {
   auto w = MakeWizard();
-  w->cboPageStyle->setCurrentIndex(gpsClassic);
-  w->cpbBorderColor->PickColor(QColor(0x12, 0x34, 0x56));
-  EXPECT_EQ(w->cpbBorderColor->Caption(), "");
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
+  Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->PickColor(QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->Caption(), "");
   EXPECT_EQ(w->ControlSettings().BorderColor, 0x563412);
-  w->cpbBorderColor->PickDefault();
-  EXPECT_EQ(w->cpbBorderColor->Caption(), "None");
-  EXPECT_EQ(w->cpbBorderColor->Color(), w->palette().color(QPalette::Button));
+  Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->PickDefault();
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->Caption(), "None");
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->Color(), w->palette().color(QPalette::Button));
   EXPECT_EQ(w->ControlSettings().BorderColor, kColorNone);
   // Page colours back to white, black, blue, fuchsia and red.
-  w->cpbLink->PickColor(Qt::green);
-  w->cpbPageBackground->PickColor(Qt::gray);
-  w->btnRestoreDefaultColors->click();
+  Ctl<gui::TColorPickerButton>(*w, "cpbLink")->PickColor(Qt::green);
+  Ctl<gui::TColorPickerButton>(*w, "cpbPageBackground")->PickColor(Qt::gray);
+  Ctl<QPushButton>(*w, "btnRestoreDefaultColors")->click();
   const GallerySettings s = w->ControlSettings();
   EXPECT_EQ(s.PageBackground, 0xFFFFFF);
   EXPECT_EQ(s.PageText, 0);
@@ -193,65 +202,65 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   const auto photos = Photos(3);
   auto w = MakeWizard(photos);
   // Step 1.
-  w->cboPageStyle->setCurrentIndex(gpsClassic);
-  w->editPagePrefix->setText("Holiday");
-  w->cboExtension->setCurrentIndex(geHtm);
-  w->editWebsite->setText("https://example.org/");
-  w->spinWidth->setValue(80);
-  w->cboImageAlignment->setCurrentText("middle");
-  w->cboImageFormat->setCurrentIndex(gfJpeg);
-  w->chkImageName->setChecked(true);
-  w->chkImageDimensions->setChecked(true);
-  w->cboTarget->setCurrentText("_blank");
-  w->chkLowercase->setChecked(false);
-  w->spinOrgWidth->setValue(150);
-  w->cboTblAlign->setCurrentIndex(gaDefault);
-  w->spinCols->setValue(2);
-  w->spinRows->setValue(1);
-  w->spinPadding->setValue(4);
-  w->spinBorder->setValue(2);
-  w->cpbBorderColor->PickColor(QColor(0, 128, 0));
-  w->btnNext->click();
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
+  Ctl<QLineEdit>(*w, "editPagePrefix")->setText("Holiday");
+  Ctl<QComboBox>(*w, "cboExtension")->setCurrentIndex(geHtm);
+  Ctl<QLineEdit>(*w, "editWebsite")->setText("https://example.org/");
+  Ctl<QSpinBox>(*w, "spinWidth")->setValue(80);
+  Ctl<QComboBox>(*w, "cboImageAlignment")->setCurrentText("middle");
+  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(gfJpeg);
+  Ctl<QCheckBox>(*w, "chkImageName")->setChecked(true);
+  Ctl<QCheckBox>(*w, "chkImageDimensions")->setChecked(true);
+  Ctl<QComboBox>(*w, "cboTarget")->setCurrentText("_blank");
+  Ctl<QCheckBox>(*w, "chkLowercase")->setChecked(false);
+  Ctl<QSpinBox>(*w, "spinOrgWidth")->setValue(150);
+  Ctl<QComboBox>(*w, "cboTblAlign")->setCurrentIndex(gaDefault);
+  Ctl<QSpinBox>(*w, "spinCols")->setValue(2);
+  Ctl<QSpinBox>(*w, "spinRows")->setValue(1);
+  Ctl<QSpinBox>(*w, "spinPadding")->setValue(4);
+  Ctl<QSpinBox>(*w, "spinBorder")->setValue(2);
+  Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->PickColor(QColor(0, 128, 0));
+  Ctl<QPushButton>(*w, "btnNext")->click();
   // Step 2.
-  ASSERT_EQ(w->CurrentStep, 2);
-  EXPECT_TRUE(w->pnlStepTwo->isVisible());
-  EXPECT_TRUE(w->btnBack->isEnabled());
-  EXPECT_FALSE(w->btnNext->isVisible());
-  EXPECT_TRUE(w->btnFinish->isVisible() && w->btnFinish->isEnabled());
+  ASSERT_EQ(w->CurrentStep(), 2);
+  EXPECT_TRUE(Ctl<QWidget>(*w, "pnlStepTwo")->isVisible());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnBack")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnNext")->isVisible());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnFinish")->isVisible() && Ctl<QPushButton>(*w, "btnFinish")->isEnabled());
   Dialogs.Folders.push_back({QString::fromStdString(Out)});
-  w->btnBrowseFolder->click();
-  EXPECT_EQ(w->txtOutputFolder->text().toStdString(), Out);
+  Ctl<QPushButton>(*w, "btnBrowseFolder")->click();
+  EXPECT_EQ(Ctl<QLineEdit>(*w, "txtOutputFolder")->text().toStdString(), Out);
   EXPECT_EQ(Dialogs.FolderAsks.back().first, "Select Folder");
-  w->editPageTitle->setText("Our Trip");
-  w->memoHeading->setPlainText("Trip 2026\n<i>summer</i>");
-  w->memoComment->setPlainText("Three days by the sea.");
-  w->cpbText->PickColor(QColor(0x11, 0x22, 0x33));
+  Ctl<QLineEdit>(*w, "editPageTitle")->setText("Our Trip");
+  Ctl<QPlainTextEdit>(*w, "memoHeading")->setPlainText("Trip 2026\n<i>summer</i>");
+  Ctl<QPlainTextEdit>(*w, "memoComment")->setPlainText("Three days by the sea.");
+  Ctl<gui::TColorPickerButton>(*w, "cpbText")->PickColor(QColor(0x11, 0x22, 0x33));
   ChosenFont = QFont("DejaVu Serif", 14);
-  w->btnPageFont->click();
-  EXPECT_EQ(w->editPageFont->text(), "DejaVu Serif");
-  w->chkDontUnderline->setChecked(true);
+  Ctl<QPushButton>(*w, "btnPageFont")->click();
+  EXPECT_EQ(Ctl<QLineEdit>(*w, "editPageFont")->text(), "DejaVu Serif");
+  Ctl<QCheckBox>(*w, "chkDontUnderline")->setChecked(true);
   const GallerySettings chosen = w->ControlSettings();
 
   // Step 3.
   EXPECT_FALSE(FinishAndWait(*w));
-  EXPECT_EQ(w->lblProcStatus->text(), "Processing Completed!");
-  EXPECT_EQ(w->pbStatus->value(), w->pbStatus->maximum());
-  EXPECT_EQ(w->pbStatus->maximum(), 2);
-  EXPECT_FALSE(w->btnStop->isEnabled());
-  EXPECT_TRUE(w->btnBack->isEnabled());
-  EXPECT_FALSE(w->btnFinish->isEnabled());
+  EXPECT_EQ(Ctl<QLabel>(*w, "lblProcStatus")->text(), "Processing Completed!");
+  EXPECT_EQ(Ctl<QProgressBar>(*w, "pbStatus")->value(), Ctl<QProgressBar>(*w, "pbStatus")->maximum());
+  EXPECT_EQ(Ctl<QProgressBar>(*w, "pbStatus")->maximum(), 2);
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnStop")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnBack")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnFinish")->isEnabled());
   const std::string first = Out + "/Holiday1.htm";
   EXPECT_EQ(Opener.Opened, std::vector<std::string>{first});
-  EXPECT_TRUE(w->editFirstPage->isVisible());
-  EXPECT_TRUE(w->lblFirstPage->isVisible());
-  EXPECT_EQ(w->editFirstPage->text().toStdString(), first);
-  EXPECT_TRUE(w->btnOpenPage->isEnabled());
-  EXPECT_TRUE(w->btnUploadFiles->isEnabled());
+  EXPECT_TRUE(Ctl<QLineEdit>(*w, "editFirstPage")->isVisible());
+  EXPECT_TRUE(Ctl<QLabel>(*w, "lblFirstPage")->isVisible());
+  EXPECT_EQ(Ctl<QLineEdit>(*w, "editFirstPage")->text().toStdString(), first);
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnOpenPage")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnUploadFiles")->isEnabled());
   EXPECT_TRUE(Prompts.All.empty());
 
   // The pages as a browser reads them.
-  ASSERT_EQ(w->ProducedGalleryFiles.size(), 3u * 3 + 2);
-  EXPECT_TRUE(BrokenLinks(Out, w->ProducedGalleryFiles, "https://example.org/").empty());
+  ASSERT_EQ(w->ProducedGalleryFiles().size(), 3u * 3 + 2);
+  EXPECT_TRUE(BrokenLinks(Out, w->ProducedGalleryFiles(), "https://example.org/").empty());
   const HtmlElement page1 = ParseHtml(ReadFile(first));
   EXPECT_EQ(page1.All("title").at(0)->InnerText(), "Our Trip");
   EXPECT_EQ(page1.All("body").at(0)->AttrOr("text"), "#112233");
@@ -273,24 +282,28 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   EXPECT_EQ(TableCells(ParseHtml(ReadFile(Out + "/Holiday2.htm")))[0].size(), 2u);
 
   // "Open HTML Thumbnail Page" and "Upload Files...".
-  w->btnOpenPage->click();
+  Ctl<QPushButton>(*w, "btnOpenPage")->click();
   EXPECT_EQ(Opener.Opened.back(), first);
   QSignalSpy upload(w.get(), &TfrmWebThumbnailWizard::UploadRequested);
-  w->btnUploadFiles->click();
+  Ctl<QPushButton>(*w, "btnUploadFiles")->click();
   ASSERT_EQ(upload.size(), 1);
   QStringList handed = upload.first().first().toStringList();
-  ASSERT_EQ(static_cast<std::size_t>(handed.size()), w->ProducedGalleryFiles.size());
+  ASSERT_EQ(static_cast<std::size_t>(handed.size()), w->ProducedGalleryFiles().size());
   for (const QString& f : handed) EXPECT_TRUE(std::filesystem::is_regular_file(f.toStdString())) << f.toStdString();
   EXPECT_EQ(upload.first().at(1).toString(), QString()) << "a gallery without subfolders goes into one folder";
   // With albums in subfolders, the gallery's folder goes along: the upload keeps the tree.
-  w->ProducedGalleryFiles.push_back(w->ProducedGalleryFolder + "/album/page.htm");
-  w->btnUploadFiles->click();
+  const std::vector<std::string> produced = w->ProducedGalleryFiles();
+  const std::string folder = w->ProducedGalleryFolder();
+  std::vector<std::string> withAlbum = produced;
+  withAlbum.push_back(folder + "/album/page.htm");
+  w->SetProducedGallery(withAlbum, folder);
+  Ctl<QPushButton>(*w, "btnUploadFiles")->click();
   ASSERT_EQ(upload.size(), 2);
-  EXPECT_EQ(upload.at(1).at(1).toString().toStdString(), w->ProducedGalleryFolder);
-  w->ProducedGalleryFiles.pop_back();
+  EXPECT_EQ(upload.at(1).at(1).toString().toStdString(), w->ProducedGalleryFolder());
+  w->SetProducedGallery(produced, folder);
 
   // Closing stores the settings; the next use shows them again.
-  w->btnCancel->click();
+  Ctl<QPushButton>(*w, "btnCancel")->click();
   EXPECT_FALSE(w->isVisible());
   const std::string dat = ReadFile(Config + "/thumbnail.dat");
   EXPECT_NE(dat.find("BorderColor=32768"), std::string::npos);
@@ -302,15 +315,15 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   w.reset();
   auto again = MakeWizard();
   EXPECT_EQ(again->ControlSettings(), chosen);
-  EXPECT_EQ(again->cpbBackGround->Caption(), "None");
-  EXPECT_EQ(again->cpbBorderColor->Caption(), "");
-  EXPECT_EQ(again->editPageFont->font().family(), "DejaVu Serif");
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*again, "cpbBackGround")->Caption(), "None");
+  EXPECT_EQ(Ctl<gui::TColorPickerButton>(*again, "cpbBorderColor")->Caption(), "");
+  EXPECT_EQ(Ctl<QLineEdit>(*again, "editPageFont")->font().family(), "DejaVu Serif");
 }
 
 TEST_F(GalleryWizardTest, CancelOnStepOneStillWritesAllThreeFiles) {
   auto w = MakeWizard();
-  w->cpbBorderColor->PickDefault();
-  w->memoComment->setPlainText("line one\nline two");
+  Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->PickDefault();
+  Ctl<QPlainTextEdit>(*w, "memoComment")->setPlainText("line one\nline two");
   QTest::keyClick(w.get(), Qt::Key_Escape);
   EXPECT_FALSE(w->isVisible());
   EXPECT_NE(ReadFile(Config + "/thumbnail.dat").find("BorderColor=-1"), std::string::npos);
@@ -338,17 +351,17 @@ TEST_F(GalleryWizardTest, FinishChecksTheOutputFolder) {
     Prompts.All.clear();
     Prompts.YesNo = c.answers;
     auto w = MakeWizard(Photos(1));
-    w->chkLauchBrowser->setChecked(false);
-    w->btnNext->click();
+    Ctl<QCheckBox>(*w, "chkLauchBrowser")->setChecked(false);
+    Ctl<QPushButton>(*w, "btnNext")->click();
     const std::string folder = c.folder == "   " ? c.folder : Tmp / c.folder;
-    w->txtOutputFolder->setText(QString::fromStdString(folder));
+    Ctl<QLineEdit>(*w, "txtOutputFolder")->setText(QString::fromStdString(folder));
     QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
-    w->btnFinish->click();
-    EXPECT_EQ(w->CurrentStep, c.step);
+    Ctl<QPushButton>(*w, "btnFinish")->click();
+    EXPECT_EQ(w->CurrentStep(), c.step);
     EXPECT_EQ(Prompts.Saw("Confirm", "The output folder does not exist, would you like to create it?"), c.asked);
     if (c.folder == "   ") {
       EXPECT_TRUE(Prompts.Saw("", "You must enter an output folder."));
-      EXPECT_EQ(w->focusWidget(), w->txtOutputFolder);
+      EXPECT_EQ(w->focusWidget(), Ctl<QLineEdit>(*w, "txtOutputFolder"));
     } else {
       EXPECT_EQ(std::filesystem::is_directory(folder), c.created);
     }
@@ -358,9 +371,9 @@ TEST_F(GalleryWizardTest, FinishChecksTheOutputFolder) {
       // Without "Launch Default Browser when Finished" the page is not
       // opened and its buttons stay as they were.
       EXPECT_TRUE(Opener.Opened.empty());
-      EXPECT_FALSE(w->btnOpenPage->isEnabled());
-      EXPECT_FALSE(w->btnUploadFiles->isEnabled());
-      EXPECT_FALSE(w->editFirstPage->isVisible());
+      EXPECT_FALSE(Ctl<QPushButton>(*w, "btnOpenPage")->isEnabled());
+      EXPECT_FALSE(Ctl<QPushButton>(*w, "btnUploadFiles")->isEnabled());
+      EXPECT_FALSE(Ctl<QLineEdit>(*w, "editFirstPage")->isVisible());
     }
   }
 }
@@ -369,39 +382,39 @@ TEST_F(GalleryWizardTest, StopEndsTheGenerationAfterTheImageInWork) {
   auto w = MakeWizard(Photos(5));
   std::binary_semaphore gate{0};
   std::atomic<bool> started{false};
-  w->GalleryOptions.MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+  w->GalleryOptions().MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
     if (!started.exchange(true)) gate.acquire();
     return MakeGalleryImages(job, s, work);
   };
   GateOpener guard(gate);
-  w->btnNext->click();
-  w->txtOutputFolder->setText(QString::fromStdString(Out));
+  Ctl<QPushButton>(*w, "btnNext")->click();
+  Ctl<QLineEdit>(*w, "txtOutputFolder")->setText(QString::fromStdString(Out));
   QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
-  w->btnFinish->click();
+  Ctl<QPushButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
-  EXPECT_TRUE(w->btnStop->isEnabled());
-  EXPECT_FALSE(w->btnBack->isEnabled());
-  EXPECT_FALSE(w->btnOpenPage->isEnabled());
-  w->btnStop->click();
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnStop")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnBack")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnOpenPage")->isEnabled());
+  Ctl<QPushButton>(*w, "btnStop")->click();
   guard.Open();
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_TRUE(finished.first().first().toBool());
-  EXPECT_EQ(w->lblProcStatus->text(), "Processing ABORTED!");
-  EXPECT_FALSE(w->btnStop->isEnabled());
-  EXPECT_TRUE(w->btnBack->isEnabled());
-  EXPECT_FALSE(w->btnOpenPage->isEnabled());
-  EXPECT_FALSE(w->editFirstPage->isVisible());
+  EXPECT_EQ(Ctl<QLabel>(*w, "lblProcStatus")->text(), "Processing ABORTED!");
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnStop")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(*w, "btnBack")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(*w, "btnOpenPage")->isEnabled());
+  EXPECT_FALSE(Ctl<QLineEdit>(*w, "editFirstPage")->isVisible());
   EXPECT_TRUE(Opener.Opened.empty());  // the browser is not started
   // The page in work is written with the one image made.
   const HtmlElement page = ParseHtml(ReadFile(Out + "/pictures.html"));
   EXPECT_EQ(page.All("img").size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(Out + "/tn_trip01.gif"));
   EXPECT_FALSE(std::filesystem::exists(Out + "/tn_trip02.gif"));
-  EXPECT_EQ(w->ProducedGalleryFiles.back(), Out + "/pictures.html");
+  EXPECT_EQ(w->ProducedGalleryFiles().back(), Out + "/pictures.html");
 
   // Back and Finish generate again, completely this time.
-  w->btnBack->click();
-  EXPECT_EQ(w->CurrentStep, 2);
+  Ctl<QPushButton>(*w, "btnBack")->click();
+  EXPECT_EQ(w->CurrentStep(), 2);
   EXPECT_FALSE(FinishAndWait(*w));
   EXPECT_EQ(ParseHtml(ReadFile(Out + "/pictures.html")).All("img").size(), 5u);
 }
@@ -410,20 +423,20 @@ TEST_F(GalleryWizardTest, ClosingDuringTheGenerationStopsItAndThenCloses) {
   auto w = MakeWizard(Photos(4));
   std::binary_semaphore gate{0};
   std::atomic<bool> started{false};
-  w->GalleryOptions.MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
+  w->GalleryOptions().MakeImages = [&](const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
     if (!started.exchange(true)) gate.acquire();
     return MakeGalleryImages(job, s, work);
   };
   GateOpener guard(gate);
-  w->btnNext->click();
-  w->txtOutputFolder->setText(QString::fromStdString(Out));
-  w->editPagePrefix->setText("kept");
+  Ctl<QPushButton>(*w, "btnNext")->click();
+  Ctl<QLineEdit>(*w, "txtOutputFolder")->setText(QString::fromStdString(Out));
+  Ctl<QLineEdit>(*w, "editPagePrefix")->setText("kept");
   QSignalSpy finished(w.get(), &TfrmWebThumbnailWizard::GenerationFinished);
-  w->btnFinish->click();
+  Ctl<QPushButton>(*w, "btnFinish")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
   w->close();
   EXPECT_TRUE(w->isVisible());  // still there while the image in work is made
-  EXPECT_TRUE(w->StopRequested.load());
+  EXPECT_TRUE(w->StopRequested());
   guard.Open();
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_TRUE(finished.first().first().toBool());
@@ -439,8 +452,8 @@ TEST_F(GalleryWizardTest, AnImageThatCannotBeReadIsNamedAfterTheGeneration) {
   WriteFile(broken, "not a picture");
   photos.push_back(broken);
   auto w = MakeWizard(photos);
-  w->btnNext->click();
-  w->txtOutputFolder->setText(QString::fromStdString(Out));
+  Ctl<QPushButton>(*w, "btnNext")->click();
+  Ctl<QLineEdit>(*w, "txtOutputFolder")->setText(QString::fromStdString(Out));
   EXPECT_FALSE(FinishAndWait(*w));
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Caption, "Create HTML Thumbnail Table");
@@ -461,9 +474,9 @@ TEST_F(GalleryWizardTest, MainWindowHandsItsListAndLastFolderToTheWizard) {
     auto* wizard = qobject_cast<TfrmWebThumbnailWizard*>(QApplication::activeModalWidget());
     if (!wizard) return;
     seen = true;
-    seenFiles = wizard->InputFiles;
-    seenFolder = wizard->txtOutputFolder->text();
-    wizard->ProducedGalleryFiles = {Out + "/pictures.html"};
+    seenFiles = wizard->InputFiles();
+    seenFolder = Ctl<QLineEdit>(*wizard, "txtOutputFolder")->text();
+    wizard->SetProducedGallery({Out + "/pictures.html"}, wizard->ProducedGalleryFolder());
     wizard->btnUploadFilesClick();
     wizard->reject();
   });

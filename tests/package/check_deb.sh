@@ -10,7 +10,9 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$work"/pkg/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$work/files"
 status=0
-for expected in /usr/bin/pictaro /usr/share/kestrelle-pictaro/help/index.html /usr/share/man/man1/pictaro.1; do
+for expected in /usr/bin/pictaro /usr/share/kestrelle-pictaro/help/index.html /usr/share/man/man1/pictaro.1 \
+    /usr/share/bash-completion/completions/pictaro /usr/share/zsh/vendor-completions/_pictaro \
+    /usr/share/fish/vendor_completions.d/pictaro.fish; do
   grep -qx "$expected" "$work/files" || { echo "missing in the package: $expected"; status=1; }
 done
 for optional in applications/kestrelle-pictaro.desktop; do

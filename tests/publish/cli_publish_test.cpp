@@ -89,6 +89,44 @@ TEST_F(CliPublish, UploadPublishesAFolderAndExitsZero) {
   EXPECT_EQ(server->Logins(), std::vector<std::string>{"writer 127.0.0.1"});
 }
 
+TEST_F(CliPublish, UploadQuietPrintsNothingButErrors) {
+  StartServer();
+  AddProfile();
+  RunResult r = Run({"upload", "--quiet", "--remote", "www/holiday", "--mkdir", Folder()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  ExpectPublished("www/holiday");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "");
+  r = Run({"upload", "--quiet", "--remote", "www/holiday", Folder(), dir / "nothere.jpg"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("nothere.jpg: no such file"), std::string::npos) << r.Err;
+}
+
+TEST_F(CliPublish, CtrlCLetsTheFileInHandArriveStopsBeforeTheNextAndExits130) {
+  // About three seconds a file on this line: long enough to press Ctrl-C
+  // while the first one moves.
+  StartServer({"--throttle", "400000"});
+  AddProfile();
+  fs::create_directories(Remote("www"));
+  std::vector<std::string> files;
+  for (char c : {'a', 'b', 'c'}) files.push_back(Local(std::string(1, c) + ".jpg", std::string(1'200'000, c)));
+  std::vector<std::string> argv{PictaroBinary(), "upload"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  InterruptedRun r = RunProgramAndInterrupt(argv, {"PICTARO_CONFIG_DIR=" + dir.Path(), "PICTARO_KEYRING=0"},
+                                            [&] { return FileExists(Remote("www/.a.jpg.part")); });
+  ASSERT_TRUE(r.Interrupted) << r.Err;
+  EXPECT_EQ(r.ExitCode, 130) << r.Err;
+  EXPECT_NE(r.Err.find("pictaro upload: cancelled"), std::string::npos) << r.Err;
+  EXPECT_TRUE(ReadFile(Remote("www/a.jpg")) == ReadFile(files[0])) << "the file in hand arrives whole";
+  EXPECT_NE(r.Out.find("sent " + files[0]), std::string::npos) << r.Out;
+  EXPECT_FALSE(FileExists(Remote("www/b.jpg")));
+  EXPECT_FALSE(FileExists(Remote("www/c.jpg")));
+  for (const auto& e : fs::directory_iterator(Remote("www")))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".part")) << e.path();
+  EXPECT_EQ(r.Err.find("Upload Completed!"), std::string::npos) << r.Err;
+}
+
 TEST_F(CliPublish, UploadExitsOneWhenAFileIsRefusedOrTheFolderIsMissing) {
   StartServer();
   AddProfile();

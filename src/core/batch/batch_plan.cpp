@@ -4,6 +4,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/file_error.h"
 #include "core/batch/naming.h"
@@ -52,12 +53,29 @@ std::string NormalPath(const std::string& path, const fs::path& cwd) {
   return (p.is_absolute() ? p : cwd / p).lexically_normal().string();
 }
 
+// "photo.jpg" -> "photo (k).jpg".
+std::string NumberedCopyName(const std::string& name, int k) {
+  auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  return name.substr(0, dot) + " (" + std::to_string(k) + ")" + name.substr(dot);
+}
+
 }  // namespace
 
 TBatchPlan PlanBatch(const TImgSettings& s, const std::vector<std::string>& sources, const std::tm& today) {
   TBatchPlan plan;
   const std::string outFolder = s.OutFolderSame ? std::string() : WithTrailingSlash(s.OutFolderName);
   TLetterState letters;
+  letters.BatchSize = sources.size();
+  // "Keep both": a target that exists, or that an earlier file of the run
+  // takes, gets the next free number instead (the numbering goes on from
+  // there, so the names stay in list order); without numbering, " (2)".
+  const bool keepBoth = s.OutOverwrite == kOverwriteKeepBoth;
+  std::unordered_set<std::string> taken;
+  auto isFree = [&](const std::string& path) {
+    std::error_code existsError;
+    return !taken.count(path) && !fs::exists(fs::symlink_status(path, existsError));
+  };
   int counter = 1;
   plan.Jobs.reserve(sources.size());
   for (const auto& source : sources) {
@@ -66,7 +84,19 @@ TBatchPlan PlanBatch(const TImgSettings& s, const std::vector<std::string>& sour
     job.Name = ExtractFileName(source);
     job.Folder = ExtractFilePath(source);
     const std::string folder = outFolder.empty() ? job.Folder : outFolder;
-    job.Target = folder + MakeOutputName(job.Name, s, counter++, letters, today);
+    job.Target = folder + MakeOutputNameForFile(source, s, counter, letters, today);
+    if (keepBoth && !isFree(job.Target)) {
+      if (s.OutRename) {
+        // Bounded: a folder cannot hold more names than this.
+        for (int tries = 0; tries < 1000000 && !isFree(job.Target); ++tries)
+          job.Target = folder + MakeOutputNameForFile(source, s, ++counter, letters, today);
+      } else {
+        const std::string name = ExtractFileName(job.Target);
+        for (int k = 2; k < 1000000 && !isFree(job.Target); ++k) job.Target = folder + NumberedCopyName(name, k);
+      }
+    }
+    ++counter;
+    if (keepBoth) taken.insert(job.Target);
     plan.Jobs.push_back(std::move(job));
   }
 

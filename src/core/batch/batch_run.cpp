@@ -11,6 +11,7 @@
 #include "base/flush_rule.h"
 #include "base/temp_files.h"
 #include "core/batch/batch_plan.h"
+#include "core/batch/batch_shard.h"
 #include "core/batch/convert_one.h"
 #include "core/batch/copy_or_move.h"
 #include "core/batch/memory_budget.h"
@@ -60,12 +61,13 @@ void RemoveStaleTemporaries(const std::vector<TFileJob>& jobs) {
 class TRun {
  public:
   TRun(const TImgSettings& s, const std::vector<std::string>& sources, TWorkObserver& observer,
-       const std::atomic<bool>& cancel, const TBatchOptions& options)
+       const std::atomic<bool>& cancel, const TBatchOptions& options, const TBatchShard& shard)
       : s_(s),
         plan_(PlanBatch(s, sources)),
         observer_(observer),
         cancel_(cancel),
         options_(options),
+        shard_(shard),
         memoryBudget_(options.MemoryBudget > 0 ? options.MemoryBudget : DefaultMemoryBudget()) {}
 
   TBatchResult Execute();
@@ -82,6 +84,7 @@ class TRun {
   TWorkObserver& observer_;
   const std::atomic<bool>& cancel_;
   const TBatchOptions& options_;
+  const TBatchShard shard_;
   const std::uint64_t memoryBudget_;
   const bool convert_ = NeedsConversion(s_);
   std::unique_ptr<TConvertContext> ctx_;
@@ -100,11 +103,15 @@ TBatchResult TRun::Execute() {
     // No file of the run writes over another one's source (such files are
     // refused), so every file may be read as soon as a worker is free.
     for (std::size_t i = 0; i < jobs_.size(); ++i)
-      ahead[i] = plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
+      ahead[i] = shard_.Mine(i) && plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
     pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, memoryBudget_, cancel_,
                                                options_.Limits);
   }
   for (int i = 0; i < n; ++i) {
+    if (!shard_.Mine(static_cast<std::size_t>(i))) {
+      if (pool_) pool_->Committed(i);
+      continue;
+    }
     if (cancel_.load()) {
       result.End = TBatchEnd::Cancelled;
       break;
@@ -207,6 +214,12 @@ bool NeedsConversion(const TImgSettings& s) {
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
                       Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options) {
+  return BatchRun(settings, sources, observer, prompter, cancelRequested, options, TBatchShard{});
+}
+
+TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,
+                      Prompter& prompter, const std::atomic<bool>& cancelRequested, const TBatchOptions& options,
+                      const TBatchShard& shard) {
   if (std::string refusal = RunRefusal(settings); !refusal.empty()) {
     TBatchResult refused;
     refused.End = TBatchEnd::Refused;
@@ -227,7 +240,7 @@ TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::strin
   TBatchResult result;
   {
     TDeferFlushesHere defer(&flushes);
-    TRun run(settings, sources, observer, cancelRequested, options);
+    TRun run(settings, sources, observer, cancelRequested, options, shard);
     result = run.Execute();
   }
   if (std::string failure = flushes.SyncAll(); !failure.empty()) {

@@ -70,9 +70,10 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
   params.SrgbWhileDecoding = s.ColorProfile == cpmConvertToSrgb && box.Width == -1;
-  if (s.FastResize && box.Width > 0) {
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
     // libjpeg decodes at 1/2, 1/4 or 1/8 while the result is still at least
-    // twice the box; the preset's filter then does the rest.
+    // twice the box; the preset's filter then does the rest. (One edge or a
+    // percentage has no box to compare with: those decode at full size.)
     params.JpegScale = 0;
     params.Width = 2 * box.Width;
     params.Height = 2 * box.Height;
@@ -108,7 +109,7 @@ TCodecStatus ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCo
   if (statusLines) events.FileGauge(10);
   if (box.Width != -1) {
     if (statusLines) events.Status("  Resizing Image...");
-    if (auto size = ResizeTarget(work.Bitmap().Width(), work.Bitmap().Height(), box, s.ImgAspect, s.ImgOnlySmaller))
+    if (auto size = ResizeTargetFor(s, work.Bitmap().Width(), work.Bitmap().Height()))
       work.Proc().Resample(size->Width, size->Height, ResampleFilterOf(s));
   }
   // After the reduction of size, so the conversion touches as few pixels as

@@ -59,7 +59,7 @@ std::uint64_t EstimateWorkingMemory(const TFileJob& job, const TImgSettings& s) 
   }
   const TBox box = TargetBox(s);
   if (box.Width != -1)
-    if (auto size = ResizeTarget(w, h, box, s.ImgAspect, s.ImgOnlySmaller)) {
+    if (auto size = ResizeTargetFor(s, w, h)) {
       // The resampled image and the two-pass intermediate (new width x old
       // height, colour and alpha).
       total += ImageBytes(size->Width, size->Height) + ImageBytes(size->Width, h);

@@ -1,10 +1,15 @@
 #include "core/batch/naming.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 
 #include "base/ascii.h"
 #include "core/batch/batch_run.h"
+#include "core/batch/name_template.h"
 #include "core/util/name_checks.h"
+#include "imaging/metadata.h"
 
 namespace pictaro {
 namespace {
@@ -56,9 +61,14 @@ std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& to
   const std::string mm = TwoDigits(today.tm_mon + 1);
   const std::string yy = TwoDigits(today.tm_year + 1900);
   switch (kind) {
-    case 0: return "_" + num;
-    case 1: return n <= 9 ? "_0" + num : "_" + num;
-    case 2: return n <= 9 ? "_00" + num : (n <= 99 ? "_0" + num : "_" + num);
+    case 0: return "_" + num;  // plain numbers, never padded
+    case 1:
+    case 2: {
+      // The kind's width (2, 3), wider when the run's count needs it.
+      std::size_t width = static_cast<std::size_t>(kind) + 1;
+      width = std::max(width, std::to_string(letters.BatchSize).size());
+      return "_" + std::string(num.size() < width ? width - num.size() : 0, '0') + num;
+    }
     case 3: return LetterSuffix(n, letters);
     case 4: return "_" + num + "_" + dd + mm + yy;
     case 5: return "_" + num + "_" + mm + dd + yy;
@@ -105,11 +115,51 @@ std::string OutputExtension(std::string_view name, int imgFormat, std::string_vi
   return out;
 }
 
+namespace {
+
+std::string IsoDate(const std::tm& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", (t.tm_year + 1900) % 10000, (t.tm_mon + 1) % 100, t.tm_mday % 100);
+  return text;
+}
+
+std::string OutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
+                       const std::tm& today, std::function<std::string()> taken) {
+  std::string base;
+  if (!s.OutRename) {
+    base = std::string(sourceName);
+  } else if (HasNameTokens(s.OutFileName)) {
+    TNameTokenValues values{std::string(sourceName), counter,
+                            static_cast<int>(std::to_string(letters.BatchSize).size()), IsoDate(today),
+                            std::move(taken)};
+    base = ExpandNameTemplate(s.OutFileName, values);
+    if (!HasNumberToken(s.OutFileName)) base += MakeSuffix(s.OutSuffix, counter, letters, today);
+    base += ".xxx";
+  } else {
+    base = s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx";
+  }
+  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase, !NeedsConversion(s));
+}
+
+}  // namespace
+
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
                            const std::tm& today) {
-  std::string base = s.OutRename ? s.OutFileName + MakeSuffix(s.OutSuffix, counter, letters, today) + ".xxx"
-                                 : std::string(sourceName);
-  return OutputExtension(base, s.ImgFormat, ExtractFileExt(sourceName), s.OutCase, !NeedsConversion(s));
+  return OutputName(sourceName, s, counter, letters, today, nullptr);
+}
+
+std::string CaptureDate(const std::string& path, const std::tm& fallback) {
+  if (auto exif = ExifCaptureDate(path)) return *exif;
+  struct stat st {};
+  std::tm local{};
+  if (::stat(path.c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local)) return IsoDate(local);
+  return IsoDate(fallback);
+}
+
+std::string MakeOutputNameForFile(const std::string& sourcePath, const TImgSettings& s, int counter,
+                                  TLetterState& letters, const std::tm& today) {
+  return OutputName(ExtractFileName(sourcePath), s, counter, letters, today,
+                    [&] { return CaptureDate(sourcePath, today); });
 }
 
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters) {

@@ -9,10 +9,19 @@
 
 namespace pictaro {
 
-// State of the letter-sequence suffix for one run.
+// OutOverwrite 3 ("keep both"): an existing target is kept and the new file
+// takes the next free number ("photo_02.jpg", or "photo (2).jpg" for
+// source names).
+inline constexpr int kOverwriteKeepBoth = 3;
+
+// State of the suffixes for one run.
 struct TLetterState {
-  std::string Prefix;     // current prefix, empty at the start of a run
+  std::string Prefix;     // current prefix of the letter sequence, empty at the start of a run
   char NextPrefix = 'a';  // next prefix letter
+  // Files in the run (0: unknown). Padded number suffixes (kinds 1, 2) are padded to
+  // its digits when that is wider than the kind's own width, so names sort:
+  // 150 files under "2-Digit Numbers" are _001 .. _150.
+  std::size_t BatchSize = 0;
 };
 
 // The suffix of kind `kind` for number n. `today` gives the date for the date
@@ -30,6 +39,13 @@ std::string OutputExtension(std::string_view name, int imgFormat, std::string_vi
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,
                            const std::tm& today);
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters);
+// The same for the file at `sourcePath`: a template holding {taken} reads
+// the capture date from the file's Exif (else its modification date).
+std::string MakeOutputNameForFile(const std::string& sourcePath, const TImgSettings& s, int counter,
+                                  TLetterState& letters, const std::tm& today);
+// "YYYY-MM-DD" of the file's Exif DateTimeOriginal, else of its modification
+// time (local), else of `fallback`.
+std::string CaptureDate(const std::string& path, const std::tm& fallback);
 
 // True when a renaming template can only name a file inside the output
 // folder: it holds no "/" and no NUL and is neither "." nor "..".

@@ -32,6 +32,9 @@ std::string ColorLine(const TImgSettings& s) {
 // not make: the fixed boxes show their own size, only Custom the stored one.
 std::string SizeLine(const TImgSettings& s) {
   if (s.ImgResize == irNone) return "Size: NO CHANGE";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == rbWidth) return "Size: " + std::to_string(s.ImgWidth) + " wide";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == rbHeight) return "Size: " + std::to_string(s.ImgHeight) + " high";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == rbPercent) return "Size: " + std::to_string(s.ImgPercent) + "%";
   if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
     return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
   TBox box = TargetBox(s);
@@ -71,8 +74,9 @@ std::string FolderLine(const TImgSettings& s) {
   return s.OutFolderSame ? "Output Folder: Same as Original Folder" : "Output Folder: " + s.OutFolderName;
 }
 
-std::string ExampleLine(const TImgSettings& s, const std::tm& today) {
+std::string ExampleLine(const TImgSettings& s, const std::tm& today, int fileCount) {
   TLetterState letters;
+  letters.BatchSize = fileCount > 0 ? static_cast<std::size_t>(fileCount) : 0;
   const std::string ext = ExampleExtension(s.ImgFormat);
   auto name = [&](int n) { return s.OutFileName + MakeSuffix(s.OutSuffix, n, letters, today) + ext; };
   if (s.OutSuffix == 3) {
@@ -126,7 +130,7 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
                            ? suffixes[static_cast<std::size_t>(s.OutSuffix)]
                            : "";
     out += "Renaming: Custom, \"" + s.OutFileName + "\" + " + item + "\r\n";
-    out += ExampleLine(s, today);
+    out += ExampleLine(s, today, fileCount);
     out += "\r\n";
   } else {
     out += "Renaming: None\r\n";
@@ -142,6 +146,7 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
     case 0: out += "If File Exists: Skip, Do not Overwrite\r\n"; break;
     case 1: out += "If File Exists: Overwrite\r\n"; break;
     case 2: out += "If File Exists: Overwrite Unless Original\r\n"; break;
+    case 3: out += "If File Exists: Keep Both (Next Free Number)\r\n"; break;
     default: break;
   }
   return out;

@@ -239,7 +239,7 @@ std::string TUploadSession::SendOne(const std::string& path, bool text, const st
   ftp_.UploadFile(path, {}, folder);
   while (!fileDone_) {
     ftp_.ProcessEvents(std::chrono::milliseconds(100));
-    if (cancel.load() && !abortPending_) {
+    if (cancel.load() && !abortPending_ && !stopBetweenFiles_) {
       abortPending_ = true;
       observer_.StatusLabel("Aborting Upload, please wait...");
       ftp_.AbortTransfer();

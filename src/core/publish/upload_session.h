@@ -95,6 +95,10 @@ class TUploadSession {
   // each failed file with the reason (a window's final report; the command
   // line names them as they fail).
   void SetListFailedFiles(bool on) { listFailed_ = on; }
+  // With `on`, a cancel lets the file in hand arrive and ends the sequence
+  // before the next one (Ctrl-C on the command line), instead of aborting
+  // the running transfer (the window's "Cancel Upload").
+  void SetStopBetweenFiles(bool on) { stopBetweenFiles_ = on; }
   // "Up One Folder" and "New Folder" (asks for the name); only when idle.
   void UpOneFolder();
   void NewFolder();
@@ -129,6 +133,7 @@ class TUploadSession {
   std::string initialFolder_;
   std::string profileName_;
   int protocol_ = 0;
+  bool stopBetweenFiles_ = false;
   int textIndex_ = -1, binaryIndex_ = -1;
   bool inTextPhase_ = true;
   bool uploading_ = false;

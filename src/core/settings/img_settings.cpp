@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/ascii.h"
 #include "core/settings/ini_file.h"
@@ -11,45 +12,94 @@ namespace {
 
 using S = TImgSettings;
 
-const std::array<TSettingField, 37> kFields{{
-    {"ImgFormat", &S::ImgFormat, 0, 8, true},
-    {"ImgResize", &S::ImgResize, 0, 5, true},
+// Names of list values. The numbers stay what the settings file stores;
+// the names are for typing and reading them.
+constexpr TValueName kFormatNames[]{
+    {0, "bmp", "Windows Bitmap"}, {1, "jpeg", "JPEG"}, {2, "gif", "GIF"},   {3, "pcx", "PaintBrush"},
+    {4, "png", "PNG"},            {5, "tiff", "TIFF"}, {6, "same", "same format as the original"},
+    {7, "webp", "WebP"},          {8, "avif", "AVIF"}, {1, "jpg", nullptr}, {5, "tif", nullptr}};
+constexpr TValueName kResizeNames[]{{0, "small", "640x480"},
+                                    {1, "medium", "800x600"},
+                                    {2, "large", "1024x768"},
+                                    {3, "handheld", "240x320"},
+                                    {4, "custom", "ImgWidth x ImgHeight (see ImgResizeBy)"},
+                                    {5, "none", "keep the size"},
+                                    {5, "original", nullptr}};
+constexpr TValueName kColorsNames[]{{0, "same", "no change"},
+                                    {1, "24bit", "16.7 million colours (24 bit)"},
+                                    {2, "256-colors", "256 colours"},
+                                    {3, "16-colors", "16 colours"},
+                                    {4, "bw-dither", "black and white, ordered dither"},
+                                    {5, "bw-threshold", "black and white, threshold"},
+                                    {6, "custom", "ImgCustomColors colours"}};
+constexpr TValueName kSuffixNames[]{{0, "n", "_1, _2, _3"},          {1, "nn", "_01, _02, _03"},
+                                    {2, "nnn", "_001, _002, _003"},  {3, "letters", "_a, _b, _c"},
+                                    {4, "ddmmyy", "date DDMMYY"},    {5, "mmddyy", "date MMDDYY"},
+                                    {6, "ddmm", "date DDMM"},        {7, "mmdd", "date MMDD"}};
+constexpr TValueName kCaseNames[]{{0, "same", "as is"}, {1, "lower", "lower case"}, {2, "upper", "upper case"}};
+constexpr TValueName kOverwriteNames[]{{0, "skip", "skip targets that exist"},
+                                       {1, "replace", "replace targets that exist"},
+                                       {2, "unless-original", "replace, but never the source itself"},
+                                       {3, "number", "keep both: the new file takes the next free number"},
+                                       {3, "keep-both", nullptr}};
+constexpr TValueName kPositionNames[]{{0, "top-left", "top left"},         {1, "top-center", "top centre"},
+                                      {2, "top-right", "top right"},       {3, "center", "centre"},
+                                      {4, "bottom-left", "bottom left"},   {5, "bottom-center", "bottom centre"},
+                                      {6, "bottom-right", "bottom right"}, {1, "top-centre", nullptr},
+                                      {3, "centre", nullptr},              {5, "bottom-centre", nullptr}};
+constexpr TValueName kMetadataNames[]{{0, "strip", "drop Exif, XMP and IPTC"},
+                                      {1, "keep", "keep all"},
+                                      {2, "no-gps", "keep all but where the picture was taken"}};
+constexpr TValueName kResizeByNames[]{{0, "box", "fit into ImgWidth x ImgHeight"},
+                                      {1, "width", "ImgWidth wide, height in proportion"},
+                                      {2, "height", "ImgHeight high, width in proportion"},
+                                      {3, "percent", "ImgPercent of both edges"}};
+constexpr TValueName kColorProfileNames[]{{0, "srgb", "convert to sRGB"},
+                                          {1, "keep", "keep the original profile"},
+                                          {2, "ignore", "ignore profiles"}};
+constexpr TValueName kFilterValueNames[]{{0, "bell", "Bell"}, {1, "lanczos3", "Lanczos 3"}, {2, "mitchell", "Mitchell"}};
+
+const TSettingField kFields[]{
+    {"ImgFormat", &S::ImgFormat, 0, 8, true, kFormatNames},
+    {"ImgResize", &S::ImgResize, 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
-    {"ImgColors", &S::ImgColors, 0, 6, true},
+    {"ImgColors", &S::ImgColors, 0, 6, true, kColorsNames},
     {"ImgCustomColors", &S::ImgCustomColors, 2, 16700000},
     {"ImgQuality", &S::ImgQuality, 1, 100},
     {"ImgOnlySmaller", &S::ImgOnlySmaller},
     {"ImgAspect", &S::ImgAspect},
     {"OutFileName", &S::OutFileName},
-    {"OutSuffix", &S::OutSuffix, 0, 7, true},
-    {"OutCase", &S::OutCase, 0, 2, true},
+    {"OutSuffix", &S::OutSuffix, 0, 7, true, kSuffixNames},
+    {"OutCase", &S::OutCase, 0, 2, true, kCaseNames},
     {"OutRename", &S::OutRename},
     {"OutFolderSame", &S::OutFolderSame},
     {"OutFolderName", &S::OutFolderName},
-    {"OutOverwrite", &S::OutOverwrite, 0, 2, true},
+    {"OutOverwrite", &S::OutOverwrite, 0, 3, true, kOverwriteNames},
     {"UseTextWatermark", &S::UseTextWatermark},
     {"UseImageWatermark", &S::UseImageWatermark},
     {"WatermarkText", &S::WatermarkText},
     {"WatermarkImage", &S::WatermarkImage},
-    {"TextPosition", &S::TextPosition, 0, 6, true},
-    {"ImagePosition", &S::ImagePosition, 0, 6, true},
+    {"TextPosition", &S::TextPosition, 0, 6, true, kPositionNames},
+    {"ImagePosition", &S::ImagePosition, 0, 6, true, kPositionNames},
     {"TextFontName", &S::TextFontName},
     {"TextFontSize", &S::TextFontSize, 1, 1638},
     {"TextFontBold", &S::TextFontBold},
     {"TextFontItalics", &S::TextFontItalics},
     {"TextFontUnderline", &S::TextFontUnderline},
-    {"TextFontColor", &S::TextFontColor, 0, 0xFFFFFF},
+    {"TextFontColor", &S::TextFontColor, 0, 0xFFFFFF, false, {}, true},
     {"ImgAutoRotate", &S::ImgAutoRotate},
-    {"KeepMetadata", &S::KeepMetadata, 0, 2, true},
+    {"KeepMetadata", &S::KeepMetadata, 0, 2, true, kMetadataNames},
     {"TextOpacity", &S::TextOpacity, 0, 100},
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},
     {"FastResize", &S::FastResize},
     {"AvifQuality", &S::AvifQuality, 1, 100},
-    {"ColorProfile", &S::ColorProfile, 0, 2, true},
-    {"ImgFilter", &S::ImgFilter, 0, 2, true},
-}};
+    {"ColorProfile", &S::ColorProfile, 0, 2, true, kColorProfileNames},
+    {"ImgFilter", &S::ImgFilter, 0, 2, true, kFilterValueNames},
+    {"ImgResizeBy", &S::ImgResizeBy, 0, 3, true, kResizeByNames},
+    {"ImgPercent", &S::ImgPercent, 1, 1000},
+};
 
 constexpr std::array<const char*, 3> kColorProfileItems{
     "Convert to sRGB", "Keep the original profile", "Ignore profiles"};
@@ -86,21 +136,85 @@ std::string FieldText(const TImgSettings& s, const TSettingField& f) {
   return s.*std::get<std::string S::*>(f.Member);
 }
 
+namespace {
+
+// "#RRGGBB" of a colour stored as 0x00BBGGRR.
+std::string HtmlColor(int color) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (int shift : {0, 8, 16}) {
+    int byte = (color >> shift) & 0xFF;
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
+// 0x00BBGGRR of "#RRGGBB", or nothing.
+std::optional<int> ParseHtmlColor(std::string_view t) {
+  if (t.size() != 7 || t.front() != '#') return std::nullopt;
+  int rgb = 0;
+  for (char c : t.substr(1)) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    rgb = rgb * 16 + digit;
+  }
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+std::optional<bool> ParseFlag(std::string_view t) {
+  for (const char* yes : {"1", "yes", "true", "on"})
+    if (AsciiIEquals(t, yes)) return true;
+  for (const char* no : {"0", "no", "false", "off"})
+    if (AsciiIEquals(t, no)) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FieldMeaning(const TImgSettings& s, const TSettingField& f) {
+  auto p = std::get_if<int S::*>(&f.Member);
+  if (!p) return {};
+  if (f.Color) return HtmlColor(s.**p);
+  for (const TValueName& n : f.Names)
+    if (n.Meaning && n.Value == s.**p) return std::string(n.Name) + " - " + n.Meaning;
+  return {};
+}
+
+std::string FieldValuesText(const TSettingField& f) {
+  if (std::holds_alternative<std::string S::*>(f.Member)) return "text";
+  if (std::holds_alternative<bool S::*>(f.Member)) return "0 or 1";
+  if (f.Color) return "#RRGGBB";
+  std::string out;
+  for (const TValueName& n : f.Names)
+    if (n.Meaning) out += std::string(out.empty() ? "" : ", ") + n.Name + " (" + std::to_string(n.Value) + ")";
+  return out.empty() ? std::to_string(f.Min) + ".." + std::to_string(f.Max) : out;
+}
+
 std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::string_view text) {
   if (auto p = std::get_if<std::string S::*>(&f.Member)) {
     s.**p = std::string(text);
     return {};
   }
-  auto n = ParseIniInteger(text);
+  const std::string quoted = "\"" + std::string(text) + "\"";
   if (auto b = std::get_if<bool S::*>(&f.Member)) {
-    if (!n || (*n != 0 && *n != 1)) return std::string(f.Key) + ": expected 0 or 1, got \"" + std::string(text) + "\"";
-    s.**b = *n == 1;
+    auto flag = ParseFlag(Trim(text));
+    if (!flag) return std::string(f.Key) + ": expected 0 or 1, got " + quoted;
+    s.**b = *flag;
     return {};
   }
+  auto n = f.Color ? ParseHtmlColor(Trim(text)) : std::nullopt;
+  if (!n) n = ParseIniInteger(text);
+  for (const TValueName& name : f.Names)
+    if (!n && AsciiIEquals(Trim(text), name.Name)) n = name.Value;
   auto range = std::to_string(f.Min) + ".." + std::to_string(f.Max);
-  if (!n) return std::string(f.Key) + ": expected an integer in " + range + ", got \"" + std::string(text) + "\"";
+  std::string allowed = f.Color           ? "#RRGGBB or an integer in " + range
+                        : f.Names.empty() ? "an integer in " + range
+                                          : FieldValuesText(f);
+  if (!n) return std::string(f.Key) + ": expected " + allowed + ", got " + quoted;
   if (*n < f.Min || *n > f.Max)
-    return std::string(f.Key) + ": " + std::to_string(*n) + " is outside the allowed values " + range;
+    return std::string(f.Key) + ": " + std::to_string(*n) + " is outside the allowed values " + range +
+           (f.Names.empty() || f.Color ? "" : " (" + allowed + ")");
   s.*std::get<int S::*>(f.Member) = *n;
   return {};
 }

@@ -48,6 +48,11 @@ struct TImgSettings {
   int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
   int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
   int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
+  // With ImgResize custom: which part of the custom size applies. 0 the
+  // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
+  // height (the other edge follows the proportions), 3 ImgPercent of both.
+  int ImgResizeBy = 0;
+  int ImgPercent = 50;        // 1..1000
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
@@ -66,6 +71,16 @@ bool IsLossyFormat(int imgFormat);
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
 // Resampling filters (ImgFilter); Bell is the classic one.
 enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
+// What a custom size gives (ImgResizeBy).
+enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
+
+// A name a list field takes in place of its number ("webp" for ImgFormat 7).
+// Entries without a meaning are aliases ("jpg"), accepted but not listed.
+struct TValueName {
+  int Value;
+  const char* Name;
+  const char* Meaning;
+};
 
 struct TSettingField {
   const char* Key;
@@ -73,6 +88,8 @@ struct TSettingField {
   int Min = 0;            // for int fields: the allowed range
   int Max = 0;
   bool Enumerated = false;  // an index into a list: out-of-range values read as the default
+  std::span<const TValueName> Names = {};  // names of the list's values, in value order
+  bool Color = false;        // a colour stored as 0x00BBGGRR, also written as #RRGGBB
 };
 
 // The stored fields, in storage order (every field but SectionName): the
@@ -83,8 +100,16 @@ const TSettingField* FindImgSettingField(std::string_view key);
 
 // The field's value as text (integers in decimal, bools as 1/0).
 std::string FieldText(const TImgSettings& s, const TSettingField& f);
+// What the field's value means, for list fields and colours ("webp - WebP
+// image", "#FFFFFF"); empty for the others.
+std::string FieldMeaning(const TImgSettings& s, const TSettingField& f);
+// The values a field takes, for help texts: "bmp (0), jpeg (1), ..." for a
+// list, "#RRGGBB" for a colour, "0 or 1", "1..100", "text".
+std::string FieldValuesText(const TSettingField& f);
 // Sets a field from text after checking type and range; on failure returns
 // a message naming the key and the allowed values, and changes nothing.
+// List fields take a value's name (any case) as well as its number; flags
+// take 0/1, yes/no, true/false, on/off; colours #RRGGBB or the stored integer.
 std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::string_view text);
 
 // Item texts of the wizard's lists.

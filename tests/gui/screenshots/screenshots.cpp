@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
   QDir().mkpath(site);
   gui::TfrmWebThumbnailWizard wizard((home.path() + "/Pictures/Holiday").toStdString(),
                                      gui::TGalleryWizardServices{&prompter, &dialogs, &opener, {}});
-  wizard.InputFiles = files;
-  wizard.txtOutputFolder->setText(site);
+  wizard.SetInputFiles(files);
+  wizard.findChild<QLineEdit*>(QStringLiteral("txtOutputFolder"))->setText(site);
   wizard.show();
   ok &= Save(wizard, out, "gallery-step1-pages.png");
   wizard.btnNextClick();
