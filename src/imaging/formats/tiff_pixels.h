@@ -7,15 +7,16 @@
 
 #include "imaging/color.h"
 #include "imaging/formats/tiff_tags.h"
+#include "imaging/read_error.h"
 #include "imaging/work_bitmap.h"
 
 namespace pictaro::tiff {
 
 class TPixelConverter {
  public:
-  // Chooses the conversion for the image's fields. Returns "" or why the
-  // combination cannot be shown.
-  std::string Setup(const TTiffTags& tags, bool bigEndian);
+  // Chooses the conversion for the image's fields. Fails (Unsupported) when
+  // the combination cannot be shown.
+  TCodecStatus Setup(const TTiffTags& tags, bool bigEndian);
 
   // pf1Bit for bilevel images (not palette), else pf24Bit.
   TPixelFormat Format() const { return format_; }
