@@ -17,12 +17,13 @@ std::string TemporaryTargetPath(const std::string& target, int index) {
 
 TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
                                    std::vector<bool> convert, int workers, std::uint64_t memoryBudget,
-                                   const std::atomic<bool>& cancel)
+                                   const std::atomic<bool>& cancel, const TLimits& limits)
     : settings_(settings),
       jobs_(jobs),
       convert_(std::move(convert)),
       cancel_(cancel),
       memoryBudget_(memoryBudget),
+      limits_(limits),
       gate_(memoryBudget, cancel),
       results_(jobs.size()),
       window_(2 * workers) {
@@ -61,6 +62,7 @@ int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
 void TSpeculativePool::Worker() {
   auto ctx = std::make_unique<TConvertContext>();
   ctx->MemoryBudget = memoryBudget_;
+  ctx->SetLimits(limits_);
   std::unique_lock lock(mutex_);
   for (;;) {
     int i = TakeNext(lock);
@@ -76,7 +78,7 @@ void TSpeculativePool::Worker() {
     if (admitted && !cancel_.load()) {
       std::string temp = TemporaryTargetPath(job.Target, i);
       HoldTemporaryFile(temp);  // from before it exists, so an emergency exit never misses it
-      std::string error = ConvertOne(job, settings_, *ctx, r.Events, temp);
+      TCodecStatus error = ConvertOne(job, settings_, *ctx, r.Events, temp);
       lock.lock();
       r.Error = error;
       r.TempPath = temp;  // removed by the run or the destructor, whatever happened

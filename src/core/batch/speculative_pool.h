@@ -22,7 +22,7 @@ class TSpeculativePool {
  public:
   struct TResult {
     TRecordedEvents Events;  // what a sequential run would have shown for this file
-    std::string Error;       // "" when the temporary file holds the converted image
+    TCodecStatus Error;      // success when the temporary file holds the converted image
     std::string TempPath;
     bool Done = false;
     bool Ran = false;
@@ -34,7 +34,8 @@ class TSpeculativePool {
   // pictures converted at the same time stay within `memoryBudget` bytes of
   // estimated working memory; they are admitted in list order.
   TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
-                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel);
+                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel,
+                   const TLimits& limits = {});
   ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
 
   // Blocks until file i is done and returns its result.
@@ -51,6 +52,7 @@ class TSpeculativePool {
   std::vector<bool> convert_;
   const std::atomic<bool>& cancel_;
   const std::uint64_t memoryBudget_;
+  const TLimits limits_;
   TMemoryGate gate_;
   std::vector<TResult> results_;
   std::mutex mutex_;
