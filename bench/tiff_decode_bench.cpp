@@ -24,9 +24,9 @@ int DecodeToPpm(const char* in, const char* out) {
   pictaro::MappedFile file(in);
   pictaro::TFormatParams params;
   pictaro::TDecodeTarget target;
-  std::string error = pictaro::ReadTiff(file.Bytes(), params, pictaro::TLimits{}, target);
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", in, error.c_str());
+  const pictaro::TCodecStatus error = pictaro::ReadTiff(file.Bytes(), params, pictaro::TLimits{}, target);
+  if (error.Failed()) {
+    std::fprintf(stderr, "%s: %s\n", in, error.Detail.c_str());
     return 1;
   }
   const pictaro::TWorkBitmap& image = target.Image;
@@ -55,8 +55,8 @@ void BM_ReadTiff(benchmark::State& state, std::string path) {
   for (auto _ : state) {
     pictaro::TFormatParams params;
     pictaro::TDecodeTarget target;
-    std::string error = pictaro::ReadTiff(file.Bytes(), params, pictaro::TLimits{}, target);
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    const pictaro::TCodecStatus error = pictaro::ReadTiff(file.Bytes(), params, pictaro::TLimits{}, target);
+    if (error.Failed()) state.SkipWithError(error.Detail.c_str());
     benchmark::DoNotOptimize(target.Image.Bits());
   }
 }

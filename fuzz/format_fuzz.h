@@ -37,13 +37,13 @@ inline void ReadThenWrite(const TCodec& codec, const std::uint8_t* data, std::si
   TFormatParams probed;
   TDecodeTarget header;
   header.HeaderOnly = true;
-  const std::string probeError = codec.Read(std::span(data, size), probed, limits, header);
+  const TCodecStatus probeError = codec.Read(std::span(data, size), probed, limits, header);
   if (!header.Image.Empty() || !header.Alpha.Empty()) __builtin_trap();
   TFormatParams params;
   TDecodeTarget target;
-  const std::string error = codec.Read(std::span(data, size), params, limits, target);
-  if (!error.empty() || target.Image.Empty()) return;
-  if (!probeError.empty() || probed.Width != target.Image.Width() || probed.Height != target.Image.Height())
+  const TCodecStatus error = codec.Read(std::span(data, size), params, limits, target);
+  if (error.Failed() || target.Image.Empty()) return;
+  if (probeError.Failed() || probed.Width != target.Image.Width() || probed.Height != target.Image.Height())
     __builtin_trap();
   if (target.Image.Width() * std::int64_t(target.Image.Height()) > (1 << 16)) return;  // keep runs fast
   TMemorySink sink;

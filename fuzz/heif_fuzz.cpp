@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!header.Image.Empty() || !header.Alpha.Empty()) __builtin_trap();
   pictaro::TFormatParams params;
   pictaro::TDecodeTarget target;
-  if (!codec.Read(std::span(data, size), params, limits, target).empty() || target.Image.Empty()) return 0;
+  if (codec.Read(std::span(data, size), params, limits, target).Failed() || target.Image.Empty()) return 0;
   if (target.Image.Width() * std::int64_t(target.Image.Height()) > (1 << 14)) return 0;  // encoding is slow
   pictaro::fuzz::TMemorySink sink;
   (void)codec.Write(target.Image, target.Alpha.Empty() ? nullptr : &target.Alpha, params, sink);

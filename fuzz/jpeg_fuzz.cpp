@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.Height = 40;
   CheckStreamedRead(ReadJpeg, data, size, params);
   TDecodeTarget out;
-  const std::string error = ReadJpeg({data, size}, params, limits, out);
-  if (!error.empty() || out.Image.Empty() || std::int64_t(out.Image.Width()) * out.Image.Height() > 256 * 256) return 0;
+  const TCodecStatus error = ReadJpeg({data, size}, params, limits, out);
+  if (error.Failed() || out.Image.Empty() || std::int64_t(out.Image.Width()) * out.Image.Height() > 256 * 256) return 0;
   TMemorySink sink;
-  if (!WriteJpeg(out.Image, nullptr, params, sink).empty()) __builtin_trap();
+  if (WriteJpeg(out.Image, nullptr, params, sink).Failed()) __builtin_trap();
   return 0;
 }

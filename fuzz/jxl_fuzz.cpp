@@ -12,12 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pictaro::TFormatParams probed;
   pictaro::TDecodeTarget header;
   header.HeaderOnly = true;
-  const std::string probeError = pictaro::ReadJxl({data, size}, probed, limits, header);
+  const pictaro::TCodecStatus probeError = pictaro::ReadJxl({data, size}, probed, limits, header);
   if (!header.Image.Empty() || !header.Alpha.Empty()) __builtin_trap();
   pictaro::TFormatParams params;
   pictaro::TDecodeTarget out;
-  if (!pictaro::ReadJxl({data, size}, params, limits, out).empty() || out.Image.Empty()) return 0;
-  if (!probeError.empty() || probed.Width != out.Image.Width() || probed.Height != out.Image.Height())
-    __builtin_trap();
+  if (pictaro::ReadJxl({data, size}, params, limits, out).Failed() || out.Image.Empty()) return 0;
+  if (probeError.Failed() || probed.Width != out.Image.Width() || probed.Height != out.Image.Height()) __builtin_trap();
   return 0;
 }

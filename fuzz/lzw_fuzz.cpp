@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = 1 + data[2];
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::size_t pos = 0;
-    if (pictaro::kLzwCoders.DecodeGif(rest, pos, width, height, (data[3] & 1) != 0, indices).empty() &&
+    if (!pictaro::kLzwCoders.DecodeGif(rest, pos, width, height, (data[3] & 1) != 0, indices).Failed() &&
         pos > rest.size())
       __builtin_trap();
   }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The block as a TIFF file: its metadata tags, then written into a new
   // directory.
   tiff::TTiffFile file;
-  if (file.Open(block).empty()) {
+  if (!file.Open(block).Failed()) {
     auto chain = file.DirectoryChain();
     if (!chain.empty()) {
       TPictureMetadata fromTiff;

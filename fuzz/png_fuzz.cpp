@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TFormatParams params;
   CheckStreamedRead(ReadPng, data, size, params);
   TDecodeTarget out;
-  const std::string error = ReadPng({data, size}, params, limits, out);
-  if (!error.empty() || out.Image.Empty() || std::int64_t(out.Image.Width()) * out.Image.Height() > 256 * 256) return 0;
+  const TCodecStatus error = ReadPng({data, size}, params, limits, out);
+  if (error.Failed() || out.Image.Empty() || std::int64_t(out.Image.Width()) * out.Image.Height() > 256 * 256) return 0;
   TMemorySink sink;
   const TAlphaMask* alpha = out.Alpha.Empty() ? nullptr : &out.Alpha;
-  if (!WritePng(out.Image, alpha, params, sink).empty()) __builtin_trap();
+  if (WritePng(out.Image, alpha, params, sink).Failed()) __builtin_trap();
   return 0;
 }

@@ -36,14 +36,14 @@ void CheckStreamedRead(TReader read, const std::uint8_t* data, std::size_t size,
   TFormatParams streamedParams = start;
   TDecodeTarget streamed;
   streamed.Rows = &rows;
-  const std::string streamError = read(std::span(data, size), streamedParams, limits, streamed);
+  const TCodecStatus streamError = read(std::span(data, size), streamedParams, limits, streamed);
   if (!streamed.Started) return;
   if (!streamed.Image.Empty() || !streamed.Alpha.Empty() || !planned) __builtin_trap();
-  if (!streamError.empty()) return;
+  if (streamError.Failed()) return;
   rows.Finish(streamed.Image, streamed.Alpha);
   TFormatParams wholeParams = start;
   TDecodeTarget whole;
-  if (!read(std::span(data, size), wholeParams, limits, whole).empty() || whole.Image.Empty()) __builtin_trap();
+  if (read(std::span(data, size), wholeParams, limits, whole).Failed() || whole.Image.Empty()) __builtin_trap();
   if (std::int64_t(whole.Image.Width()) * whole.Image.Height() > 512 * 512) return;  // keep runs fast
   ApplyOrientation(whole.Image, whole.Alpha, orientation);
   if (!Resample(whole.Image, whole.Alpha, rows.Plan().Width, rows.Plan().Height, filter, limits).empty()) __builtin_trap();

@@ -31,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.MaxPixels = std::int64_t(1) << 22;  // keeps each run small
   pictaro::TFormatParams params;
   pictaro::TDecodeTarget out;
-  std::string error = pictaro::ReadTiff(std::span<const std::uint8_t>(data, size), params, limits, out);
+  pictaro::TCodecStatus error = pictaro::ReadTiff(std::span<const std::uint8_t>(data, size), params, limits, out);
   if (!out.Alpha.Empty() && (out.Alpha.Width != out.Image.Width() || out.Alpha.Height != out.Image.Height()))
     __builtin_trap();
-  if (!error.empty() || out.Image.Empty()) return 0;
+  if (error.Failed() || out.Image.Empty()) return 0;
   if (out.Image.Width() * std::int64_t(out.Image.Height()) > (1 << 16)) return 0;  // keep runs fast
   TMemorySink sink;
-  if (!pictaro::WriteTiff(out.Image, nullptr, params, sink).empty()) return 0;
+  if (pictaro::WriteTiff(out.Image, nullptr, params, sink).Failed()) return 0;
   pictaro::TFormatParams again;
   pictaro::TDecodeTarget back;
-  if (!pictaro::ReadTiff(sink.bytes, again, limits, back).empty()) __builtin_trap();  // we read what we write
+  if (pictaro::ReadTiff(sink.bytes, again, limits, back).Failed()) __builtin_trap();  // we read what we write
   return 0;
 }

@@ -62,6 +62,8 @@ for fuzzer in "${fuzzers[@]}"; do
       for f in "$corpus"/$pattern; do cp -n "$f" "$seeds"/ 2>/dev/null || true; done
     done < "$here/fuzz/$name.seeds"
   fi
+  # Files that once crashed or hung a reader are seeds for every target.
+  for f in "$here"/tests/imaging/crashers/*.*; do cp -n "$f" "$seeds"/ 2>/dev/null || true; done
   time_for=$seconds
   case "$name" in jpeg|png) time_for=$((seconds * 2)) ;; esac
   [ ${#running[@]} -ge "$parallel" ] && reap_one
@@ -74,5 +76,7 @@ while [ ${#running[@]} -gt 0 ]; do reap_one; done
 if [ "$status" -ne 0 ]; then
   echo "Fuzz targets that failed (rerun one with: FUZZER INPUT):"
   printf '  %s\n' "${failures[@]}"
+  echo "Once mended, keep each input (if small) as tests/imaging/crashers/<format>_<fault>.<ext>;"
+  echo "the imaging tests (ReaderCrashers.*) then read it with every reader on every run."
 fi
 exit $status

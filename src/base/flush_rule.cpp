@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_checks.h"
 #include "base/path_parts.h"
 
 namespace pictaro {
@@ -16,11 +17,6 @@ namespace {
 TFlushCalls realCalls;
 std::atomic<TFlushCalls*> currentCalls{&realCalls};
 thread_local TDeferredFlush* threadRun = nullptr;
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 }  // namespace
 
@@ -69,12 +65,12 @@ TDeferFlushesHere::~TDeferFlushesHere() { threadRun = previous_; }
 TDeferredFlush* DeferredFlushOfThisThread() { return threadRun; }
 
 int FlushUnlessDeferred(int fd, const std::string& path) {
-  if (threadRun && !Exists(path) && threadRun->Note(fd, FolderOf(path))) return 0;
+  if (threadRun && !PathExists(path) && threadRun->Note(fd, FolderOf(path))) return 0;
   return FlushCalls().FlushFile(fd, path);
 }
 
 int RenameFlushed(const std::string& from, const std::string& to) {
-  if (Exists(to)) {
+  if (PathExists(to)) {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int err = FlushCalls().FlushFile(fd, to);

@@ -13,6 +13,7 @@
 #include "cli/console_prompter.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/limits_option.h"
 #include "cli/named_options.h"
 #include "cli/preset_options.h"
 #include "cli/progress_printer.h"
@@ -52,6 +53,9 @@ Options:
   --filter NAME      resample with bell, lanczos3 (sharper) or mitchell
                      (as --set ImgFilter=0, 1 or 2, for this run only;
                      without it the preset's own filter, Bell by default)
+  --max-pixels N     refuse pictures of more than N pixels: a count, or
+                     megapixels as 50M (default 268435456, 2^28); such a
+                     file fails (--json code "TooLarge")
   --shard K/N        convert only the files whose position in the list is K
                      modulo N (K from 0), with the names and numbers the
                      whole run gives them: N processes or machines share a
@@ -209,6 +213,7 @@ std::vector<OptionSpec> ConvertOptionSpecs() {
                                 {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
                                 {"fast", 0, false},      {"shard", 0, true},    {"memory", 0, true},
                                 {"filter", 0, true},     {"verbose", 'v', false}};
+  specs.push_back(MaxPixelsOptionSpec());
   for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
   return specs;
 }
@@ -225,6 +230,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "convert", "choose one of --quiet and --verbose");
   TBatchOptions options;
   if (int rc = ParseJobs(a, ctx, &options.Jobs); rc != kExitOk) return rc;
+  if (int rc = ApplyMaxPixelsOption(a, ctx, "convert", &options.Limits); rc != kExitOk) return rc;
   if (int rc = ParseMemoryOption(a, ctx, "convert", &options.MemoryBudget); rc != kExitOk) return rc;
   TBatchShard shard;
   if (int rc = ParseShard(a, ctx, &shard); rc != kExitOk) return rc;
@@ -275,10 +281,11 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   verbose.End();
   if (a.Has("json"))
     for (const auto& f : result.Files)
-      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target)
-              << ",\"result\":\"" << OutcomeName(f.What) << "\""
-              << (f.What == TFileOutcome::Skipped ? ",\"reason\":\"target exists\"" : "")
-              << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error)) << "}\n";
+      ctx.Out << "{\"source\":" << JsonString(f.Source) << ",\"target\":" << JsonString(f.Target) << ",\"result\":\""
+              << OutcomeName(f.What) << "\"" << (f.What == TFileOutcome::Skipped ? ",\"reason\":\"target exists\"" : "")
+              << (f.Error.empty() ? "" : ",\"error\":" + JsonString(f.Error))
+              << (f.What == TFileOutcome::Failed ? ",\"code\":\"" + std::string(ReadErrorName(f.Code)) + "\"" : "")
+              << "}\n";
   if (!a.Has("quiet") && !a.Has("json") && !options.DryRun && result.End == TBatchEnd::Completed)
     PrintClosingLine(result, static_cast<int>(files.Errors.size()), ctx);
   if (result.End == TBatchEnd::FolderFailed) {

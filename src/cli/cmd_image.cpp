@@ -7,6 +7,7 @@
 #include "base/file_error.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/limits_option.h"
 #include "core/batch/fit_in_box.h"
 #include "imaging/color_profile.h"
 #include "imaging/image_component.h"
@@ -40,6 +41,8 @@ Options:
   --fast                  decode JPEG files at 1/2, 1/4 or 1/8 size when
                           that still covers the --fit or --resize size
   --quiet                 print nothing but errors
+  --max-pixels N          refuse pictures of more than N pixels: a count,
+                          or megapixels as 50M (default 268435456, 2^28)
   -h, --help              show this help
 
 Example:
@@ -179,9 +182,9 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
 }  // namespace
 
 std::vector<OptionSpec> ImageOptionSpecs() {
-  return {{"out", 'o', true},   {"resize", 0, true}, {"fit", 0, true},    {"filter", 0, true},
-          {"colors", 0, true},  {"bw", 0, true},     {"rotate", 0, true}, {"quality", 0, true},
-          {"fast", 0, false},   {"quiet", 'q', false}};
+  return {{"out", 'o', true},  {"resize", 0, true},   {"fit", 0, true},     {"filter", 0, true},
+          {"colors", 0, true}, {"bw", 0, true},       {"rotate", 0, true},  {"quality", 0, true},
+          {"fast", 0, false},  {"quiet", 'q', false}, MaxPixelsOptionSpec()};
 }
 
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {
@@ -192,9 +195,12 @@ int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.Out << kHelp;
     return kExitOk;
   }
+  TLimits limits;
+  if (int rc = ApplyMaxPixelsOption(a, ctx, "image", &limits); rc != kExitOk) return rc;
   TPlan plan;
   if (std::string usage = MakePlan(a, plan); !usage.empty()) return UsageError(ctx, "image", usage);
   TImageComponent component;
+  component.IO().Limits = limits;
   try {
     error = Run(plan, component);
   } catch (const FileError& e) {

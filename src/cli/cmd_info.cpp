@@ -6,6 +6,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/limits_option.h"
 #include "imaging/exif.h"
 #include "imaging/icc_description.h"
 #include "imaging/image_component.h"
@@ -33,6 +34,13 @@ written as \udcXX (as Python's surrogateescape), so every line is valid JSON.
 With --quiet, nothing but the names of files that cannot be read (and the
 JSON lines when --json asks for them): the exit status tells whether every
 file is a picture the program reads.
+
+Options:
+  --json           one JSON object per file, as above
+  -q, --quiet      only the files that cannot be read, as above
+  --max-pixels N   refuse pictures of more than N pixels: a count, or
+                   megapixels as 50M (default 268435456, 2^28)
+  -h, --help       show this help
 
 Example:
   pictaro info holiday.jpg scan.tif
@@ -153,7 +161,7 @@ void PrintJson(std::ostream& out, const std::string& path, const TFormatParams& 
 
 }  // namespace
 
-std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}, {"quiet", 'q', false}}; }
+std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}, {"quiet", 'q', false}, MaxPixelsOptionSpec()}; }
 
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   std::string error;
@@ -163,6 +171,8 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.Out << kHelp;
     return kExitOk;
   }
+  TLimits limits;
+  if (int rc = ApplyMaxPixelsOption(a, ctx, "info", &limits); rc != kExitOk) return rc;
   if (a.Positional().empty()) return UsageError(ctx, "info", "give at least one file");
   int status = kExitOk;
   bool first = true;
@@ -170,6 +180,7 @@ int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
   for (const std::string& path : a.Positional()) {
     // A fresh component per file: each file shows only what its own reader set.
     TImageComponent c;
+    c.IO().Limits = limits;
     try {
       c.ProbeFile(path);
     } catch (const FileError& e) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/file_checks.h"
 #include "core/batch/watermark.h"
 #include "core/prompter.h"
 #include "core/work_observer.h"
@@ -43,11 +44,6 @@ QSpinBox* OpacityBox(QWidget* parent, const char* name) {
   spin->setSuffix(QStringLiteral(" %"));
   spin->setToolTip(QObject::tr("100 % draws the watermark opaque; lower values let the picture show through"));
   return spin;
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 // The stored colour is 0x00BBGGRR.
@@ -329,7 +325,7 @@ void TfrmWatermark::DrawPreview() {
   work.Alpha() = backgroundAlpha_;
   const TImgSettings s = Values();
   if (s.UseTextWatermark) DrawTextWatermark(work, s, preview_.Text);
-  if (s.UseImageWatermark && FileExists(s.WatermarkImage)) {
+  if (s.UseImageWatermark && IsRegularFile(s.WatermarkImage)) {
     // While editing, a missing or unreadable picture is simply left out.
     TWorkObserver quiet;
     DrawImageWatermark(work, preview_.Picture, s, quiet);
@@ -342,7 +338,7 @@ void TfrmWatermark::btnPreviewFirstClick() {
 }
 
 void TfrmWatermark::btnOkClick() {
-  if (chkImageWM->isChecked() && !FileExists(SPath(editWatermarkImage->text()))) {
+  if (chkImageWM->isChecked() && !IsRegularFile(SPath(editWatermarkImage->text()))) {
     prompter_.ShowMessage("File Not Found",
                           "The image file specified for the watermark could not be found.\r\n\r\n"
                           "Please check the image path.",

@@ -61,6 +61,20 @@ QIcon TurnGlyph(const QColor& colour, bool clockwise) {
   return QIcon(pm);
 }
 
+// A second line for the panel after the reason, in the user's terms.
+QString FailureHint(TReadError code) {
+  switch (code) {
+    case TReadError::Truncated:
+      return TSelectedImagePanel::tr("The file ends early: it was cut off while copying or downloading.");
+    case TReadError::Corrupt: return TSelectedImagePanel::tr("The file is damaged.");
+    case TReadError::BadSignature:
+      return TSelectedImagePanel::tr("The file is not a picture of the kind its name says.");
+    case TReadError::TooLarge: return TSelectedImagePanel::tr("The picture is larger than this program opens.");
+    case TReadError::Unsupported: return TSelectedImagePanel::tr("This kind of picture is not supported.");
+    default: return {};
+  }
+}
+
 }  // namespace
 
 TDecodedImage DecodeForScreen(const QString& path, quint64 generation) {
@@ -68,13 +82,18 @@ TDecodedImage DecodeForScreen(const QString& path, quint64 generation) {
   out.Generation = generation;
   out.Image = std::make_shared<TImageComponent>();
   try {
-    const std::string error = LoadSelectedImage(SPath(path), *out.Image);
-    if (error.empty()) out.Picture = ToQImage(out.Image->Bitmap(), &out.Image->Alpha());
-    else out.Error = QPath(error);
+    const std::string error = LoadSelectedImage(SPath(path), *out.Image, &out.Code);
+    if (error.empty()) {
+      out.Picture = ToQImage(out.Image->Bitmap(), &out.Image->Alpha());
+    } else {
+      out.Error = QPath(error);
+      if (const QString hint = FailureHint(out.Code); !hint.isEmpty()) out.Error += QStringLiteral("\n") + hint;
+    }
   } catch (const std::bad_alloc&) {
     // The screen copy of a very large picture did not fit: shown as a failed read.
     out.Image->Bitmap().Clear();
     out.Error = QStringLiteral("Could not read %1: not enough memory for this image").arg(path);
+    out.Code = TReadError::OutOfMemory;
   }
   return out;
 }

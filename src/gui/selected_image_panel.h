@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "imaging/read_error.h"
+
 namespace pictaro {
 class Prompter;
 class TImageComponent;
@@ -25,6 +27,7 @@ struct TDecodedImage {
   std::shared_ptr<TImageComponent> Image;  // empty picture on failure
   QImage Picture;                          // for the screen
   QString Error;                           // "Could not read <file>: <reason>", or empty
+  TReadError Code = TReadError::None;      // what kind of failure Error is
   quint64 Generation = 0;
 };
 

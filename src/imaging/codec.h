@@ -1,15 +1,17 @@
 #pragma once
 // How a format's reader and writer meet the engine. A reader gets the whole
 // file as bytes and fills a fresh image; a writer streams into a sink. Both
-// report format errors by returning a reason (empty on success) and never
-// throw for them; file-system failures throw FileError.
+// report format errors by returning a TCodecStatus (a code and its detail)
+// and never throw for them; file-system failures throw FileError.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/format_params.h"
 #include "imaging/limits.h"
+#include "imaging/read_error.h"
 #include "imaging/work_bitmap.h"
 
 namespace pictaro {
@@ -43,11 +45,19 @@ struct TDecodeTarget {
   // depth, palette, the format's own fields) and returns before decoding or
   // allocating any pixels, leaving Image and Alpha empty.
   bool HeaderOnly = false;
+  // What the decoder noticed but read past (a library's warnings, data
+  // missing after the last row): the picture is usable, the run's log says
+  // so. A few at most per file.
+  std::vector<std::string> Warnings;
   // Set by the caller: a sink offered the rows of 24-bit pictures (null:
   // none). Started is set by the reader when the sink took the picture.
   TRowSink* Rows = nullptr;
   bool Started = false;
 };
+
+// Adds a warning unless the target already holds the most worth keeping;
+// a broken file can make a library warn once per row.
+void AddWarning(TDecodeTarget& out, std::string text);
 
 // Output of a writer; buffered, with positioned writes for formats that fill
 // in offsets after the data.
@@ -70,11 +80,11 @@ class TByteSink {
   }
 };
 
-using TReaderFn = std::string (*)(std::span<const std::uint8_t> file, TFormatParams& params,
-                                  const TLimits& limits, TDecodeTarget& out);
+using TReaderFn = TCodecStatus (*)(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                                   TDecodeTarget& out);
 // `image` is 1-bit or 24-bit; `alpha` is null when the image has no alpha plane.
-using TWriterFn = std::string (*)(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params,
-                                  TByteSink& sink);
+using TWriterFn = TCodecStatus (*)(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params,
+                                   TByteSink& sink);
 
 struct TCodec {
   const char* Name;   // "JPEG", "PNG", ...

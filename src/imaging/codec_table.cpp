@@ -47,6 +47,11 @@ constexpr std::array kExtensions{
 
 }  // namespace
 
+void AddWarning(TDecodeTarget& out, std::string text) {
+  constexpr std::size_t kMaxWarnings = 5;
+  if (out.Warnings.size() < kMaxWarnings) out.Warnings.push_back(std::move(text));
+}
+
 const TCodec* CodecForPath(const std::string& path) {
   auto dot = path.find_last_of('.');
   auto slash = path.find_last_of('/');

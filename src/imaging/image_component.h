@@ -4,6 +4,7 @@
 // failure flag, and the processing part. Components share nothing, so each
 // worker of a parallel run owns its own.
 #include <string>
+#include <vector>
 
 #include "imaging/image_io.h"
 #include "imaging/image_proc.h"
@@ -26,6 +27,8 @@ class TImageComponent {
   TFormatParams& FormatParams() { return io_.FormatParams; }
   bool Aborting() const { return io_.Aborting; }
   const std::string& LastError() const { return io_.LastError; }
+  TReadError LastErrorCode() const { return io_.LastErrorCode; }
+  const std::vector<std::string>& Warnings() const { return io_.Warnings; }
 
   // Throw FileError when the file cannot be opened or created; format
   // errors set Aborting and LastError.

@@ -55,19 +55,37 @@ void TFileSink::WriteAt(std::uint64_t offset, const void* data, std::size_t size
   }
 }
 
+// Drops the metadata blocks over the limit, with a warning each: the picture
+// is still read, its blocks are not kept.
+void DropLargeMetadata(TPictureMetadata& metadata, std::size_t most, std::vector<std::string>& warnings) {
+  struct TBlock {
+    const char* Name;
+    std::vector<std::uint8_t>& Bytes;
+  } blocks[] = {{"Exif", metadata.Exif}, {"XMP", metadata.Xmp}, {"IPTC", metadata.Iptc}, {"ICC profile", metadata.Icc}};
+  for (TBlock& b : blocks) {
+    if (b.Bytes.size() <= most) continue;
+    warnings.push_back(std::string(b.Name) + " block of " + std::to_string(b.Bytes.size()) +
+                       " bytes dropped: more than the limit of " + std::to_string(most));
+    b.Bytes = {};
+  }
+}
+
 }  // namespace
 
-void TImageIO::Fail(std::string reason) {
+void TImageIO::Fail(TReadError code, std::string reason) {
   Aborting = true;
+  LastErrorCode = code;
   LastError = std::move(reason);
 }
 
 void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha, TRowSink* rows) {
   Aborting = true;
   LastError.clear();
+  LastErrorCode = TReadError::None;
+  Warnings.clear();
   const TCodec* codec = CodecForPath(path);
   if (!codec || !codec->Read) {
-    Fail("unsupported file type");
+    Fail(TReadError::Unsupported, "unsupported file type");
     return;
   }
   FormatParams.ClearInformation();
@@ -75,19 +93,21 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
   Aborting = false;
   TDecodeTarget target;
   target.Rows = rows;
-  std::string error = codec->Read(file.Bytes(), FormatParams, Limits, target);
-  if (target.Started && error.empty()) rows->Finish(target.Image, target.Alpha);
+  TCodecStatus error = codec->Read(file.Bytes(), FormatParams, Limits, target);
+  if (target.Started && !error.Failed()) rows->Finish(target.Image, target.Alpha);
+  Warnings = std::move(target.Warnings);
+  DropLargeMetadata(FormatParams.Metadata, Limits.MaxMetadataBytes, Warnings);
   if (!target.Image.Empty()) {
     image = std::move(target.Image);
     alpha = std::move(target.Alpha);
     if (!alpha.Empty() && (alpha.Width != image.Width() || alpha.Height != image.Height())) alpha = TAlphaMask{};
   }
-  if (!error.empty()) {
-    Fail(std::move(error));
+  if (error.Failed()) {
+    Fail(error.Code, std::move(error.Detail));
     return;
   }
   if (target.Image.Empty() && image.Empty()) {
-    Fail("no image data");
+    Fail(TReadError::NoImage, "no image data");
     return;
   }
   FormatParams.FileName = path;
@@ -97,9 +117,11 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
 void TImageIO::ProbeFile(const std::string& path) {
   Aborting = true;
   LastError.clear();
+  LastErrorCode = TReadError::None;
+  Warnings.clear();
   const TCodec* codec = CodecForPath(path);
   if (!codec || !codec->Read) {
-    Fail("unsupported file type");
+    Fail(TReadError::Unsupported, "unsupported file type");
     return;
   }
   FormatParams.ClearInformation();
@@ -107,9 +129,11 @@ void TImageIO::ProbeFile(const std::string& path) {
   Aborting = false;
   TDecodeTarget target;
   target.HeaderOnly = true;
-  std::string error = codec->Read(file.Bytes(), FormatParams, Limits, target);
-  if (!error.empty()) {
-    Fail(std::move(error));
+  TCodecStatus error = codec->Read(file.Bytes(), FormatParams, Limits, target);
+  Warnings = std::move(target.Warnings);
+  DropLargeMetadata(FormatParams.Metadata, Limits.MaxMetadataBytes, Warnings);
+  if (error.Failed()) {
+    Fail(error.Code, std::move(error.Detail));
     return;
   }
   FormatParams.FileName = path;
@@ -119,8 +143,7 @@ void TImageIO::ProbeFile(const std::string& path) {
 void TImageIO::SaveToFile(const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha) {
   const TCodec* codec = CodecForPath(path);
   if (!codec || !codec->Write) {
-    Aborting = true;
-    LastError = "no writer for this file type";
+    Fail(TReadError::Unsupported, "no writer for this file type");
     return;
   }
   SaveWith(*codec, path, image, alpha);
@@ -129,12 +152,13 @@ void TImageIO::SaveToFile(const std::string& path, TWorkBitmap& image, const TAl
 void TImageIO::SaveWith(const TCodec& codec, const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha) {
   Aborting = true;
   LastError.clear();
+  LastErrorCode = TReadError::None;
   if (!codec.Write) {
-    Fail(std::string("writing ") + codec.Name + " files is not available");
+    Fail(TReadError::Unsupported, std::string("writing ") + codec.Name + " files is not available");
     return;
   }
   if (image.Empty()) {
-    Fail("no image to save");
+    Fail(TReadError::NoImage, "no image to save");
     return;
   }
   if (image.PixelFormat() != pf1Bit && image.PixelFormat() != pf24Bit) ConvertToPixelFormat24(image);
@@ -142,10 +166,10 @@ void TImageIO::SaveWith(const TCodec& codec, const std::string& path, TWorkBitma
   TFileSink sink(file);
   Aborting = false;
   const TAlphaMask* a = alpha.Empty() ? nullptr : &alpha;
-  std::string error = codec.Write(image, a, FormatParams, sink);
-  if (!error.empty()) {
+  TCodecStatus error = codec.Write(image, a, FormatParams, sink);
+  if (error.Failed()) {
     file.Discard();  // a failed writer leaves the old file as it was
-    Fail(std::move(error));
+    Fail(error.Code, std::move(error.Detail));
     return;
   }
   sink.Flush();

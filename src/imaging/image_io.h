@@ -1,7 +1,9 @@
 #pragma once
 // The load/save part of an image component: the parameter record, the
-// failure flag and the reason of the last failure.
+// failure flag, the code and text of the last failure and the warnings of
+// the last load.
 #include <string>
+#include <vector>
 
 #include "imaging/codec.h"
 
@@ -12,6 +14,10 @@ class TImageIO {
   TFormatParams FormatParams;
   bool Aborting = false;
   std::string LastError;  // why the last load or save failed; empty after success
+  TReadError LastErrorCode = TReadError::None;  // what kind of failure LastError is
+  // What the last load read past: the picture is whole or usable, but the
+  // file is not quite right (a library's warnings, a missing end).
+  std::vector<std::string> Warnings;
   TLimits Limits;
 
   // Loads `path` into `image`/`alpha` with the codec of its extension.
@@ -32,7 +38,7 @@ class TImageIO {
   void SaveWith(const TCodec& codec, const std::string& path, TWorkBitmap& image, const TAlphaMask& alpha);
 
  private:
-  void Fail(std::string reason);
+  void Fail(TReadError code, std::string reason);
 };
 
 }  // namespace pictaro

@@ -111,7 +111,7 @@ std::string Resample(TWorkBitmap& image, TAlphaMask& alpha, int newWidth, int ne
   if (image.Empty() || image.Width() < 1 || image.Height() < 1) return {};
   if (newWidth < 0 && newHeight < 0) return {};
   const TSize size = ResolveSize(image.Width(), image.Height(), newWidth, newHeight);
-  if (std::string error = CheckImageSize(size.Width, size.Height, limits); !error.empty()) return error;
+  if (TCodecStatus st = CheckImageSize(size.Width, size.Height, limits); st.Failed()) return st.Detail;
   const int dw = static_cast<int>(size.Width), dh = static_cast<int>(size.Height);
 
   TWorkBitmap result;
@@ -151,7 +151,7 @@ bool TResampleSink::Begin(const TFormatParams& params, int width, int height, bo
   std::optional<TStreamPlan> plan = planFn_(params, width, height);
   if (!plan || (plan->Width < 0 && plan->Height < 0)) return false;
   const TSize size = ResolveSize(width, height, plan->Width, plan->Height);
-  if (!CheckImageSize(size.Width, size.Height, limits_).empty()) return false;
+  if (CheckImageSize(size.Width, size.Height, limits_).Failed()) return false;
   // Only a picture that gets smaller saves memory by streaming.
   if (size.Width > width || size.Height > height || (size.Width == width && size.Height == height)) return false;
   plan_ = *plan;

@@ -84,7 +84,7 @@ struct StreamDecodeFixture : ::testing::Test {
   }
 
   struct TResult {
-    std::string Error;
+    TCodecStatus Error;
     TWorkBitmap Image;
     TAlphaMask Alpha;
     std::vector<std::uint8_t> Exif;
@@ -139,8 +139,8 @@ TEST_F(StreamDecodeFixture, StreamedPicturesMatchTheWholePicturePath) {
       SCOPED_TRACE(src.Name + " into " + std::to_string(p.width) + "x" + std::to_string(p.height));
       const TResult whole = Process(src.Name, s, false);
       const TResult streamed = Process(src.Name, s, true);
-      ASSERT_EQ(whole.Error, "");
-      ASSERT_EQ(streamed.Error, "");
+      ASSERT_EQ(whole.Error.Detail, "");
+      ASSERT_EQ(streamed.Error.Detail, "");
       EXPECT_FALSE(whole.Streamed);
       // A box the picture fits in leaves it at its size: nothing to stream.
       const bool smaller = p.width < 301 || p.height < 203;
@@ -182,7 +182,7 @@ TEST_F(StreamDecodeFixture, FastDecodesAsSmallAsCoversTheBoxAndKeepsTheExactSize
       const TResult exact = Process(name, s, stream);
       s.FastResize = true;
       const TResult fast = Process(name, s, stream);
-      ASSERT_EQ(fast.Error, "");
+      ASSERT_EQ(fast.Error.Detail, "");
       EXPECT_EQ(exact.ScaleUsed, 1);
       EXPECT_EQ(fast.ScaleUsed, 8);
       EXPECT_EQ(TEdges(exact.Image.Width(), exact.Image.Height()), size);
@@ -212,8 +212,9 @@ TEST_F(StreamDecodeFixture, TruncatedFilesFailAsBefore) {
     test::WriteFile(dir / cut, data.substr(0, data.size() / 2));
     const TResult whole = Process(cut, s, false);
     const TResult streamed = Process(cut, s, true);
-    EXPECT_NE(streamed.Error, "");
-    EXPECT_EQ(streamed.Error, whole.Error);
+    EXPECT_EQ(streamed.Error.Code, TReadError::Truncated) << name;
+    EXPECT_EQ(streamed.Error.Detail, whole.Error.Detail);
+    EXPECT_EQ(streamed.Error.Code, whole.Error.Code);
   }
 }
 

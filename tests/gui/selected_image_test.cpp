@@ -12,6 +12,7 @@
 #include "gui/frm_preview.h"
 #include "gui/image_view.h"
 #include "gui/image_windows.h"
+#include "gui/qt_text.h"
 #include "gui/selected_image_panel.h"
 #include "gui_fixture.h"
 #include "support/engine_corpus.h"
@@ -141,6 +142,33 @@ TEST_F(SelectedImage, OneTurnIsWrittenAsTheTurnedPicture) {
   ASSERT_EQ(back.Bitmap().Height(), 9);
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Bitmap().PixelAt(x, y), original.PixelAt(8 - y, x)) << x << "," << y;
+}
+
+// The panel says what kind of fault it met, from the reader's code, under
+// the reason itself.
+TEST_F(SelectedImage, TheKindOfFaultIsToldInPlainWords) {
+  SaveImage(FourColours(20, 10), Tmp / "good.png");
+  const std::string png = ReadFile(Tmp / "good.png");
+  WriteFile(Tmp / "cut.png", png.substr(0, png.size() / 2));
+  WriteFile(Tmp / "text.png", "a text file with a picture's name");
+  struct Case {
+    const char* File;
+    TReadError Code;
+    const char* Hint;
+  } cases[] = {
+      {"cut.png", TReadError::Truncated, "The file ends early"},
+      {"text.png", TReadError::BadSignature, "The file is not a picture of the kind its name says."},
+  };
+  for (const Case& c : cases) {
+    const gui::TDecodedImage d = gui::DecodeForScreen(gui::QPath(Tmp / c.File), 1);
+    EXPECT_EQ(d.Code, c.Code) << c.File;
+    const std::string error = d.Error.toStdString();
+    EXPECT_EQ(error.rfind("Could not read " + (Tmp / c.File) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(std::string("\n") + c.Hint), std::string::npos) << error;
+  }
+  const gui::TDecodedImage good = gui::DecodeForScreen(gui::QPath(Tmp / "good.png"), 1);
+  EXPECT_EQ(good.Code, TReadError::None);
+  EXPECT_TRUE(good.Error.isEmpty());
 }
 
 TEST_F(SelectedImage, AFileThatCannotBeReadIsShownAsSuchAndCanNeverBeSaved) {

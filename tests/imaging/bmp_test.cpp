@@ -253,7 +253,7 @@ TEST(BmpRle, RoundTripsLongAndMixedRows) {
       EncodeBmpRleRow(row, rle4, code);
       code.insert(code.end(), {0, 1});
       Bytes back(row.size(), 0xEE);
-      ASSERT_EQ(DecodeBmpRle(code, rle4, n, 1, back), "");
+      ASSERT_FALSE(DecodeBmpRle(code, rle4, n, 1, back).Failed());
       EXPECT_EQ(back, row) << n << (rle4 ? " RLE4" : " RLE8");
     }
   }

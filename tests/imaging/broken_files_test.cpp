@@ -49,18 +49,20 @@ TEST(BrokenFiles, ReasonsNameTheFault) {
   struct Case {
     const char* file;
     const char* reason;
+    TReadError code;
   } cases[] = {
-      {"jpeg_junk_150_bytes.jpg", "not a JPEG file: no start marker in the first 100 bytes"},
-      {"jpeg_65535x65535.jpg", "JPEG error: Maximum supported image dimension is 65500 pixels"},
-      {"png_bad_signature.png", "not a PNG file: bad signature"},
-      {"png_100000x100000.png", "image too large: 100000 x 100000"},
-      {"png_truncated_idat.png", "truncated PNG data"},
+      {"jpeg_junk_150_bytes.jpg", "not a JPEG file: no start marker in the first 100 bytes", TReadError::BadSignature},
+      {"jpeg_65535x65535.jpg", "JPEG error: Maximum supported image dimension is 65500 pixels", TReadError::TooLarge},
+      {"png_bad_signature.png", "not a PNG file: bad signature", TReadError::BadSignature},
+      {"png_100000x100000.png", "image too large: 100000 x 100000", TReadError::TooLarge},
+      {"png_truncated_idat.png", "truncated PNG data", TReadError::Truncated},
   };
   for (const auto& c : cases) {
     TImageComponent comp;
     comp.LoadFromFile(CorpusDir() + "/broken/" + c.file);
     EXPECT_TRUE(comp.Aborting()) << c.file;
     EXPECT_EQ(comp.LastError(), c.reason) << c.file;
+    EXPECT_EQ(comp.LastErrorCode(), c.code) << c.file;
   }
 }
 
@@ -85,8 +87,9 @@ TEST(BrokenFiles, ImpossibleSizeForTheDataIsRefusedBeforeAllocating) {
   }
   put32(29, ~crc);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.data());
-  std::string error = PngCodec().Read({bytes, png.size()}, params, limits, out);
-  EXPECT_NE(error.find("truncated PNG data"), std::string::npos) << error;
+  const TCodecStatus error = PngCodec().Read({bytes, png.size()}, params, limits, out);
+  EXPECT_EQ(error.Code, TReadError::Truncated) << error.Detail;
+  EXPECT_NE(error.Detail.find("truncated PNG data"), std::string::npos) << error.Detail;
   EXPECT_TRUE(out.Image.Empty());
 }
 
@@ -115,8 +118,9 @@ TEST(BrokenFiles, MutatedJpegAndPngFilesFailCleanly) {
       TFormatParams params;
       TDecodeTarget out;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-      const std::string error = codec->Read({bytes, data.size()}, params, limits, out);
-      if (error.empty()) {
+      const TCodecStatus error = codec->Read({bytes, data.size()}, params, limits, out);
+      EXPECT_EQ(error.Failed(), !error.Detail.empty()) << seed << " round " << round;
+      if (!error.Failed()) {
         EXPECT_FALSE(out.Image.Empty()) << seed << " round " << round;
       }
     }

@@ -72,7 +72,7 @@ Bytes GifBlock(int minCodeSize, const Bytes& data) {
 std::string DecodeGif(const Bytes& block, int w, int h, bool interlaced, Bytes& indices, std::size_t* pos = nullptr) {
   indices.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
   std::size_t p = 0;
-  std::string err = kLzwCoders.DecodeGif(block, p, w, h, interlaced, indices);
+  std::string err = kLzwCoders.DecodeGif(block, p, w, h, interlaced, indices).Detail;
   if (pos) *pos = p;
   return err;
 }
@@ -282,7 +282,7 @@ TEST(LzwGif, DecodingStopsAtTheLastPixel) {
   Bytes back;
   std::size_t pos = 0;
   back.assign(10, 0);
-  EXPECT_EQ(kLzwCoders.DecodeGif(block, pos, 10, 1, false, std::span(back)), "");
+  EXPECT_EQ(kLzwCoders.DecodeGif(block, pos, 10, 1, false, std::span(back)).Detail, "");
   EXPECT_EQ(pos, block.size());
 }
 
@@ -309,7 +309,7 @@ TEST(LzwTiff, RoundTripsManyLengths) {
                                     : RunnyBytes(n, 255, static_cast<unsigned>(n + 1));
       const Bytes code = kLzwCoders.EncodeTiff(src);
       Bytes back;
-      ASSERT_EQ(kLzwCoders.DecodeTiff(code, back, src.size()), "") << "n " << n << " kind " << kind;
+      ASSERT_EQ(kLzwCoders.DecodeTiff(code, back, src.size()).Detail, "") << "n " << n << " kind " << kind;
       ASSERT_EQ(back, src) << "n " << n << " kind " << kind;
     }
   }
@@ -320,7 +320,7 @@ TEST(LzwTiff, FiveThousandEqualBytes) {
   const Bytes code = kLzwCoders.EncodeTiff(src);
   EXPECT_LT(code.size(), 200u);
   Bytes back;
-  ASSERT_EQ(kLzwCoders.DecodeTiff(code, back, src.size()), "");
+  ASSERT_EQ(kLzwCoders.DecodeTiff(code, back, src.size()).Detail, "");
   EXPECT_EQ(back, src);
 }
 
@@ -339,7 +339,7 @@ TEST(LzwTiff, WidthGrowsOneCodeEarly) {
   w.Put(257, 10);
   expect.push_back(0x99);
   Bytes back;
-  ASSERT_EQ(kLzwCoders.DecodeTiff(w.Data(), back, expect.size()), "");
+  ASSERT_EQ(kLzwCoders.DecodeTiff(w.Data(), back, expect.size()).Detail, "");
   EXPECT_EQ(back, expect);
 }
 
@@ -350,17 +350,17 @@ TEST(LzwTiff, BadStripsFailWithThePartDecoded) {
   undefinedCode.Put(66, 9);
   undefinedCode.Put(300, 9);  // next free is 259
   Bytes back;
-  EXPECT_NE(kLzwCoders.DecodeTiff(undefinedCode.Data(), back, 10), "");
+  EXPECT_EQ(kLzwCoders.DecodeTiff(undefinedCode.Data(), back, 10).Code, TReadError::Corrupt);
   EXPECT_EQ(back, (Bytes{65, 66}));
 
   TCodeWriter shortStrip(true);
   shortStrip.Put(256, 9);
   shortStrip.Put(1, 9);
   shortStrip.Put(257, 9);
-  EXPECT_NE(kLzwCoders.DecodeTiff(shortStrip.Data(), back, 3), "");
+  EXPECT_EQ(kLzwCoders.DecodeTiff(shortStrip.Data(), back, 3).Code, TReadError::Truncated);
   EXPECT_EQ(back, Bytes{1});
 
-  EXPECT_NE(kLzwCoders.DecodeTiff(Bytes{}, back, 4), "");
+  EXPECT_EQ(kLzwCoders.DecodeTiff(Bytes{}, back, 4).Code, TReadError::Truncated);
   EXPECT_TRUE(back.empty());
 }
 
@@ -378,7 +378,7 @@ TEST(LzwTiff, TableOverflowWithoutClearIsRejected) {
   }
   w.Put(1, 12);  // would define entry 4096
   Bytes back;
-  EXPECT_NE(kLzwCoders.DecodeTiff(w.Data(), back, n + 10), "");
+  EXPECT_TRUE(kLzwCoders.DecodeTiff(w.Data(), back, n + 10).Failed());
   EXPECT_EQ(back.size(), n);
 }
 
@@ -388,7 +388,7 @@ TEST(LzwTiff, GarbageNeverLoopsOrOverruns) {
     Bytes data = RandomBytes(rng() % 800, 255, static_cast<unsigned>(i));
     Bytes back;
     const std::size_t expected = rng() % 5000;
-    const std::string err = kLzwCoders.DecodeTiff(data, back, expected);
+    const std::string err = kLzwCoders.DecodeTiff(data, back, expected).Detail;
     EXPECT_LE(back.size(), expected);
     if (err.empty()) {
       EXPECT_EQ(back.size(), expected);
@@ -456,7 +456,7 @@ TEST(LzwPeers, StripsFromImageMagickAndLibtiffDecode) {
   for (const char* name : {"im.tif", "libtiff.tif"}) {
     const Bytes strip = SingleStrip(test::ReadFile(dir / name));
     Bytes back;
-    ASSERT_EQ(kLzwCoders.DecodeTiff(strip, back, src.size()), "") << name;
+    ASSERT_EQ(kLzwCoders.DecodeTiff(strip, back, src.size()).Detail, "") << name;
     EXPECT_EQ(back, src) << name;
   }
 }

@@ -50,8 +50,8 @@ TEST(MutatedGifBmpPcx, FailCleanlyOrDeliverAWholeImage) {
         TLimits limits;
         limits.MaxPixels = 1 << 22;
         TDecodeTarget out;
-        const std::string error = codec.Read(damaged, params, limits, out);
-        if (error.empty()) {
+        const TCodecStatus error = codec.Read(damaged, params, limits, out);
+        if (!error.Failed()) {
           ASSERT_FALSE(out.Image.Empty()) << e.Path << " mutation " << i;
           ASSERT_GE(out.Image.Width(), 1);
           EXPECT_EQ(out.Image.Width(), params.Width) << e.Path;

@@ -16,7 +16,8 @@ namespace {
 using test::TiffBuilder;
 
 struct ReadResult {
-  std::string Error;
+  std::string Error;  // the detail of the failure, "" on success
+  TReadError Code = TReadError::None;
   TDecodeTarget Out;
   TFormatParams Params;
 };
@@ -24,7 +25,9 @@ struct ReadResult {
 ReadResult Read(const std::vector<std::uint8_t>& file, TFormatParams params = {}) {
   ReadResult r;
   r.Params = params;
-  r.Error = ReadTiff(file, r.Params, TLimits{}, r.Out);
+  const TCodecStatus status = ReadTiff(file, r.Params, TLimits{}, r.Out);
+  r.Error = status.Detail;
+  r.Code = status.Code;
   return r;
 }
 
@@ -93,6 +96,7 @@ TEST(TiffRead, DirectoryChainStopsAtALoopAndCountsWhatItSaw) {
   p.TiffImageIndex = 2;
   r = Read(b.Bytes(), p);
   EXPECT_EQ(r.Error, "the TIFF file has no image 2 (it holds 2 images)");
+  EXPECT_EQ(r.Code, TReadError::NoImage);
   EXPECT_TRUE(r.Out.Image.Empty());
 }
 
@@ -223,6 +227,7 @@ TEST(TiffRead, HugeSizesAreRefusedBeforeAllocating) {
     c.Directory();
     ReadResult r = Read(c.Bytes());
     EXPECT_EQ(r.Error.rfind("image too large", 0), 0u) << r.Error;
+    EXPECT_EQ(r.Code, TReadError::TooLarge);
     EXPECT_TRUE(r.Out.Image.Empty());
   }
 }

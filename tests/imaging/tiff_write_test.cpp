@@ -191,7 +191,7 @@ std::vector<std::uint8_t> StripBytes(const std::string& path) {
   std::string bytes = test::ReadFile(path);
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   tiff::TTiffFile file;
-  EXPECT_EQ(file.Open(data), "");
+  EXPECT_FALSE(file.Open(data).Failed());
   auto chain = file.DirectoryChain();
   EXPECT_EQ(chain.size(), 1u);
   tiff::TDirectory dir = file.ReadDirectory(chain.at(0));
@@ -249,7 +249,7 @@ struct WrittenFile {
 
   explicit WrittenFile(const std::string& path) : Bytes(test::ReadFile(path)) {
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
-    EXPECT_EQ(File.Open(data), "");
+    EXPECT_FALSE(File.Open(data).Failed());
     auto chain = File.DirectoryChain();
     EXPECT_EQ(chain.size(), 1u);
     if (chain.empty()) return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "base/file_checks.h"
 #include "base/flush_rule.h"
 #include "base/temp_files.h"
 #include "core/batch/batch_plan.h"
@@ -24,15 +25,10 @@
 namespace pictaro {
 namespace {
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 // The overwrite rule: 0 skips an existing target, 2 skips it only when it is
 // the source file itself, 1 overwrites.
 bool ShouldSkip(const TFileJob& job, int outOverwrite) {
-  if (!Exists(job.Target)) return false;
+  if (!PathExists(job.Target)) return false;
   if (outOverwrite == 1) return false;
   if (outOverwrite == 2) return SameFile(job.Target, job.Source);
   return true;
@@ -43,15 +39,16 @@ TFileOutcome Skip(const TFileJob& job, TWorkObserver& observer) {
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Skipped, {}};
 }
 
-TFileOutcome Converted(const TFileJob& job, const std::string& error) {
-  return TFileOutcome{job.Source, job.Target, error.empty() ? TFileOutcome::Converted : TFileOutcome::Failed, error};
+TFileOutcome Converted(const TFileJob& job, const TCodecStatus& error) {
+  return TFileOutcome{job.Source, job.Target, error.Failed() ? TFileOutcome::Failed : TFileOutcome::Converted,
+                      error.Detail, error.Code};
 }
 
 // A file whose target is another file's source is never written, whatever
 // the overwrite rule: it would destroy a picture of the run.
 TFileOutcome Refuse(const TFileJob& job, const std::string& reason, TWorkObserver& observer) {
   observer.LogLine("  Failed: " + reason);
-  return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, reason};
+  return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, reason, TReadError::Refused};
 }
 
 // What a parallel run's thread reports of each file: the log lines, in list
@@ -128,7 +125,7 @@ TBatchResult TRun::Execute() {
     for (std::size_t i = 0; i < jobs_.size(); ++i)
       ahead[i] = shard_.Mine(i) && plan_.Clashes[i].empty() && !ShouldSkip(jobs_[i], s_.OutOverwrite);
     pool_ = std::make_unique<TSpeculativePool>(s_, jobs_, std::move(ahead), options_.Jobs, memoryBudget_, cancel_,
-                                               observer_);
+                                               observer_, options_.Limits);
   }
   for (int i = 0; i < n; ++i) {
     if (!shard_.Mine(static_cast<std::size_t>(i))) {
@@ -145,7 +142,8 @@ TBatchResult TRun::Execute() {
     if (outcome.What == TFileOutcome::Failed) ++result.Errors;
     // A failed file's target is listed only when a file of that name exists,
     // so an upload never sends a file this run did not make or find.
-    if (outcome.What != TFileOutcome::Failed || Exists(outcome.Target)) result.ProducedFiles.push_back(outcome.Target);
+    if (outcome.What != TFileOutcome::Failed || PathExists(outcome.Target))
+      result.ProducedFiles.push_back(outcome.Target);
     result.Files.push_back(std::move(outcome));
     if (!pool_) observer_.FileGauge(100);
     observer_.OverallGauge(i + 1, n);
@@ -174,6 +172,7 @@ TConvertContext& TRun::Context() {
   if (!ctx_) {
     ctx_ = std::make_unique<TConvertContext>();
     ctx_->MemoryBudget = memoryBudget_;
+    ctx_->SetLimits(options_.Limits);
   }
   return *ctx_;
 }
@@ -196,13 +195,13 @@ TFileOutcome TRun::CommitAhead(int i) {
     return outcome;
   }
   r.Events.ReplayTo(logOnly_);
-  std::string error = r.Error;
+  TCodecStatus error = r.Error;
   // Over an existing file the result is flushed first (base/flush_rule.h).
-  if (int err = error.empty() ? RenameFlushed(r.TempPath, job.Target) : 0; err != 0) {
-    error = job.Target + ": " + std::strerror(err);
-    logOnly_.LogLine("  Failed: " + error);
+  if (int err = error.Failed() ? 0 : RenameFlushed(r.TempPath, job.Target); err != 0) {
+    error = {TReadError::FileSystem, job.Target + ": " + std::strerror(err)};
+    logOnly_.LogLine("  Failed: " + error.Detail);
   }
-  if (error.empty()) r.TempPath.clear();
+  if (!error.Failed()) r.TempPath.clear();
   return Converted(job, error);
 }
 
@@ -211,9 +210,9 @@ TFileOutcome TRun::DryRun(const TFileJob& job, const std::string& clash) {
   if (!clash.empty()) what = "fail, would replace another picture of this batch";
   else if (convert_) what = ShouldSkip(job, s_.OutOverwrite) ? "skip, exists" : "convert";
   else if (SameFile(ExtractFilePath(job.Target), job.Folder.empty() ? "." : job.Folder)) what = "rename";
-  else what = Exists(job.Target) && s_.OutOverwrite != 1 ? "leave, exists" : "copy";
+  else what = PathExists(job.Target) && s_.OutOverwrite != 1 ? "leave, exists" : "copy";
   observer_.LogLine(job.Source + " -> " + job.Target + ": " + what);
-  if (!clash.empty()) return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, clash};
+  if (!clash.empty()) return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, clash, TReadError::Refused};
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/settings/img_settings.h"
+#include "imaging/limits.h"
+#include "imaging/read_error.h"
 
 namespace pictaro {
 
@@ -21,6 +23,7 @@ struct TBatchOptions {
   // Bytes of working memory for the pictures converted at the same time; a
   // picture estimated to need more fails. 0: a quarter of the physical memory.
   std::uint64_t MemoryBudget = 0;
+  TLimits Limits;  // what a picture may declare (pixels, metadata, expansion)
 };
 
 enum class TBatchEnd {
@@ -36,6 +39,7 @@ struct TFileOutcome {
   std::string Target;
   Kind What = Untouched;
   std::string Error;  // for Failed: the reason
+  TReadError Code = TReadError::None;  // for Failed: what kind of failure (--json "code")
 };
 
 struct TBatchResult {

@@ -158,8 +158,8 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   }
 }
 
-std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
-                         bool statusLines) {
+TCodecStatus ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                          bool statusLines) {
   TImageComponent& work = ctx.Work;
   Reach(ctx, TFileStage::Load);
   if (statusLines) events.Status("Loading Image: " + job.Folder + job.Name);
@@ -168,7 +168,7 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   work.Alpha() = TAlphaMask{};
   if (ctx.MemoryBudget > 0)
     if (std::uint64_t need = EstimateWorkingMemory(job, s); need > ctx.MemoryBudget)
-      return OverBudgetReason(job.Source, need, ctx.MemoryBudget);
+      return {TReadError::OutOfMemory, OverBudgetReason(job.Source, need, ctx.MemoryBudget)};
   // Every file starts from the creation defaults, so nothing a reader found
   // in one file (gray JPEG, 1-bit depth, transparency) changes the next.
   work.ResetFormatParams();
@@ -178,9 +178,13 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   try {
     resized = Load(job, s, ctx);
   } catch (const FileError& e) {
-    return e.what();
+    return {TReadError::FileSystem, e.what()};
   }
-  if (work.Aborting()) return job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError());
+  // Warnings first: a file that then fails shows what was noticed on the way.
+  for (const std::string& warning : work.Warnings()) events.LogLine("  Warning: " + job.Source + ": " + warning);
+  if (work.Aborting())
+    return {work.LastErrorCode() == TReadError::None ? TReadError::Corrupt : work.LastErrorCode(),
+            job.Source + ": " + (work.LastError().empty() ? "cannot read the image" : work.LastError())};
   bool turned = false;
   if (s.ImgAutoRotate && !resized) {
     const int turn = ExifOrientation(work.FormatParams().Metadata.Exif).value_or(1);
@@ -211,27 +215,28 @@ std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCon
   return {};
 }
 
-std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
-                       const std::string& savePath) {
-  std::string error;
+TCodecStatus ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                        const std::string& savePath) {
+  TCodecStatus error;
   try {
     error = ProcessImage(job, s, ctx, events, true);
-    if (error.empty()) {
+    if (!error.Failed()) {
       for (int g = 40; g <= 90; g += 10) events.FileGauge(g);
       Reach(ctx, TFileStage::Save);
       events.Status("Saving File: " + job.Target);
       Save(ctx.Work, s, savePath);
       if (ctx.Work.Aborting())
-        error = job.Target + ": " + (ctx.Work.LastError().empty() ? "cannot write the image" : ctx.Work.LastError());
+        error = {ctx.Work.LastErrorCode() == TReadError::None ? TReadError::CodecFailed : ctx.Work.LastErrorCode(),
+                 job.Target + ": " + (ctx.Work.LastError().empty() ? "cannot write the image" : ctx.Work.LastError())};
       else
         events.FileGauge(100);
     }
   } catch (const FileError& e) {
-    error = job.Target + ": " + e.Reason();
+    error = {TReadError::FileSystem, job.Target + ": " + e.Reason()};
   } catch (const std::bad_alloc&) {
-    error = job.Source + ": not enough memory for this image";
+    error = {TReadError::OutOfMemory, job.Source + ": not enough memory for this image"};
   }
-  if (!error.empty()) events.LogLine("  Failed: " + error);
+  if (error.Failed()) events.LogLine("  Failed: " + error.Detail);
   // The picture is saved: its memory is free for the next one.
   ctx.Work.Bitmap().Clear();
   ctx.Work.Alpha() = TAlphaMask{};

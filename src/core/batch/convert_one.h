@@ -28,6 +28,12 @@ struct TConvertContext {
   // Told each step of the picture in hand as it begins (Load to Save; the
   // steps the preset leaves out are not told). Empty: nobody listens.
   std::function<void(TFileStage)> OnStage;
+
+  // The reading limits of the run, for the pictures and the watermark.
+  void SetLimits(const TLimits& limits) {
+    Work.IO().Limits = limits;
+    Picture.IO().Limits = limits;
+  }
 };
 
 struct TFileJob {
@@ -42,15 +48,16 @@ struct TFileJob {
 void PrepareLoad(TFormatParams& params, const TImgSettings& s);
 
 // Loads `job.Source` into the context's working image and applies the
-// preset's resize, colour depth and watermarks. Returns "" or the reason of
-// a failure (naming the file). The status lines and gauges go to `events`.
-std::string ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
-                         bool statusLines);
+// preset's resize, colour depth and watermarks. Returns success or the code
+// and reason of a failure (the reason names the file). The status lines,
+// the gauges and the reader's warnings go to `events`.
+TCodecStatus ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                          bool statusLines);
 
 // ProcessImage, then saves by ImgFormat to `savePath` (the target, or a
-// temporary name in its folder with the same extension). Returns "" or the
-// reason; on failure logs "  Failed: <reason>".
-std::string ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
-                       const std::string& savePath);
+// temporary name in its folder with the same extension). Returns success or
+// the code and reason; on failure logs "  Failed: <reason>".
+TCodecStatus ConvertOne(const TFileJob& job, const TImgSettings& s, TConvertContext& ctx, TWorkObserver& events,
+                        const std::string& savePath);
 
 }  // namespace pictaro

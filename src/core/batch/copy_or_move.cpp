@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/file_checks.h"
 #include "base/file_error.h"
 #include "base/flush_rule.h"
 #include "core/util/name_checks.h"
@@ -15,14 +16,9 @@
 namespace pictaro {
 namespace {
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
   TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
-  if (Exists(job.Target) && outOverwrite != 1) return out;
+  if (PathExists(job.Target) && outOverwrite != 1) return out;
   const std::string line = "Copying " + job.Name + " to " + job.Target;
   try {
     // The old target stays until the copy is complete and renamed over it.
@@ -33,6 +29,7 @@ TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
     events.LogLine(line + " Failed");
     out.What = TFileOutcome::Failed;
     out.Error = e.what();
+    out.Code = TReadError::FileSystem;
   }
   return out;
 }
@@ -48,7 +45,7 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
     // One rename replaces the target; it is never deleted first, so a
     // missing source cannot cost the earlier output.
     // The moved file is flushed before it takes an existing file's place.
-    if (!Exists(job.Source)) err = ENOENT;
+    if (!PathExists(job.Source)) err = ENOENT;
     else err = RenameFlushed(job.Source, job.Target);
   } else {
     // Without overwriting, the file moves to its new name only when that
@@ -63,6 +60,7 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
     events.LogLine(line + " Failed");
     out.What = TFileOutcome::Failed;
     out.Error = job.Source + ": " + std::strerror(err);
+    out.Code = TReadError::FileSystem;
   }
   return out;
 }

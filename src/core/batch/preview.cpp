@@ -15,7 +15,7 @@ std::string PreviewFirstImage(const TImgSettings& s, const std::vector<std::stri
   TFileJob job{files.front(), ExtractFileName(files.front()), ExtractFilePath(files.front()), {}};
   std::string error;
   try {
-    error = ProcessImage(job, s, ctx, log, false);
+    error = ProcessImage(job, s, ctx, log, false).Detail;
   } catch (const std::bad_alloc&) {
     error = job.Source + ": not enough memory for this image";
   }

@@ -17,13 +17,14 @@ std::string TemporaryTargetPath(const std::string& target, int index) {
 
 TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs,
                                    std::vector<bool> convert, int workers, std::uint64_t memoryBudget,
-                                   const std::atomic<bool>& cancel, TWorkObserver& stages)
+                                   const std::atomic<bool>& cancel, TWorkObserver& stages, const TLimits& limits)
     : settings_(settings),
       jobs_(jobs),
       convert_(std::move(convert)),
       cancel_(cancel),
       stages_(stages),
       memoryBudget_(memoryBudget),
+      limits_(limits),
       gate_(memoryBudget, cancel),
       results_(jobs.size()),
       window_(2 * workers) {
@@ -62,6 +63,7 @@ int TSpeculativePool::TakeNext(std::unique_lock<std::mutex>& lock) {
 void TSpeculativePool::Worker() {
   auto ctx = std::make_unique<TConvertContext>();
   ctx->MemoryBudget = memoryBudget_;
+  ctx->SetLimits(limits_);
   std::unique_lock lock(mutex_);
   for (;;) {
     int i = TakeNext(lock);
@@ -81,7 +83,7 @@ void TSpeculativePool::Worker() {
       ctx->OnStage = [this, i, &job](TFileStage stage) {
         stages_.FileStage(i, stage, stage == TFileStage::Save ? job.Target : job.Source);
       };
-      std::string error = ConvertOne(job, settings_, *ctx, r.Events, temp);
+      TCodecStatus error = ConvertOne(job, settings_, *ctx, r.Events, temp);
       ctx->OnStage = nullptr;
       stages_.FileStage(i, TFileStage::Finished, job.Source);
       lock.lock();

@@ -22,7 +22,7 @@ class TSpeculativePool {
  public:
   struct TResult {
     TRecordedEvents Events;  // what a sequential run would have shown for this file
-    std::string Error;       // "" when the temporary file holds the converted image
+    TCodecStatus Error;      // success when the temporary file holds the converted image
     std::string TempPath;
     bool Done = false;
     bool Ran = false;
@@ -36,7 +36,8 @@ class TSpeculativePool {
   // worker converts is reported to `stages` as it goes (Start, its steps,
   // Finished; TWorkObserver::FileStage), from the worker's thread.
   TSpeculativePool(const TImgSettings& settings, const std::vector<TFileJob>& jobs, std::vector<bool> convert,
-                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel, TWorkObserver& stages);
+                   int workers, std::uint64_t memoryBudget, const std::atomic<bool>& cancel, TWorkObserver& stages,
+                   const TLimits& limits = {});
   ~TSpeculativePool();  // stops the workers and removes temporary files nobody took
 
   // Blocks until file i is done and returns its result.
@@ -54,6 +55,7 @@ class TSpeculativePool {
   const std::atomic<bool>& cancel_;
   TWorkObserver& stages_;
   const std::uint64_t memoryBudget_;
+  const TLimits limits_;
   TMemoryGate gate_;
   std::vector<TResult> results_;
   std::mutex mutex_;

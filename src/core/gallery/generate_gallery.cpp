@@ -12,18 +12,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/ascii.h"
 #include "base/atomic_file.h"
+#include "base/file_checks.h"
 #include "base/file_error.h"
 #include "base/flush_rule.h"
-#include "base/ascii.h"
 #include "base/temp_files.h"
 #include "core/batch/file_collect.h"
 #include "core/batch/memory_budget.h"
 #include "core/gallery/gallery_item.h"
 #include "core/gallery/gallery_manifest.h"
-#include "core/gallery/html_text.h"
 #include "core/gallery/gallery_pages.h"
 #include "core/gallery/gallery_pool.h"
+#include "core/gallery/html_text.h"
 #include "core/gallery/modern_pages.h"
 #include "core/gallery/sorted_input.h"
 #include "core/platform/shell.h"
@@ -37,11 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<int> runNumber{0};
-
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
 
 std::optional<std::uintmax_t> SizeOf(const std::string& path) {
   std::error_code ec;
@@ -405,7 +401,7 @@ std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
   if (s_.SmallerOrg) {
     const std::string smaller = out_ + names.Smaller;
     if (int err = RenameFlushed(job.SmallerPath, smaller); err != 0) error = smaller + ": " + std::strerror(err);
-  } else if (!Exists(out_ + names.PlainCopy)) {
+  } else if (!PathExists(out_ + names.PlainCopy)) {
     try {
       CopyFileAtomically(job.Source, out_ + names.PlainCopy);
     } catch (const FileError& e) {

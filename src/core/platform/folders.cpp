@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/atomic_file.h"
+#include "base/file_checks.h"
 #include "base/file_error.h"
 #include "core/util/name_checks.h"
 
@@ -19,11 +20,6 @@ namespace {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
 }
 
 // XDG_PICTURES_DIR from user-dirs.dirs ("$HOME/Pictures" style values).

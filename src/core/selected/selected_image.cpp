@@ -20,29 +20,32 @@ int QualityOf(const std::string& path) {
   }
 }
 
-std::string LoadInto(const std::string& path, TImageComponent& image) {
+TCodecStatus LoadInto(const std::string& path, TImageComponent& image) {
   image.ResetFormatParams();
   try {
     image.LoadFromFile(path);
   } catch (const FileError& e) {
-    return e.Reason();
+    return {TReadError::FileSystem, e.Reason()};
   } catch (const std::bad_alloc&) {
-    return "not enough memory for this image";
+    return {TReadError::OutOfMemory, "not enough memory for this image"};
   }
-  if (image.Aborting()) return image.LastError().empty() ? "cannot read the image" : image.LastError();
-  if (image.Bitmap().Empty()) return "no image data";
+  if (image.Aborting())
+    return {image.LastErrorCode() == TReadError::None ? TReadError::Corrupt : image.LastErrorCode(),
+            image.LastError().empty() ? "cannot read the image" : image.LastError()};
+  if (image.Bitmap().Empty()) return {TReadError::NoImage, "no image data"};
   return {};
 }
 
 }  // namespace
 
-std::string LoadSelectedImage(const std::string& path, TImageComponent& image) {
-  std::string reason = LoadInto(path, image);
-  if (!reason.empty()) {
+std::string LoadSelectedImage(const std::string& path, TImageComponent& image, TReadError* code) {
+  const TCodecStatus status = LoadInto(path, image);
+  if (code) *code = status.Code;
+  if (status.Failed()) {
     // A half-read picture must never be shown as the file, nor saved over it.
     image.Bitmap().Clear();
     image.Alpha() = TAlphaMask{};
-    return "Could not read " + path + ": " + reason;
+    return "Could not read " + path + ": " + status.Detail;
   }
   if (image.FormatParams().FileType == ftJPEG) image.FormatParams().JpegQuality = QualityOf(path);
   return {};

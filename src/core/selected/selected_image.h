@@ -12,10 +12,11 @@ inline constexpr int kRewriteJpegQuality = 90;
 
 // Loads `path` into `image` from a fresh format record, so nothing of an
 // earlier file (transparency, gray, page counts) carries over. Returns "" or
-// "Could not read <file>: <reason>"; on failure the image is left empty.
+// "Could not read <file>: <reason>"; on failure the image is left empty and
+// `code`, when given, says what kind of failure it was.
 // For a JPEG, FormatParams().JpegQuality becomes the quality the file was
 // written with when its tables tell, else kRewriteJpegQuality.
-std::string LoadSelectedImage(const std::string& path, TImageComponent& image);
+std::string LoadSelectedImage(const std::string& path, TImageComponent& image, TReadError* code = nullptr);
 
 // Whether the file read held more than one page or frame, of which writing
 // it back keeps only the first.

@@ -38,7 +38,7 @@ struct TBmpHeader {
   bool FieldCoded() const { return Compression == kBitFields || Compression == kAlphaBitFields; }
 };
 
-std::string ReadCoreHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
+TCodecStatus ReadCoreHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
   h.Width = in.Le16();
   h.Height = in.Le16();
   in.Le16();  // planes
@@ -48,12 +48,12 @@ std::string ReadCoreHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) 
   return {};
 }
 
-std::string ReadInfoHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
+TCodecStatus ReadInfoHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
   // The first 64 bytes at most; fields the header does not reach stay 0.
   std::array<std::uint8_t, 64> raw{};
   const std::size_t take = std::min<std::size_t>(h.InfoSize - 4, raw.size() - 4);
   auto bytes = in.Bytes(take);
-  if (bytes.size() != take) return "truncated BMP file: the information header is incomplete";
+  if (bytes.size() != take) return {TReadError::Truncated, "truncated BMP file: the information header is incomplete"};
   std::copy(bytes.begin(), bytes.end(), raw.begin() + 4);
   TLeReader f(raw, 4);
   h.Width = static_cast<std::int32_t>(f.Le32());
@@ -82,36 +82,39 @@ std::string ReadInfoHeader(TLeReader& in, TBmpHeader& h, TFormatParams& params) 
     if (h.Compression == kAlphaBitFields) h.AlphaMask = in.Le32();
     h.HasMasks = true;
   }
-  if (in.Overrun()) return "truncated BMP file: the header is incomplete";
+  if (in.Overrun()) return {TReadError::Truncated, "truncated BMP file: the header is incomplete"};
   return {};
 }
 
-std::string ReadHeaders(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
-  if (in.Size() < 2 || in.Data()[0] != 'B' || in.Data()[1] != 'M') return "not a BMP file: no BM signature";
+TCodecStatus ReadHeaders(TLeReader& in, TBmpHeader& h, TFormatParams& params) {
+  if (in.Size() < 2 || in.Data()[0] != 'B' || in.Data()[1] != 'M')
+    return {TReadError::BadSignature, "not a BMP file: no BM signature"};
   in.Skip(2);
   h.FileSize = in.Le32();
   in.Le32();  // reserved
   h.DataOffset = in.Le32();
   h.InfoSize = in.Le32();
-  if (in.Overrun()) return "truncated BMP file: the header is incomplete";
+  if (in.Overrun()) return {TReadError::Truncated, "truncated BMP file: the header is incomplete"};
   if (h.InfoSize == 12) return ReadCoreHeader(in, h, params);
-  if (h.InfoSize < 16) return "unsupported BMP header size " + std::to_string(h.InfoSize);
+  if (h.InfoSize < 16) return {TReadError::Unsupported, "unsupported BMP header size " + std::to_string(h.InfoSize)};
   return ReadInfoHeader(in, h, params);
 }
 
-std::string CheckFormat(const TBmpHeader& h) {
+TCodecStatus CheckFormat(const TBmpHeader& h) {
   const int bits = h.BitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return "unsupported BMP bit count " + std::to_string(bits);
+    return {TReadError::Unsupported, "unsupported BMP bit count " + std::to_string(bits)};
   const std::uint32_t c = h.Compression;
   const bool ok = c == kRgb || (c == kRle8 && bits == 8) || (c == kRle4 && bits == 4) ||
                   ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32));
-  if (!ok) return "unsupported BMP compression " + std::to_string(c) + " with " + std::to_string(bits) + " bits";
+  if (!ok)
+    return {TReadError::Unsupported,
+            "unsupported BMP compression " + std::to_string(c) + " with " + std::to_string(bits) + " bits"};
   return {};
 }
 
 // Palette entries: 3 bytes (core header) or 4 bytes, blue, green, red.
-std::string ReadPalette(TLeReader& in, const TBmpHeader& h, TFormatParams& params) {
+TCodecStatus ReadPalette(TLeReader& in, const TBmpHeader& h, TFormatParams& params) {
   std::uint32_t count = h.ColorsUsed > 256 ? 0 : h.ColorsUsed;
   if (h.InfoSize == 12) count = h.BitCount <= 8 ? 1u << h.BitCount : 0;
   if (count == 0 && h.BitCount <= 8) count = 1u << h.BitCount;
@@ -120,7 +123,7 @@ std::string ReadPalette(TLeReader& in, const TBmpHeader& h, TFormatParams& param
   if (h.DataOffset > in.Pos())
     count = static_cast<std::uint32_t>(std::min<std::size_t>(count, (h.DataOffset - in.Pos()) / entry));
   auto bytes = in.Bytes(count * entry);
-  if (bytes.size() != count * entry) return "truncated BMP file: the palette is incomplete";
+  if (bytes.size() != count * entry) return {TReadError::Truncated, "truncated BMP file: the palette is incomplete"};
   params.ColorMap.clear();
   for (std::size_t i = 0; i < count; ++i)
     params.ColorMap.push_back(TRGB{bytes[i * entry], bytes[i * entry + 1], bytes[i * entry + 2]});
@@ -255,8 +258,8 @@ void FinishAlpha(TAlphaMask& alpha) {
   alpha.Full = !anyVisible || !anyTranslucent;
 }
 
-std::string DecodeUncompressed(std::span<const std::uint8_t> data, const TBmpHeader& h,
-                               const TFormatParams& params, TWorkBitmap& image, TAlphaMask& alpha) {
+TCodecStatus DecodeUncompressed(std::span<const std::uint8_t> data, const TBmpHeader& h, const TFormatParams& params,
+                                TWorkBitmap& image, TAlphaMask& alpha) {
   const std::uint64_t stride = (static_cast<std::uint64_t>(h.Width) * static_cast<std::uint64_t>(h.BitCount) + 31) / 32 * 4;
   const auto& map = params.ColorMap;
   const bool oneBit = LoadsAsOneBit(h, map);
@@ -268,7 +271,7 @@ std::string DecodeUncompressed(std::span<const std::uint8_t> data, const TBmpHea
   for (int r = 0; r < height; ++r) {  // r counts rows in file order
     if (static_cast<std::uint64_t>(r + 1) * stride > data.size()) {
       if (withAlpha) FinishAlpha(alpha);
-      return "truncated BMP pixel data";
+      return {TReadError::Truncated, "truncated BMP pixel data"};
     }
     const int y = h.TopDown ? r : height - 1 - r;
     DecodeRow(data.data() + static_cast<std::size_t>(r) * stride, h, lut, oneBit, invert, image.Row(y),
@@ -278,12 +281,12 @@ std::string DecodeUncompressed(std::span<const std::uint8_t> data, const TBmpHea
   return {};
 }
 
-std::string DecodeRunLength(std::span<const std::uint8_t> data, const TBmpHeader& h, const TFormatParams& params,
-                            TWorkBitmap& image) {
+TCodecStatus DecodeRunLength(std::span<const std::uint8_t> data, const TBmpHeader& h, const TFormatParams& params,
+                             TWorkBitmap& image) {
   const auto w = static_cast<int>(h.Width);
   const auto height = static_cast<int>(h.Height);
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(w) * static_cast<std::size_t>(height), 0);
-  const std::string error = DecodeBmpRle(data, h.Compression == kRle4, w, height, indices);
+  TCodecStatus error = DecodeBmpRle(data, h.Compression == kRle4, w, height, indices);
   const auto lut = IndexColors(params.ColorMap);
   for (int r = 0; r < height; ++r) {
     const int y = h.TopDown ? r : height - 1 - r;
@@ -301,39 +304,40 @@ std::string DecodeRunLength(std::span<const std::uint8_t> data, const TBmpHeader
 
 // The pixel data: from the data offset to the end of the file, or for
 // run-length data the length the header declares.
-std::string PixelData(std::span<const std::uint8_t> file, const TBmpHeader& h, std::size_t afterPalette,
-                      std::span<const std::uint8_t>& data) {
+TCodecStatus PixelData(std::span<const std::uint8_t> file, const TBmpHeader& h, std::size_t afterPalette,
+                       std::span<const std::uint8_t>& data) {
   const std::size_t start = h.DataOffset != 0 ? h.DataOffset : afterPalette;
-  if (start > file.size()) return "truncated BMP file: the pixel data offset lies beyond the end";
+  if (start > file.size())
+    return {TReadError::Truncated, "truncated BMP file: the pixel data offset lies beyond the end"};
   data = file.subspan(start);
   if (h.Compression != kRle8 && h.Compression != kRle4) return {};
   const std::int64_t length =
       h.FileSize != 0 ? std::int64_t(h.FileSize) - std::int64_t(start) : std::int64_t(h.ImageSize);
   if (length < 0 || static_cast<std::uint64_t>(length) > data.size())
-    return "truncated BMP file: the run-length data is declared longer than the file";
+    return {TReadError::Truncated, "truncated BMP file: the run-length data is declared longer than the file"};
   data = data.first(static_cast<std::size_t>(length));
   return {};
 }
 
 }  // namespace
 
-std::string ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                    TDecodeTarget& out) {
+TCodecStatus ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
   TLeReader in(file);
   TBmpHeader h;
-  std::string error = ReadHeaders(in, h, params);
-  if (error.empty()) error = CheckFormat(h);
-  if (error.empty()) error = CheckImageSize(h.Width, h.Height, limits);
-  if (!error.empty()) return error;
+  TCodecStatus error = ReadHeaders(in, h, params);
+  if (!error.Failed()) error = CheckFormat(h);
+  if (!error.Failed()) error = CheckImageSize(h.Width, h.Height, limits);
+  if (error.Failed()) return error;
   error = ReadPalette(in, h, params);
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   params.BmpCompression = h.Compression == kRle8 || h.Compression == kRle4 ? 1 : 0;
   params.Width = static_cast<int>(h.Width);
   params.Height = static_cast<int>(h.Height);
   SetSampleFields(h.BitCount, params);
   std::span<const std::uint8_t> data;
   error = PixelData(file, h, in.Pos(), data);
-  if (!error.empty() || out.HeaderOnly) return error;
+  if (error.Failed() || out.HeaderOnly) return error;
   out.Image.Allocate(params.Width, params.Height, LoadsAsOneBit(h, params.ColorMap) ? pf1Bit : pf24Bit);
   if (params.BmpCompression) return DecodeRunLength(data, h, params, out.Image);
   return DecodeUncompressed(data, h, params, out.Image, out.Alpha);

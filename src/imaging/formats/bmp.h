@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+TCodecStatus ReadBmp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                      TDecodeTarget& out);
-std::string WriteBmp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus WriteBmp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

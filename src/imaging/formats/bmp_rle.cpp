@@ -38,12 +38,12 @@ class TRleTarget {
 
 }  // namespace
 
-std::string DecodeBmpRle(std::span<const std::uint8_t> data, bool rle4, int width, int height,
-                         std::span<std::uint8_t> indices) {
+TCodecStatus DecodeBmpRle(std::span<const std::uint8_t> data, bool rle4, int width, int height,
+                          std::span<std::uint8_t> indices) {
   TRleTarget t(width, height, indices);
   std::size_t p = 0;
   while (!t.Done()) {
-    if (p + 2 > data.size()) return "truncated BMP run-length data";
+    if (p + 2 > data.size()) return {TReadError::Truncated, "truncated BMP run-length data"};
     const int n = data[p];
     const std::uint8_t v = data[p + 1];
     p += 2;
@@ -59,12 +59,12 @@ std::string DecodeBmpRle(std::span<const std::uint8_t> data, bool rle4, int widt
     } else if (v == 1) {
       return {};
     } else if (v == 2) {
-      if (p + 2 > data.size()) return "truncated BMP run-length data";
+      if (p + 2 > data.size()) return {TReadError::Truncated, "truncated BMP run-length data"};
       t.Move(data[p], data[p + 1]);
       p += 2;
     } else {
       const std::size_t bytes = rle4 ? (v + 1u) / 2 : v;
-      if (p + bytes > data.size()) return "truncated BMP run-length data";
+      if (p + bytes > data.size()) return {TReadError::Truncated, "truncated BMP run-length data"};
       for (int i = 0; i < v; ++i) {
         const std::uint8_t b = data[p + (rle4 ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i))];
         t.Put(rle4 ? static_cast<std::uint8_t>((i & 1) ? b & 15 : b >> 4) : b);

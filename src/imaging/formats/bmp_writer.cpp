@@ -129,10 +129,11 @@ std::uint64_t WriteRgbRows(const TWorkBitmap& image, TByteSink& sink) {
 
 }  // namespace
 
-std::string WriteBmp(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteBmp(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
   TBmpLayout l = LayoutFor(image, params);
   if (l.InfoSize == 12 && (l.Width > 0xFFFF || l.Height > 0xFFFF))
-    return "image too large for the OS/2 BMP header: " + std::to_string(l.Width) + " x " + std::to_string(l.Height);
+    return {TReadError::TooLarge,
+            "image too large for the OS/2 BMP header: " + std::to_string(l.Width) + " x " + std::to_string(l.Height)};
   std::unique_ptr<TPaletteImage> pixels;
   if (l.Bits != 24) {
     pixels = std::make_unique<TPaletteImage>(image, l.Bits);
@@ -145,7 +146,7 @@ std::string WriteBmp(const TWorkBitmap& image, const TAlphaMask*, TFormatParams&
   sink.Write(placeholder.data(), placeholder.size());
   const std::uint64_t dataSize = pixels ? WriteIndexedRows(*pixels, l, sink) : WriteRgbRows(image, sink);
   const std::uint64_t fileSize = placeholder.size() + dataSize;
-  if (fileSize > 0xFFFFFFFFu) return "image too large for BMP: more than 4 GB of pixel data";
+  if (fileSize > 0xFFFFFFFFu) return {TReadError::TooLarge, "image too large for BMP: more than 4 GB of pixel data"};
   const std::vector<std::uint8_t> headers =
       Headers(l, static_cast<std::uint32_t>(fileSize), static_cast<std::uint32_t>(dataSize));
   sink.WriteAt(start, headers.data(), headers.size());

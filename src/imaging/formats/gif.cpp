@@ -153,7 +153,7 @@ bool ShowsOnLargerScreen(const TFrameHeader& frame, const TFormatParams& params,
   const int sw = params.GifWinWidth, sh = params.GifWinHeight;
   if (frame.Left + frame.Width > sw || frame.Top + frame.Height > sh) return false;
   if (frame.Width == sw && frame.Height == sh) return false;
-  return CheckImageSize(sw, sh, limits).empty();
+  return !CheckImageSize(sw, sh, limits).Failed();
 }
 
 // The record of a frame put on the screen: the picture is the screen.
@@ -214,11 +214,11 @@ class TGifReader {
  public:
   TGifReader(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits, TDecodeTarget& out)
       : in_(file), params_(params), limits_(limits), out_(out) {}
-  std::string Read();
+  TCodecStatus Read();
 
  private:
-  std::string ReadScreen();
-  std::string ReadFrame(const TFrameHeader& frame);
+  TCodecStatus ReadScreen();
+  TCodecStatus ReadFrame(const TFrameHeader& frame);
   void SkipFrame();
 
   TLeReader in_;
@@ -231,17 +231,17 @@ class TGifReader {
   bool frameDone_ = false;
 };
 
-std::string TGifReader::ReadScreen() {
+TCodecStatus TGifReader::ReadScreen() {
   auto header = in_.Bytes(6);
   if (header.empty() || header[0] != 'G' || header[1] != 'I' || header[2] != 'F')
-    return "not a GIF file: no GIF signature";
+    return {TReadError::BadSignature, "not a GIF file: no GIF signature"};
   params_.GifVersion.assign(header.begin(), header.end());
   params_.GifWinWidth = in_.Le16();
   params_.GifWinHeight = in_.Le16();
   const std::uint8_t packed = in_.U8();
   const std::uint8_t background = in_.U8();
   params_.GifRatio = in_.U8();
-  if (in_.Overrun()) return "truncated GIF file: the screen descriptor is incomplete";
+  if (in_.Overrun()) return {TReadError::Truncated, "truncated GIF file: the screen descriptor is incomplete"};
   params_.DpiX = kScreenDpi;
   params_.DpiY = kScreenDpi;
   params_.SamplesPerPixel = 1;
@@ -250,14 +250,15 @@ std::string TGifReader::ReadScreen() {
   if (packed & 0x80) {
     globalSizeCode_ = packed & 7;
     globalTable_ = ReadColorTable(in_, globalSizeCode_);
-    if (globalTable_.empty()) return "truncated GIF file: the global colour table is incomplete";
+    if (globalTable_.empty())
+      return {TReadError::Truncated, "truncated GIF file: the global colour table is incomplete"};
     params_.GifBackground = EntryOr0(globalTable_, background);
   }
-  if (in_.AtEnd()) return "GIF file holds no image";
+  if (in_.AtEnd()) return {TReadError::NoImage, "GIF file holds no image"};
   return {};
 }
 
-std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
+TCodecStatus TGifReader::ReadFrame(const TFrameHeader& frame) {
   params_.GifXPos = frame.Left;
   params_.GifYPos = frame.Top;
   params_.Width = frame.Width;
@@ -265,8 +266,8 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
   params_.GifInterlaced = frame.Interlaced;
   params_.GifTransparent = gce_.Transparent;
   params_.GifDelayTime = gce_.Delay;
-  std::string error = CheckImageSize(frame.Width, frame.Height, limits_);
-  if (!error.empty()) return error;
+  TCodecStatus error = CheckImageSize(frame.Width, frame.Height, limits_);
+  if (error.Failed()) return error;
   std::vector<TRGB> table = frame.HasLocalTable ? frame.LocalTable : globalTable_;
   int bits = (frame.HasLocalTable ? frame.SizeCode : globalSizeCode_) + 1;
   if (table.empty()) {
@@ -287,7 +288,7 @@ std::string TGifReader::ReadFrame(const TFrameHeader& frame) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
   std::size_t pos = in_.Pos();
   error = kLzwCoders.DecodeGif(in_.Data(), pos, frame.Width, frame.Height, frame.Interlaced, indices);
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   in_.Seek(pos);
   params_.ColorMap = table;
   params_.BitsPerSample = bits;
@@ -304,9 +305,9 @@ void TGifReader::SkipFrame() {
   SkipSubBlocks(in_);
 }
 
-std::string TGifReader::Read() {
-  std::string error = ReadScreen();
-  if (!error.empty()) return error;
+TCodecStatus TGifReader::Read() {
+  TCodecStatus error = ReadScreen();
+  if (error.Failed()) return error;
   const int wanted = std::max(params_.GifImageIndex, 0);
   int frames = 0;
   while (!in_.AtEnd()) {
@@ -325,7 +326,7 @@ std::string TGifReader::Read() {
       if (in_.Overrun()) break;
       if (frames == wanted) {
         error = ReadFrame(frame);
-        if (!error.empty()) return error;
+        if (error.Failed()) return error;
         frameDone_ = true;
       } else {
         SkipFrame();
@@ -336,16 +337,17 @@ std::string TGifReader::Read() {
   }
   params_.GifImageCount = frames;
   if (!frameDone_) {
-    return frames == 0 ? "GIF file holds no image"
-                       : "GIF file has no frame " + std::to_string(wanted) + " (it has " + std::to_string(frames) + ")";
+    if (frames == 0) return {TReadError::NoImage, "GIF file holds no image"};
+    return {TReadError::NoImage,
+            "GIF file has no frame " + std::to_string(wanted) + " (it has " + std::to_string(frames) + ")"};
   }
   return {};
 }
 
 }  // namespace
 
-std::string ReadGif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                    TDecodeTarget& out) {
+TCodecStatus ReadGif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
   return TGifReader(file, params, limits, out).Read();
 }
 

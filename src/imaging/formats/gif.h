@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadGif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+TCodecStatus ReadGif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                      TDecodeTarget& out);
-std::string WriteGif(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus WriteGif(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

@@ -80,11 +80,12 @@ void WriteComments(const std::vector<std::string>& comments, std::vector<std::ui
 
 }  // namespace
 
-std::string WriteGif(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteGif(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
   const std::int64_t right = std::int64_t(std::max(0, params.GifXPos)) + image.Width();
   const std::int64_t bottom = std::int64_t(std::max(0, params.GifYPos)) + image.Height();
   if (right > 0xFFFF || bottom > 0xFFFF)
-    return "image too large for GIF: " + std::to_string(image.Width()) + " x " + std::to_string(image.Height());
+    return {TReadError::TooLarge,
+            "image too large for GIF: " + std::to_string(image.Width()) + " x " + std::to_string(image.Height())};
   const int bits = OutputBits(params);
   const TPaletteImage pixels(image, bits);
   std::vector<std::uint8_t> out;

@@ -55,12 +55,22 @@ bool InitLibheif() {
   return done;
 }
 
-std::string Unavailable() { return "HEIF and AVIF support is not available: " + HeifLibrary().Error; }
+TCodecStatus Unavailable() {
+  return {TReadError::CodecFailed, "HEIF and AVIF support is not available: " + HeifLibrary().Error};
+}
 
-std::string Reason(const heif_error& e, const std::string& what) {
+// libheif's error as a status: `what` and the library's message, with the
+// code its error class gives (`otherwise` for the classes that say nothing
+// more than that the file or the library failed).
+TCodecStatus Reason(const heif_error& e, const std::string& what, TReadError otherwise) {
   std::string reason = what;
   if (e.message && *e.message) reason += std::string(": ") + e.message;
-  return reason;
+  TReadError code = otherwise;
+  if (e.subcode == heif_suberror_End_of_data) code = TReadError::Truncated;
+  else if (e.code == heif_error_Unsupported_filetype || e.code == heif_error_Unsupported_feature)
+    code = TReadError::Unsupported;
+  else if (e.code == heif_error_Memory_allocation_error) code = TReadError::OutOfMemory;
+  return {code, std::move(reason)};
 }
 
 void TakeMetadata(heif_image_handle* handle, TPictureMetadata& metadata) {
@@ -148,9 +158,10 @@ heif_error WriteToVector(heif_context*, const void* data, size_t size, void* use
 
 }  // namespace
 
-std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out) {
-  if (file.size() < 12 || std::memcmp(file.data() + 4, "ftyp", 4) != 0) return "not a HEIF or AVIF file";
+TCodecStatus ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out) {
+  if (file.size() < 12 || std::memcmp(file.data() + 4, "ftyp", 4) != 0)
+    return {TReadError::BadSignature, "not a HEIF or AVIF file"};
   if (!InitLibheif()) return Unavailable();
   TContext context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
@@ -158,14 +169,14 @@ std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, 
   // whole pictures.
   heif_context_set_max_decoding_threads(context.get(), 1);
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr);
-  if (e.code != heif_error_Ok) return Reason(e, "damaged HEIF data");
+  if (e.code != heif_error_Ok) return Reason(e, "damaged HEIF data", TReadError::Corrupt);
   heif_image_handle* rawHandle = nullptr;
   e = heif_context_get_primary_image_handle(context.get(), &rawHandle);
-  if (e.code != heif_error_Ok) return Reason(e, "damaged HEIF data");
+  if (e.code != heif_error_Ok) return Reason(e, "damaged HEIF data", TReadError::Corrupt);
   THandle handle(rawHandle);
   const int w = heif_image_handle_get_width(handle.get());
   const int h = heif_image_handle_get_height(handle.get());
-  if (std::string err = CheckImageSize(w, h, limits); !err.empty()) return err;
+  if (TCodecStatus err = CheckImageSize(w, h, limits); err.Failed()) return err;
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
   if (out.HeaderOnly) {
     // The size libheif gives is the one after the file's own turning and
@@ -177,22 +188,23 @@ std::string ReadHeif(std::span<const std::uint8_t> file, TFormatParams& params, 
     return {};
   }
   const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle.get()), 8);
-  if (bits > 16) return "unsupported HEIF sample depth: " + std::to_string(bits) + " bits";
+  if (bits > 16) return {TReadError::Unsupported, "unsupported HEIF sample depth: " + std::to_string(bits) + " bits"};
   const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                       : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
   heif_image* rawImage = nullptr;
   e = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, nullptr);
-  if (e.code != heif_error_Ok) return Reason(e, "cannot decode the HEIF picture");
+  if (e.code != heif_error_Ok) return Reason(e, "cannot decode the HEIF picture", TReadError::Corrupt);
   TImage image(rawImage);
   const int iw = heif_image_get_width(image.get(), heif_channel_interleaved);
   const int ih = heif_image_get_height(image.get(), heif_channel_interleaved);
-  if (std::string err = CheckImageSize(iw, ih, limits); !err.empty()) return err;
+  if (TCodecStatus err = CheckImageSize(iw, ih, limits); err.Failed()) return err;
   int stride = 0;
   const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
   const int planeBits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
-  if (!plane || stride <= 0 || planeBits < 1 || planeBits > 16) return "cannot decode the HEIF picture";
+  if (!plane || stride <= 0 || planeBits < 1 || planeBits > 16)
+    return {TReadError::Corrupt, "cannot decode the HEIF picture"};
   const int bytesPerPixel = (alpha ? 4 : 3) * (planeBits > 8 ? 2 : 1);
-  if (stride / bytesPerPixel < iw) return "cannot decode the HEIF picture";
+  if (stride / bytesPerPixel < iw) return {TReadError::Corrupt, "cannot decode the HEIF picture"};
   StorePlane(plane, stride, iw, ih, alpha, planeBits, out);
 
   params.BitsPerSample = 8;
@@ -209,18 +221,20 @@ bool CanWriteAvif() {
 
 namespace {
 
-std::string WriteHeifImage(heif_compression_format compression, const char* name, const TWorkBitmap& image,
-                           const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteHeifImage(heif_compression_format compression, const char* name, const TWorkBitmap& image,
+                            const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   const std::string failed = std::string("the ") + name + " encoder failed";
   const int w = image.Width(), h = image.Height();
-  if (w <= 0 || h <= 0) return "nothing to write";
-  if (w > 65535 || h > 65535) return std::string("image too large for ") + name + " (65535 pixels at most)";
+  if (w <= 0 || h <= 0) return {TReadError::NoImage, "nothing to write"};
+  if (w > 65535 || h > 65535)
+    return {TReadError::TooLarge, std::string("image too large for ") + name + " (65535 pixels at most)"};
   if (!InitLibheif()) return Unavailable();
   TContext context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
   heif_encoder* rawEncoder = nullptr;
   heif_error e = heif_context_get_encoder_for_format(context.get(), compression, &rawEncoder);
-  if (e.code != heif_error_Ok) return Reason(e, std::string("this build has no ") + name + " encoder");
+  if (e.code != heif_error_Ok)
+    return Reason(e, std::string("this build has no ") + name + " encoder", TReadError::Unsupported);
   TEncoder encoder(rawEncoder);
   const int quality = std::clamp(params.AvifQuality, 1, 100);
   if (quality >= 100)
@@ -237,13 +251,13 @@ std::string WriteHeifImage(heif_compression_format compression, const char* name
   heif_image* rawImage = nullptr;
   e = heif_image_create(w, h, heif_colorspace_RGB, withAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                         &rawImage);
-  if (e.code != heif_error_Ok) return Reason(e, failed);
+  if (e.code != heif_error_Ok) return Reason(e, failed, TReadError::CodecFailed);
   TImage picture(rawImage);
   e = heif_image_add_plane(picture.get(), heif_channel_interleaved, w, h, 8);
-  if (e.code != heif_error_Ok) return Reason(e, failed);
+  if (e.code != heif_error_Ok) return Reason(e, failed, TReadError::CodecFailed);
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
-  if (!plane) return failed;
+  if (!plane) return {TReadError::CodecFailed, failed};
   const int channels = withAlpha ? 4 : 3;
   for (int y = 0; y < h; ++y) {
     std::uint8_t* dst = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
@@ -276,7 +290,7 @@ std::string WriteHeifImage(heif_compression_format compression, const char* name
 
   heif_image_handle* rawHandle = nullptr;
   e = heif_context_encode_image(context.get(), picture.get(), encoder.get(), options.get(), &rawHandle);
-  if (e.code != heif_error_Ok) return Reason(e, failed);
+  if (e.code != heif_error_Ok) return Reason(e, failed, TReadError::CodecFailed);
   THandle handle(rawHandle);
   // A block the container refuses leaves the picture without it rather than
   // unwritten, as for the other formats.
@@ -290,18 +304,18 @@ std::string WriteHeifImage(heif_compression_format compression, const char* name
   std::vector<std::uint8_t> bytes;
   heif_writer writer{1, WriteToVector};
   e = heif_context_write(context.get(), &writer, &bytes);
-  if (e.code != heif_error_Ok) return Reason(e, failed);
+  if (e.code != heif_error_Ok) return Reason(e, failed, TReadError::CodecFailed);
   sink.Write(bytes.data(), bytes.size());
   return {};
 }
 
 }  // namespace
 
-std::string WriteAvif(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteAvif(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   return WriteHeifImage(heif_compression_AV1, "AVIF", image, alpha, params, sink);
 }
 
-std::string WriteHeic(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteHeic(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   return WriteHeifImage(heif_compression_HEVC, "HEIC", image, alpha, params, sink);
 }
 

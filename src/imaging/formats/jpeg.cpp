@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <jerror.h>  // the library's message codes
+
 #include "imaging/color_profile.h"
 #include "imaging/formats/exif_resolution.h"
 #include "imaging/formats/jpeg_error.h"
@@ -162,10 +164,10 @@ void ChooseScale(jpeg_decompress_struct& info, const TFormatParams& params) {
   }
 }
 
-// Fills the record from the header; returns a reason when the size is refused.
-std::string TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits) {
+// Fills the record from the header; fails when the size is refused.
+TCodecStatus TakeHeader(TDecoder& d, TFormatParams& params, const TLimits& limits) {
   jpeg_decompress_struct& info = d.Info;
-  if (std::string e = CheckImageSize(info.image_width, info.image_height, limits); !e.empty()) return e;
+  if (TCodecStatus e = CheckImageSize(info.image_width, info.image_height, limits); e.Failed()) return e;
   const std::uint8_t space = ColorSpaceCode(info.jpeg_color_space);
   const bool cmyk = space == 3 || space == 4;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -265,9 +267,20 @@ JDIMENSION StreamRows(TDecoder& d, TRowSink& sink) {
 
 // The part that runs under libjpeg's error jump. Objects with destructors
 // live in `d`, `params` and `out`, none in this frame.
-std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParams& params, const TLimits& limits,
-                   TDecodeTarget& out) {
-  if (setjmp(d.Error.Jump)) return std::string("JPEG error: ") + d.Error.Message;
+TCodecStatus Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParams& params, const TLimits& limits,
+                    TDecodeTarget& out) {
+  if (setjmp(d.Error.Jump)) {
+    // libjpeg's own refusals of sizes and features keep their kind.
+    const int code = d.Error.Pub.msg_code;
+    // Data that ran out (an end marker was made up) is a truncation,
+    // whatever libjpeg then found missing.
+    TReadError kind = d.Source.Ended ? TReadError::Truncated : TReadError::Corrupt;
+    if (code == JERR_IMAGE_TOO_BIG || code == JERR_WIDTH_OVERFLOW) kind = TReadError::TooLarge;
+    if (code == JERR_ARITH_NOTIMPL || code == JERR_CCIR601_NOTIMPL || code == JERR_FRACT_SAMPLE_NOTIMPL ||
+        code == JERR_NOTIMPL)
+      kind = TReadError::Unsupported;
+    return {kind, std::string("JPEG error: ") + d.Error.Message};
+  }
   jpeg_create_decompress(&d.Info);
   d.Created = true;
   d.Source.Pub.init_source = InitSource;
@@ -282,9 +295,10 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
   d.Info.progress = &d.Progress;
   jpeg_save_markers(&d.Info, JPEG_COM, 0xFFFF);
   for (int m = 0; m < 16; ++m) jpeg_save_markers(&d.Info, JPEG_APP0 + m, 0xFFFF);
-  if (jpeg_read_header(&d.Info, TRUE) != JPEG_HEADER_OK) return "JPEG error: no image in the file";
-  if (d.Source.Ended) return "truncated JPEG data";
-  if (std::string e = TakeHeader(d, params, limits); !e.empty()) return e;
+  if (jpeg_read_header(&d.Info, TRUE) != JPEG_HEADER_OK)
+    return {TReadError::NoImage, "JPEG error: no image in the file"};
+  if (d.Source.Ended) return {TReadError::Truncated, "truncated JPEG data"};
+  if (TCodecStatus e = TakeHeader(d, params, limits); e.Failed()) return e;
   if (out.HeaderOnly) return {};
   jpeg_start_decompress(&d.Info);
   const int width = static_cast<int>(d.Info.output_width), height = static_cast<int>(d.Info.output_height);
@@ -299,8 +313,10 @@ std::string Decode(TDecoder& d, std::span<const std::uint8_t> data, TFormatParam
     out.Image.Allocate(width, height, pf24Bit);
     rows = ReadRows(d, out.Image);
   }
-  if (d.Source.Ended || rows < d.Info.output_height) return "truncated JPEG data";
+  if (d.Source.Ended || rows < d.Info.output_height) return {TReadError::Truncated, "truncated JPEG data"};
   jpeg_finish_decompress(&d.Info);
+  // Every row arrived; only the end marker is missing.
+  if (d.Source.Ended) AddWarning(out, "truncated JPEG file: the end marker is missing");
   return {};
 }
 
@@ -315,13 +331,15 @@ std::optional<std::size_t> FindStart(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-std::string ReadJpeg(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out) {
+TCodecStatus ReadJpeg(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out) {
   auto start = FindStart(file);
-  if (!start) return "not a JPEG file: no start marker in the first 100 bytes";
+  if (!start) return {TReadError::BadSignature, "not a JPEG file: no start marker in the first 100 bytes"};
   TDecoder d;
   InstallJpegErrorManager(reinterpret_cast<j_common_ptr>(&d.Info), d.Error);
-  return Decode(d, file.subspan(*start), params, limits, out);
+  TCodecStatus status = Decode(d, file.subspan(*start), params, limits, out);
+  for (const std::string& warning : d.Error.Warnings) AddWarning(out, "JPEG warning: " + warning);
+  return status;
 }
 
 }  // namespace pictaro

@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadJpeg(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out);
-std::string WriteJpeg(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus ReadJpeg(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out);
+TCodecStatus WriteJpeg(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

@@ -16,8 +16,17 @@ TJpegErrorManager& ManagerOf(j_common_ptr cinfo) {
   std::longjmp(err.Jump, 1);
 }
 
+// Level -1 is a warning (corrupt data the library reads past); higher
+// levels are trace messages, which are dropped.
 void EmitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0) ++cinfo->err->num_warnings;
+  if (level >= 0) return;
+  ++cinfo->err->num_warnings;
+  TJpegErrorManager& err = ManagerOf(cinfo);
+  constexpr std::size_t kMaxWarnings = 5;
+  if (err.Warnings.size() >= kMaxWarnings) return;
+  char text[JMSG_LENGTH_MAX] = {};
+  (*cinfo->err->format_message)(cinfo, text);
+  err.Warnings.emplace_back(text);
 }
 
 void OutputMessage(j_common_ptr) {}

@@ -1,9 +1,12 @@
 #pragma once
 // libjpeg's error handling for our coders: errors jump back to the coder
-// with the library's message, warnings are counted and never printed.
+// with the library's message; warnings are kept (the first few) for the
+// caller to pass on, and nothing is printed.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE and size_t
+#include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -13,6 +16,7 @@ struct TJpegErrorManager {
   jpeg_error_mgr Pub;
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX] = {};
+  std::vector<std::string> Warnings;  // the library's warnings, the first few
 };
 
 // Points `cinfo->err` at `err` with the jumping handlers. The coder must

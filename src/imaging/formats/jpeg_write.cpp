@@ -133,8 +133,8 @@ void PrepareRow(const std::uint8_t* bgr, std::uint8_t* out, int width, const TBg
 }
 
 // The part under libjpeg's error jump; objects with destructors live in `e`.
-std::string Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& params) {
-  if (setjmp(e.Error.Jump)) return std::string("JPEG error: ") + e.Error.Message;
+TCodecStatus Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& params) {
+  if (setjmp(e.Error.Jump)) return {TReadError::CodecFailed, std::string("JPEG error: ") + e.Error.Message};
   jpeg_create_compress(&e.Info);
   e.Created = true;
   e.Info.dest = &e.Dest.Pub;
@@ -160,7 +160,7 @@ std::string Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& p
 
 }  // namespace
 
-std::string WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
   TWorkBitmap expanded;
   const TWorkBitmap* image = &source;
   if (source.PixelFormat() != pf24Bit) {
@@ -168,7 +168,7 @@ std::string WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParam
     ConvertTo24Bit(expanded);
     image = &expanded;
   }
-  if (image->Empty()) return "no image to save";
+  if (image->Empty()) return {TReadError::NoImage, "no image to save"};
   TEncoder e;
   InstallJpegErrorManager(reinterpret_cast<j_common_ptr>(&e.Info), e.Error);
   e.Dest.Pub.init_destination = InitDestination;
@@ -178,7 +178,7 @@ std::string WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParam
   e.Dest.Buffer.resize(kOutBuffer);
   e.Row.resize(static_cast<std::size_t>(image->Width()) * 4);
   e.Markers = JpegMarkersToWrite(params.JpegMarkers, params.Metadata);
-  std::string error = Encode(e, *image, params);
+  TCodecStatus error = Encode(e, *image, params);
   if (e.Dest.Failure) std::rethrow_exception(e.Dest.Failure);
   return error;
 }

@@ -53,20 +53,23 @@ void FinishBox(JxlDecoder* dec, TBox& box) {
 
 }  // namespace
 
-std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                    TDecodeTarget& out) {
-  if (!JxlLibrary().Error.empty()) return "JPEG XL support is not available: " + JxlLibrary().Error;
+TCodecStatus ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
+  if (!JxlLibrary().Error.empty())
+    return {TReadError::CodecFailed, "JPEG XL support is not available: " + JxlLibrary().Error};
   const JxlSignature signature = JxlSignatureCheck(file.data(), file.size());
-  if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER) return "not a JPEG XL file";
+  if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER)
+    return {TReadError::BadSignature, "not a JPEG XL file"};
   std::unique_ptr<JxlDecoder, TDecoderFree> holder(JxlDecoderCreate(nullptr));
   if (!holder) throw std::bad_alloc();
   JxlDecoder* dec = holder.get();
   if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) !=
       JXL_DEC_SUCCESS)
-    return "cannot decode the JPEG XL picture";
+    return {TReadError::Corrupt, "cannot decode the JPEG XL picture"};
   JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE);
   JxlDecoderSetDecompressBoxes(dec, JXL_TRUE);
-  if (JxlDecoderSetInput(dec, file.data(), file.size()) != JXL_DEC_SUCCESS) return "cannot decode the JPEG XL picture";
+  if (JxlDecoderSetInput(dec, file.data(), file.size()) != JXL_DEC_SUCCESS)
+    return {TReadError::Corrupt, "cannot decode the JPEG XL picture"};
   JxlDecoderCloseInput(dec);
 
   JxlBasicInfo info{};
@@ -80,12 +83,12 @@ std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, c
     const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
     switch (status) {
       case JXL_DEC_BASIC_INFO: {
-        if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS) return "damaged JPEG XL data";
+        if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS) return {TReadError::Corrupt, "damaged JPEG XL data"};
         // Orientations 5-8 swap the edges of the picture handed out.
         const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
         width = swap ? info.ysize : info.xsize;
         height = swap ? info.xsize : info.ysize;
-        if (std::string e = CheckImageSize(width, height, limits); !e.empty()) return e;
+        if (TCodecStatus e = CheckImageSize(width, height, limits); e.Failed()) return e;
         const bool alpha = info.alpha_bits > 0;
         format.num_channels = (info.num_color_channels == 1 ? 1u : 3u) + (alpha ? 1u : 0u);
         if (out.HeaderOnly) {
@@ -115,11 +118,13 @@ std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, c
       }
       case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
         std::size_t size = 0;
-        if (JxlDecoderImageOutBufferSize(dec, &format, &size) != JXL_DEC_SUCCESS) return "damaged JPEG XL data";
-        if (size != std::size_t(width) * height * format.num_channels) return "damaged JPEG XL data";
+        if (JxlDecoderImageOutBufferSize(dec, &format, &size) != JXL_DEC_SUCCESS)
+          return {TReadError::Corrupt, "damaged JPEG XL data"};
+        if (size != std::size_t(width) * height * format.num_channels)
+          return {TReadError::Corrupt, "damaged JPEG XL data"};
         pixels.resize(size);
         if (JxlDecoderSetImageOutBuffer(dec, &format, pixels.data(), pixels.size()) != JXL_DEC_SUCCESS)
-          return "damaged JPEG XL data";
+          return {TReadError::Corrupt, "damaged JPEG XL data"};
         break;
       }
       case JXL_DEC_BOX: {
@@ -141,7 +146,7 @@ std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, c
       }
       case JXL_DEC_BOX_NEED_MORE_OUTPUT: {
         // The buffer handed over always ends at the end of `Bytes`.
-        if (!box.Target) return "damaged JPEG XL data";
+        if (!box.Target) return {TReadError::Corrupt, "damaged JPEG XL data"};
         const std::size_t unused = std::min(JxlDecoderReleaseBoxBuffer(dec), box.Bytes.size());
         const std::size_t filled = box.Bytes.size() - unused;
         if (box.TooLarge || box.Bytes.size() + kBoxStep > box.Limit) {
@@ -158,14 +163,12 @@ std::string ReadJxl(std::span<const std::uint8_t> file, TFormatParams& params, c
         haveImage = true;
         break;
       case JXL_DEC_SUCCESS:
-        if (pixels.empty()) return "the JPEG XL file holds no picture";
+        if (pixels.empty()) return {TReadError::NoImage, "the JPEG XL file holds no picture"};
         haveImage = true;
         break;
-      case JXL_DEC_NEED_MORE_INPUT:
-        return "truncated JPEG XL data";
+      case JXL_DEC_NEED_MORE_INPUT: return {TReadError::Truncated, "truncated JPEG XL data"};
       case JXL_DEC_ERROR:
-      default:
-        return "damaged JPEG XL data";
+      default: return {TReadError::Corrupt, "damaged JPEG XL data"};
     }
   }
   FinishBox(dec, box);

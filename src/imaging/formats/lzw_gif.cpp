@@ -51,14 +51,13 @@ std::vector<std::uint8_t> GatherSubBlocks(std::span<const std::uint8_t> file, st
 }
 
 // Decodes the code stream into `out` (total bytes, in stream order).
-// Returns "" when every byte was decoded, else the reason.
+// Succeeds when every byte was decoded, else says why (Truncated, Corrupt).
 //
 // The stream starts with the table as a Clear leaves it, whether or not a
 // Clear code comes first. Once the table holds 4096 entries, codes go on at
 // 12 bits without defining new entries until the encoder sends Clear (the
 // deferred clear GIF89a allows).
-std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std::uint8_t* out,
-                        std::size_t total) {
+TCodecStatus DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std::uint8_t* out, std::size_t total) {
   const int clear = 1 << minCodeSize;
   const int end = clear + 1;
   TLzwStrings strings;
@@ -92,7 +91,7 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
     }
     const bool full = nextFree == kTableSize;
     if (code > nextFree || (full && code == nextFree))
-      return "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet";
+      return {TReadError::Corrupt, "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet"};
     TLzwString current{0, 0};
     std::size_t written;
     if (code < clear) {
@@ -115,7 +114,7 @@ std::string DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std
     prev = current;
     q += written;
   }
-  if (q < total) return "GIF image data ends before the image is complete";
+  if (q < total) return {TReadError::Truncated, "GIF image data ends before the image is complete"};
   return {};
 }
 
@@ -133,18 +132,18 @@ std::vector<int> InterlacedRows(int height) {
 
 }  // namespace
 
-std::string LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, int width, int height,
-                         bool interlaced, std::span<std::uint8_t> indices) {
+TCodecStatus LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, int width, int height, bool interlaced,
+                          std::span<std::uint8_t> indices) {
   const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (width < 1 || height < 1 || indices.size() < total) return "invalid GIF frame size";
-  if (pos >= file.size()) return "GIF image data is missing";
+  if (width < 1 || height < 1 || indices.size() < total) return {TReadError::Corrupt, "invalid GIF frame size"};
+  if (pos >= file.size()) return {TReadError::Truncated, "GIF image data is missing"};
   const int minCodeSize = file[pos];
   if (minCodeSize < 2 || minCodeSize > 8)
-    return "GIF LZW minimum code size " + std::to_string(minCodeSize) + " is outside 2 to 8";
+    return {TReadError::Corrupt, "GIF LZW minimum code size " + std::to_string(minCodeSize) + " is outside 2 to 8"};
   std::size_t p = pos + 1;
   const std::vector<std::uint8_t> data = GatherSubBlocks(file, p);
-  if (data.empty()) return "GIF image has no image data";
-  std::string error;
+  if (data.empty()) return {TReadError::NoImage, "GIF image has no image data"};
+  TCodecStatus error;
   if (!interlaced) {
     error = DecodeCodes(data, minCodeSize, indices.data(), total);
   } else {
@@ -156,7 +155,7 @@ std::string LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, i
       std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(i * w), w,
                   indices.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows[i]) * w));
   }
-  if (error.empty()) pos = p;
+  if (!error.Failed()) pos = p;
   return error;
 }
 

@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "imaging/read_error.h"
+
 namespace pictaro {
 
 // Decodes the image data of one frame into `indices` (width x height bytes,
 // rows top to bottom; interlaced frames are put back in row order). `pos` is
-// the position of the minimum code size byte in `file`. On success returns ""
+// the position of the minimum code size byte in `file`. On success
 // and moves `pos` past the terminating empty sub-block (or to the end of the
 // file when it has none). On failure returns the reason and leaves `pos`
 // unchanged; the indices decoded so far stay, the rest are 0. Data that ends
 // before every pixel has its index is a failure.
-std::string LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, int width, int height,
-                         bool interlaced, std::span<std::uint8_t> indices);
+TCodecStatus LzwDecodeGif(std::span<const std::uint8_t> file, std::size_t& pos, int width, int height, bool interlaced,
+                          std::span<std::uint8_t> indices);
 
 // Appends the image data of one frame: the code size byte (max(bits, 2)),
 // the sub-blocks and the terminator. `indices` holds width x height bytes,

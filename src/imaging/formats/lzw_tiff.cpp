@@ -124,7 +124,7 @@ bool StartsWithClear(std::span<const std::uint8_t> in) {
 }
 
 template <typename TReader, int (*Width)(int)>
-std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::size_t total, std::size_t& q) {
+TCodecStatus Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::size_t total, std::size_t& q) {
   TLzwStrings strings;
   TReader reader(in);
   int nextFree = kFirstFree;
@@ -133,15 +133,16 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
   TLzwString prev{0, 0};
   while (q < total) {
     int code = reader.Read(width);
-    if (code < 0) return "LZW data ends before the strip is complete";
+    if (code < 0) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
     if (code == kClear) {
       nextFree = kFirstFree;
       width = 9;
       do code = reader.Read(width);
       while (code == kClear);
-      if (code < 0) return "LZW data ends before the strip is complete";
+      if (code < 0) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
       if (code == kEnd) break;
-      if (code > 255) return "corrupt LZW data: code " + std::to_string(code) + " right after Clear";
+      if (code > 255)
+        return {TReadError::Corrupt, "corrupt LZW data: code " + std::to_string(code) + " right after Clear"};
       out[q] = static_cast<std::uint8_t>(code);
       prev = TLzwString{q, 1};
       havePrev = true;
@@ -151,15 +152,17 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
     if (code == kEnd) break;
     if (!havePrev) {
       // A strip that does not start with Clear: only a byte can come first.
-      if (code > 255) return "corrupt LZW data: first code " + std::to_string(code) + " is not defined";
+      if (code > 255)
+        return {TReadError::Corrupt, "corrupt LZW data: first code " + std::to_string(code) + " is not defined"};
       out[q] = static_cast<std::uint8_t>(code);
       prev = TLzwString{q, 1};
       havePrev = true;
       ++q;
       continue;
     }
-    if (code > nextFree) return "corrupt LZW data: code " + std::to_string(code) + " is not defined yet";
-    if (nextFree >= kTableSize) return "corrupt LZW data: code table overflow without Clear";
+    if (code > nextFree)
+      return {TReadError::Corrupt, "corrupt LZW data: code " + std::to_string(code) + " is not defined yet"};
+    if (nextFree >= kTableSize) return {TReadError::Corrupt, "corrupt LZW data: code table overflow without Clear"};
     TLzwString current{0, 0};
     std::size_t written;
     if (code < kClear) {
@@ -178,30 +181,30 @@ std::string Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::siz
     prev = current;
     q += written;
   }
-  if (q < total) return "LZW data ends before the strip is complete";
+  if (q < total) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
   return {};
 }
 
 }  // namespace
 
-std::string LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected) {
+TCodecStatus LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected) {
   out.assign(expected, 0);
   std::size_t q = 0;
   const bool oldStyle = LooksOldStyle(in);
-  std::string error = oldStyle ? Decode<TLsbReader, OldStyleWidthFor>(in, out.data(), expected, q)
-                               : Decode<TMsbReader, WidthFor>(in, out.data(), expected, q);
-  if (!error.empty() && !oldStyle && !StartsWithClear(in)) {
+  TCodecStatus error = oldStyle ? Decode<TLsbReader, OldStyleWidthFor>(in, out.data(), expected, q)
+                                : Decode<TMsbReader, WidthFor>(in, out.data(), expected, q);
+  if (error.Failed() && !oldStyle && !StartsWithClear(in)) {
     // Old-style strips need not begin with Clear: when the usual reading of
     // a strip without a leading Clear fails, the old one is tried and kept
     // if it decodes the whole strip.
     std::vector<std::uint8_t> other(expected, 0);
     std::size_t otherQ = 0;
-    if (Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).empty()) {
+    if (!Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).Failed()) {
       out.swap(other);
       return {};
     }
   }
-  if (!error.empty()) out.resize(q);
+  if (error.Failed()) out.resize(q);
   return error;
 }
 

@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "imaging/read_error.h"
+
 namespace pictaro {
 
 // Decodes one strip (or tile) into `out`, which is resized to `expected`
-// bytes first; codes after the `expected`-th byte are not read. Returns ""
-// when all `expected` bytes were decoded. Otherwise returns the reason (bad
-// code, table overflow, data ending early) and `out` is shrunk to the bytes
+// bytes first; codes after the `expected`-th byte are not read. Succeeds
+// when all `expected` bytes were decoded. Otherwise returns why (Corrupt for
+// a bad code or a table overflow, Truncated for data ending early) and `out` is shrunk to the bytes
 // decoded before the fault, so whole rows among them can still be used.
 // The caller bounds `expected`.
-std::string LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected);
+TCodecStatus LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t expected);
 
 // The LZW code of `in` as one strip: Clear, the codes, End, zero bits to the
 // byte boundary.

@@ -30,10 +30,10 @@ struct TPcxHeader {
   std::size_t BytesPerLine = 0;
 };
 
-std::string ReadHeader(std::span<const std::uint8_t> file, TPcxHeader& h) {
-  if (file.size() < kHeaderSize) return "not a PCX file: shorter than its header";
+TCodecStatus ReadHeader(std::span<const std::uint8_t> file, TPcxHeader& h) {
+  if (file.size() < kHeaderSize) return {TReadError::BadSignature, "not a PCX file: shorter than its header"};
   TLeReader in(file);
-  if (in.U8() != 10) return "not a PCX file: wrong manufacturer byte";
+  if (in.U8() != 10) return {TReadError::BadSignature, "not a PCX file: wrong manufacturer byte"};
   h.Version = in.U8();
   h.Encoding = in.U8();
   h.Bits = in.U8();
@@ -49,8 +49,10 @@ std::string ReadHeader(std::span<const std::uint8_t> file, TPcxHeader& h) {
   in.U8();  // reserved
   h.Planes = in.U8();
   h.BytesPerLine = in.Le16();
-  if (h.Bits > 8) return "unsupported PCX file: " + std::to_string(h.Bits) + " bits per pixel";
-  if (h.Encoding != 0 && h.Encoding != 1) return "unsupported PCX encoding " + std::to_string(h.Encoding);
+  if (h.Bits > 8)
+    return {TReadError::Unsupported, "unsupported PCX file: " + std::to_string(h.Bits) + " bits per pixel"};
+  if (h.Encoding != 0 && h.Encoding != 1)
+    return {TReadError::Unsupported, "unsupported PCX encoding " + std::to_string(h.Encoding)};
   return {};
 }
 
@@ -140,12 +142,13 @@ void DecodeRow(TLayout layout, const std::uint8_t* lines, std::size_t bpl, std::
 }
 
 // Palette fields of the record; the colours a row's indices name.
-std::string SetPalette(std::span<const std::uint8_t> file, const TPcxHeader& h, TLayout layout,
-                       TFormatParams& params, std::size_t& dataEnd) {
+TCodecStatus SetPalette(std::span<const std::uint8_t> file, const TPcxHeader& h, TLayout layout, TFormatParams& params,
+                        std::size_t& dataEnd) {
   params.ColorMap.clear();
   dataEnd = file.size();
   if (layout == TLayout::Indexed) {
-    if (file.size() < kHeaderSize + kEndPaletteSize) return "truncated PCX file: no room for the 256-colour palette";
+    if (file.size() < kHeaderSize + kEndPaletteSize)
+      return {TReadError::Truncated, "truncated PCX file: no room for the 256-colour palette"};
     const std::size_t at = file.size() - kEndPaletteSize;
     for (std::size_t i = 0; i < 256; ++i)
       params.ColorMap.push_back(MakeRGB(file[at + 3 * i], file[at + 3 * i + 1], file[at + 3 * i + 2]));
@@ -162,29 +165,30 @@ std::string SetPalette(std::span<const std::uint8_t> file, const TPcxHeader& h, 
   return {};
 }
 
-std::string CheckLayout(const TPcxHeader& h, TLayout layout, const TLimits& limits) {
+TCodecStatus CheckLayout(const TPcxHeader& h, TLayout layout, const TLimits& limits) {
   if (layout == TLayout::None)
-    return "unsupported PCX layout: " + std::to_string(h.Bits) + (h.Bits == 1 ? " bit x " : " bits x ") +
-           std::to_string(h.Planes) + (h.Planes == 1 ? " plane" : " planes");
-  std::string error = CheckImageSize(h.Width, h.Height, limits);
-  if (!error.empty()) return error;
+    return {TReadError::Unsupported, "unsupported PCX layout: " + std::to_string(h.Bits) +
+                                         (h.Bits == 1 ? " bit x " : " bits x ") + std::to_string(h.Planes) +
+                                         (h.Planes == 1 ? " plane" : " planes")};
+  TCodecStatus error = CheckImageSize(h.Width, h.Height, limits);
+  if (error.Failed()) return error;
   const std::uint64_t needed = (static_cast<std::uint64_t>(h.Width) * static_cast<std::uint64_t>(h.Bits) + 7) / 8;
   if (h.BytesPerLine < needed)
-    return "PCX bytes per line (" + std::to_string(h.BytesPerLine) + ") too small for the width " +
-           std::to_string(h.Width);
+    return {TReadError::Corrupt, "PCX bytes per line (" + std::to_string(h.BytesPerLine) +
+                                     ") too small for the width " + std::to_string(h.Width)};
   return {};
 }
 
 }  // namespace
 
-std::string ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                    TDecodeTarget& out) {
+TCodecStatus ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
   TPcxHeader h;
-  std::string error = ReadHeader(file, h);
-  if (!error.empty()) return error;
+  TCodecStatus error = ReadHeader(file, h);
+  if (error.Failed()) return error;
   const TLayout layout = LayoutOf(h);
   error = CheckLayout(h, layout, limits);
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   params.Width = static_cast<int>(h.Width);
   params.Height = static_cast<int>(h.Height);
   const bool noDpi = h.DpiX == 0 || h.DpiY == 0;
@@ -195,13 +199,14 @@ std::string ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, c
   params.PcxVersion = h.Version;
   std::size_t dataEnd = 0;
   error = SetPalette(file, h, layout, params, dataEnd);
-  if (!error.empty() || out.HeaderOnly) return error;
+  if (error.Failed() || out.HeaderOnly) return error;
   out.Image.Allocate(params.Width, params.Height, layout == TLayout::Bilevel ? pf1Bit : pf24Bit);
   TScanLines lines(file.subspan(kHeaderSize, dataEnd - kHeaderSize), h.Encoding == 1);
   std::vector<std::uint8_t> row(h.BytesPerLine * static_cast<std::size_t>(h.Planes));
   const auto w = static_cast<std::size_t>(h.Width);
   for (int y = 0; y < params.Height; ++y) {
-    if (!lines.Next(row)) return "truncated PCX data: scan lines end at row " + std::to_string(y);
+    if (!lines.Next(row))
+      return {TReadError::Truncated, "truncated PCX data: scan lines end at row " + std::to_string(y)};
     DecodeRow(layout, row.data(), h.BytesPerLine, w, params.ColorMap, out.Image.Row(y));
   }
   return {};

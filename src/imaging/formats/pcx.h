@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+TCodecStatus ReadPcx(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                      TDecodeTarget& out);
-std::string WritePcx(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus WritePcx(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

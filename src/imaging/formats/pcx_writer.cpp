@@ -104,10 +104,11 @@ void RowLines(const TPcxLayout& l, const TPaletteImage* pixels, const TWorkBitma
 
 }  // namespace
 
-std::string WritePcx(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WritePcx(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
   const TPcxLayout l = LayoutFor(params, image.Width());
   if (image.Width() > 0xFFFF || image.Height() > 0xFFFF || l.BytesPerLine > 0xFFFF)
-    return "image too large for PCX: " + std::to_string(image.Width()) + " x " + std::to_string(image.Height());
+    return {TReadError::TooLarge,
+            "image too large for PCX: " + std::to_string(image.Width()) + " x " + std::to_string(image.Height())};
   std::unique_ptr<TPaletteImage> pixels;
   const TWorkBitmap* rgb = nullptr;
   TWorkBitmap expanded;

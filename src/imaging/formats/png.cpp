@@ -16,17 +16,15 @@
 namespace pictaro {
 namespace {
 
-// Deflate cannot shrink data by more than about 1032:1; a header whose rows
-// would need more than this many times the file's size is refused before
-// anything is allocated.
-constexpr std::uint64_t kMaxDeflateRatio = 1100;
-
 struct TDecoder {
   png_structp Png = nullptr;
   png_infop Info = nullptr;
   std::span<const std::uint8_t> Data;
   std::size_t Pos = 0;
   char Message[200] = {};
+  bool Truncated = false;  // the error is the data running out
+  bool RowsDone = false;   // every row is decoded: what follows is metadata only
+  TDecodeTarget* Out = nullptr;
   std::vector<std::uint8_t> Rgba;  // rows with four channels, split afterwards
   std::vector<std::uint8_t> Bgr, Alpha;  // one split row on its way to a sink
 
@@ -41,11 +39,19 @@ void OnError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// libpng's warnings (a bad CRC in an ancillary chunk, an incorrect colour
+// profile...) go to the run's log with the picture.
+void OnWarning(png_structp png, png_const_charp message) {
+  auto* d = static_cast<TDecoder*>(png_get_error_ptr(png));
+  if (d->Out) AddWarning(*d->Out, std::string("PNG warning: ") + message);
+}
 
 void ReadData(png_structp png, png_bytep out, png_size_t size) {
   auto* d = static_cast<TDecoder*>(png_get_io_ptr(png));
-  if (size > d->Data.size() - d->Pos) png_error(png, "truncated PNG data");
+  if (size > d->Data.size() - d->Pos) {
+    d->Truncated = true;
+    png_error(png, "truncated PNG data");
+  }
   std::memcpy(out, d->Data.data() + d->Pos, size);
   d->Pos += size;
 }
@@ -118,14 +124,18 @@ void TakeHeader(TDecoder& d, TFormatParams& params) {
   TakeIcc(png, info, params);
 }
 
-std::string CheckSize(png_structp png, png_infop info, std::size_t fileSize, const TLimits& limits) {
+TCodecStatus CheckSize(png_structp png, png_infop info, std::size_t fileSize, const TLimits& limits) {
   const std::uint64_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (std::string e = CheckImageSize(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h), limits); !e.empty())
+  if (TCodecStatus e = CheckImageSize(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h), limits); e.Failed())
     return e;
   const std::uint64_t bits = std::uint64_t(png_get_bit_depth(png, info)) * png_get_channels(png, info);
   const std::uint64_t raw = h * ((w * bits + 7) / 8 + 1);
-  if (raw / kMaxDeflateRatio > fileSize)
-    return "truncated PNG data: " + std::to_string(w) + " x " + std::to_string(h) + " needs more data than the file holds";
+  // Deflate cannot shrink data by more than about 1032:1 (the limit's
+  // default): rows needing more than that many times the file's size are
+  // refused before anything is allocated.
+  if (raw / std::max<std::uint64_t>(limits.MaxExpansion, 1) > fileSize)
+    return {TReadError::Truncated, "truncated PNG data: " + std::to_string(w) + " x " + std::to_string(h) +
+                                       " needs more data than the file holds"};
   return {};
 }
 
@@ -237,13 +247,20 @@ bool OfferRows(TDecoder& d, const TFormatParams& params, TRowSink& sink) {
 }
 
 // The part under libpng's error jump; objects with destructors live outside.
-std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TDecodeTarget& out) {
-  if (setjmp(png_jmpbuf(d.Png)))
-    return std::strncmp(d.Message, "truncated", 9) == 0 ? std::string(d.Message) : "PNG error: " + std::string(d.Message);
+TCodecStatus Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TDecodeTarget& out) {
+  if (setjmp(png_jmpbuf(d.Png))) {
+    // A file cut after its last row still gives the whole picture.
+    if (d.Truncated && d.RowsDone) {
+      AddWarning(out, "truncated PNG file: the data after the last row is missing");
+      return {};
+    }
+    if (d.Truncated) return {TReadError::Truncated, d.Message};
+    return {TReadError::Corrupt, "PNG error: " + std::string(d.Message)};
+  }
   png_set_read_fn(d.Png, &d, ReadData);
   png_set_user_limits(d.Png, 0x7FFFFFFF, 0x7FFFFFFF);
   png_read_info(d.Png, d.Info);
-  if (std::string e = CheckSize(d.Png, d.Info, d.Data.size(), limits); !e.empty()) return e;
+  if (TCodecStatus e = CheckSize(d.Png, d.Info, d.Data.size(), limits); e.Failed()) return e;
   TakeHeader(d, params);
   if (out.HeaderOnly) return {};
   const TBits bits = OneBitHandling(d.Png, d.Info);
@@ -268,23 +285,26 @@ std::string Decode(TDecoder& d, TFormatParams& params, const TLimits& limits, TD
     ReadRows(d, out, channels);
   }
   if (bits == TBits::Invert) InvertBits(out.Image);
+  d.RowsDone = true;
   png_read_end(d.Png, d.Info);  // texts after the pixels land in the same record
   return {};
 }
 
 }  // namespace
 
-std::string ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                    TDecodeTarget& out) {
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return "not a PNG file: bad signature";
+TCodecStatus ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                     TDecodeTarget& out) {
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
+    return {TReadError::BadSignature, "not a PNG file: bad signature"};
   TDecoder d;
   d.Data = file;
+  d.Out = &out;
   d.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnError, OnWarning);
-  if (!d.Png) return "PNG decoder could not start";
+  if (!d.Png) return {TReadError::CodecFailed, "PNG decoder could not start"};
   d.Info = png_create_info_struct(d.Png);
-  if (!d.Info) return "PNG decoder could not start";
-  std::string error = Decode(d, params, limits, out);
-  if (error.empty()) TakeMetadata(d.Png, d.Info, params.Metadata);
+  if (!d.Info) return {TReadError::CodecFailed, "PNG decoder could not start"};
+  TCodecStatus error = Decode(d, params, limits, out);
+  if (!error.Failed()) TakeMetadata(d.Png, d.Info, params.Metadata);
   return error;
 }
 

@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+TCodecStatus ReadPng(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
                      TDecodeTarget& out);
-std::string WritePng(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus WritePng(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

@@ -301,8 +301,8 @@ const std::uint8_t* MakeRow(TEncoder& e, const TPlan& plan, int y) {
 }
 
 // The part under libpng's error jump; objects with destructors live outside.
-std::string Encode(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
-  if (setjmp(png_jmpbuf(e.Png))) return std::string("PNG error: ") + e.Message;
+TCodecStatus Encode(TEncoder& e, const TPlan& plan, const TFormatParams& params) {
+  if (setjmp(png_jmpbuf(e.Png))) return {TReadError::CodecFailed, std::string("PNG error: ") + e.Message};
   png_set_write_fn(e.Png, &e, WriteData, FlushData);
   WriteHeader(e, plan, params);
   const int passes = png_set_interlace_handling(e.Png);
@@ -316,8 +316,8 @@ std::string Encode(TEncoder& e, const TPlan& plan, const TFormatParams& params) 
 
 }  // namespace
 
-std::string WritePng(const TWorkBitmap& source, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
-  if (source.Empty()) return "no image to save";
+TCodecStatus WritePng(const TWorkBitmap& source, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+  if (source.Empty()) return {TReadError::NoImage, "no image to save"};
   const bool translucent =
       alpha && !alpha->Full && alpha->Width == source.Width() && alpha->Height == source.Height();
   // The pixel source: one bit per pixel when the last file read had one and
@@ -361,15 +361,15 @@ std::string WritePng(const TWorkBitmap& source, const TAlphaMask* alpha, TFormat
   TEncoder e;
   e.Sink = &sink;
   e.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, OnError, OnWarning);
-  if (!e.Png) return "PNG encoder could not start";
+  if (!e.Png) return {TReadError::CodecFailed, "PNG encoder could not start"};
   e.Info = png_create_info_struct(e.Png);
-  if (!e.Info) return "PNG encoder could not start";
+  if (!e.Info) return {TReadError::CodecFailed, "PNG encoder could not start"};
   e.Row.resize(static_cast<std::size_t>(image->Width()) * 4);
   const TPictureMetadata& metadata = params.Metadata;
   if (metadata.Exif.size() <= kMaxExifBytes) e.Exif = metadata.Exif;
   if (metadata.Xmp.size() <= kMaxXmpBytes) e.Xmp.assign(metadata.Xmp.begin(), metadata.Xmp.end());
   if (!metadata.Iptc.empty() && metadata.Iptc.size() <= kMaxIptcBytes) e.Iptc = EncodeRawProfile("iptc", metadata.Iptc);
-  std::string error = Encode(e, plan, params);
+  TCodecStatus error = Encode(e, plan, params);
   if (e.Failure) std::rethrow_exception(e.Failure);
   return error;
 }

@@ -5,12 +5,12 @@
 
 namespace pictaro {
 
-std::string ReadTiff(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out) {
+TCodecStatus ReadTiff(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out) {
   return tiff::ReadTiffImage(file, params, limits, out);
 }
 
-std::string WriteTiff(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteTiff(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   return tiff::WriteTiffImage(image, alpha, params, sink);
 }
 

@@ -3,8 +3,8 @@
 
 namespace pictaro {
 
-std::string ReadTiff(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out);
-std::string WriteTiff(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
+TCodecStatus ReadTiff(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out);
+TCodecStatus WriteTiff(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro

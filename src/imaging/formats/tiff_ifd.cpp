@@ -16,19 +16,19 @@ unsigned FieldTypeSize(std::uint16_t type) {
   }
 }
 
-std::string TTiffFile::Open(std::span<const std::uint8_t> bytes) {
+TCodecStatus TTiffFile::Open(std::span<const std::uint8_t> bytes) {
   bytes_ = bytes;
-  if (bytes.size() < 8) return "not a TIFF file: shorter than its 8-byte header";
+  if (bytes.size() < 8) return {TReadError::BadSignature, "not a TIFF file: shorter than its 8-byte header"};
   if (bytes[0] == 'I' && bytes[1] == 'I') {
     bigEndian_ = false;
   } else if (bytes[0] == 'M' && bytes[1] == 'M') {
     bigEndian_ = true;
   } else {
-    return "not a TIFF file: the byte order mark is neither II nor MM";
+    return {TReadError::BadSignature, "not a TIFF file: the byte order mark is neither II nor MM"};
   }
   std::uint16_t magic = U16(std::uint64_t{2});
-  if (magic == 43) return "BigTIFF files are not supported";
-  if (magic != 42) return "not a TIFF file: the header does not hold the number 42";
+  if (magic == 43) return {TReadError::Unsupported, "BigTIFF files are not supported"};
+  if (magic != 42) return {TReadError::BadSignature, "not a TIFF file: the header does not hold the number 42"};
   firstDirectory_ = U32(std::uint64_t{4});
   return {};
 }

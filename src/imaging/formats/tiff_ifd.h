@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/read_error.h"
+
 namespace pictaro::tiff {
 
 // Field types of directory entries.
@@ -58,8 +60,9 @@ class TDirectory {
 
 class TTiffFile {
  public:
-  // Reads the header. Returns "" or the reason the bytes are not a TIFF file.
-  std::string Open(std::span<const std::uint8_t> bytes);
+  // Reads the header. Fails (BadSignature, Unsupported for BigTIFF) when the
+  // bytes are not a TIFF file this reader takes.
+  TCodecStatus Open(std::span<const std::uint8_t> bytes);
 
   std::span<const std::uint8_t> Bytes() const { return bytes_; }
   std::uint64_t Size() const { return bytes_.size(); }

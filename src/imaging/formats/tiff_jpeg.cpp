@@ -110,30 +110,31 @@ int DecodeStream(jpeg_decompress_struct* info, std::jmp_buf* jump, const TDecode
 
 }  // namespace
 
-std::string TTiffJpegDecoder::Start(const TTiffTags& tags) {
+TCodecStatus TTiffJpegDecoder::Start(const TTiffTags& tags) {
   TState& s = *state_;
   s.Photometric = tags.Photometric;
-  if (CreateDecompress(&s.Info, &s.Errors, &s.Jump) != 0) return "cannot start the JPEG decoder";
+  if (CreateDecompress(&s.Info, &s.Errors, &s.Jump) != 0)
+    return {TReadError::CodecFailed, "cannot start the JPEG decoder"};
   s.Created = true;
   if (!tags.JpegTables.empty() && LoadTables(&s.Info, &s.Jump, tags.JpegTables) != 0) {
     (*s.Info.err->format_message)(reinterpret_cast<j_common_ptr>(&s.Info), s.Message);
-    return std::string("bad JPEG tables in the TIFF file: ") + s.Message;
+    return {TReadError::Corrupt, std::string("bad JPEG tables in the TIFF file: ") + s.Message};
   }
   return {};
 }
 
-std::string TTiffJpegDecoder::Decode(std::span<const std::uint8_t> data, std::uint32_t maxWidth,
-                                     std::uint32_t maxRows, std::uint32_t rows, TJpegRowFn fn, void* context) {
+TCodecStatus TTiffJpegDecoder::Decode(std::span<const std::uint8_t> data, std::uint32_t maxWidth, std::uint32_t maxRows,
+                                      std::uint32_t rows, TJpegRowFn fn, void* context) {
   TState& s = *state_;
-  if (!s.Created) return "the JPEG decoder is not started";
+  if (!s.Created) return {TReadError::CodecFailed, "the JPEG decoder is not started"};
   TDecodeArgs args{data, maxWidth, maxRows, rows, s.Photometric, fn, context};
   switch (DecodeStream(&s.Info, &s.Jump, args)) {
     case 0: return {};
-    case 2: return "the JPEG picture in the TIFF file is larger than its strip or tile";
-    case 3: return "unsupported number of JPEG components in the TIFF file";
+    case 2: return {TReadError::Corrupt, "the JPEG picture in the TIFF file is larger than its strip or tile"};
+    case 3: return {TReadError::Unsupported, "unsupported number of JPEG components in the TIFF file"};
     default:
       (*s.Info.err->format_message)(reinterpret_cast<j_common_ptr>(&s.Info), s.Message);
-      return std::string("corrupt JPEG data in the TIFF file: ") + s.Message;
+      return {TReadError::Corrupt, std::string("corrupt JPEG data in the TIFF file: ") + s.Message};
   }
 }
 

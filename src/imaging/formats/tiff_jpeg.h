@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imaging/formats/tiff_tags.h"
+#include "imaging/read_error.h"
 
 namespace pictaro::tiff {
 
@@ -25,14 +26,14 @@ class TTiffJpegDecoder {
 
   // Prepares for the image's chunks: colour handling from the photometric
   // interpretation, and the shared tables when the file has them.
-  std::string Start(const TTiffTags& tags);
+  TCodecStatus Start(const TTiffTags& tags);
 
   // Decodes one JPEG stream whose picture may be at most `maxWidth` x
   // `maxRows` (larger streams are refused before anything is allocated) and
-  // hands at most `rows` rows to `fn`. Returns "" or the reason decoding
+  // hands at most `rows` rows to `fn`. Fails with the reason decoding
   // stopped; rows handed out before stay valid.
-  std::string Decode(std::span<const std::uint8_t> data, std::uint32_t maxWidth, std::uint32_t maxRows,
-                     std::uint32_t rows, TJpegRowFn fn, void* context);
+  TCodecStatus Decode(std::span<const std::uint8_t> data, std::uint32_t maxWidth, std::uint32_t maxRows,
+                      std::uint32_t rows, TJpegRowFn fn, void* context);
 
  private:
   struct TState;

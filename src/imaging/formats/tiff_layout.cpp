@@ -11,17 +11,18 @@ constexpr std::uint64_t kMaxTilePixels = std::uint64_t(1) << 26;
 
 }  // namespace
 
-std::string BuildChunkLayout(const TTiffTags& t, const TDirectory& dir, TChunkLayout& layout) {
+TCodecStatus BuildChunkLayout(const TTiffTags& t, const TDirectory& dir, TChunkLayout& layout) {
   layout.Planes = t.PlanarConfig == 2 && t.SamplesPerPixel > 1 ? t.SamplesPerPixel : 1;
   std::uint16_t offsetsTag = tagStripOffsets;
   std::uint16_t countsTag = tagStripByteCounts;
   if (t.Tiled) {
     if (t.TileWidth == 0 || t.TileLength == 0)
-      return "invalid TIFF tile size: " + std::to_string(t.TileWidth) + " x " + std::to_string(t.TileLength);
+      return {TReadError::Corrupt,
+              "invalid TIFF tile size: " + std::to_string(t.TileWidth) + " x " + std::to_string(t.TileLength)};
     if (t.TileWidth > kMaxTileSide || t.TileLength > kMaxTileSide ||
         std::uint64_t(t.TileWidth) * t.TileLength > kMaxTilePixels)
-      return "TIFF tiles of " + std::to_string(t.TileWidth) + " x " + std::to_string(t.TileLength) +
-             " are too large";
+      return {TReadError::TooLarge,
+              "TIFF tiles of " + std::to_string(t.TileWidth) + " x " + std::to_string(t.TileLength) + " are too large"};
     layout.ChunkWidth = t.TileWidth;
     layout.ChunkRows = t.TileLength;
     layout.Across = std::uint32_t((std::uint64_t(t.Width) + t.TileWidth - 1) / t.TileWidth);
@@ -37,25 +38,25 @@ std::string BuildChunkLayout(const TTiffTags& t, const TDirectory& dir, TChunkLa
   const char* kind = t.Tiled ? "tile" : "strip";
   std::uint64_t needed = std::uint64_t(layout.Across) * layout.Down * layout.Planes;
   std::uint32_t haveOffsets = dir.Count(offsetsTag);
-  if (haveOffsets == 0) return std::string("the TIFF image has no ") + kind + " offsets";
+  if (haveOffsets == 0) return {TReadError::Corrupt, std::string("the TIFF image has no ") + kind + " offsets"};
   if (haveOffsets < needed)
-    return "the TIFF image lists " + std::to_string(haveOffsets) + " " + kind + " offsets but needs " +
-           std::to_string(needed);
+    return {TReadError::Corrupt, "the TIFF image lists " + std::to_string(haveOffsets) + " " + kind +
+                                     " offsets but needs " + std::to_string(needed)};
   // The entry fits in the file (checked when the directory was read), so
   // `needed` is bounded by the file size.
   layout.Offsets = dir.UInts(offsetsTag, needed);
-  if (layout.Offsets.size() != needed) return std::string("unusable TIFF ") + kind + " offsets";
+  if (layout.Offsets.size() != needed) return {TReadError::Corrupt, std::string("unusable TIFF ") + kind + " offsets"};
   std::uint32_t haveCounts = dir.Count(countsTag);
   if (haveCounts >= needed) layout.ByteCounts = dir.UInts(countsTag, needed);
   return {};
 }
 
-std::string ChunkBytes(const TTiffFile& file, const TChunkLayout& layout, std::size_t index,
-                       std::span<const std::uint8_t>& bytes) {
+TCodecStatus ChunkBytes(const TTiffFile& file, const TChunkLayout& layout, std::size_t index,
+                        std::span<const std::uint8_t>& bytes) {
   std::uint64_t offset = layout.Offsets[index];
   if (offset >= file.Size())
-    return "TIFF image data " + std::to_string(index) + " lies outside the file (offset " + std::to_string(offset) +
-           ", file size " + std::to_string(file.Size()) + ")";
+    return {TReadError::Truncated, "TIFF image data " + std::to_string(index) + " lies outside the file (offset " +
+                                       std::to_string(offset) + ", file size " + std::to_string(file.Size()) + ")"};
   std::uint64_t available = file.Size() - offset;
   // A missing or absurd byte count is cut at the end of the file: nothing
   // is ever read or allocated beyond it.

@@ -8,6 +8,7 @@
 
 #include "imaging/formats/tiff_ifd.h"
 #include "imaging/formats/tiff_tags.h"
+#include "imaging/read_error.h"
 
 namespace pictaro::tiff {
 
@@ -27,11 +28,11 @@ struct TChunkLayout {
 };
 
 // Reads the chunk tables of the image and checks them against its size.
-std::string BuildChunkLayout(const TTiffTags& tags, const TDirectory& dir, TChunkLayout& layout);
+TCodecStatus BuildChunkLayout(const TTiffTags& tags, const TDirectory& dir, TChunkLayout& layout);
 
 // The bytes of chunk `index`, cut at the end of the file. An offset outside
 // the file gives an error.
-std::string ChunkBytes(const TTiffFile& file, const TChunkLayout& layout, std::size_t index,
-                       std::span<const std::uint8_t>& bytes);
+TCodecStatus ChunkBytes(const TTiffFile& file, const TChunkLayout& layout, std::size_t index,
+                        std::span<const std::uint8_t>& bytes);
 
 }  // namespace pictaro::tiff

@@ -167,7 +167,7 @@ void WriteTiffMetadata(const TPictureMetadata& metadata, TDirectoryWriter& dir, 
   if (!metadata.Exif.empty() && metadata.Exif.size() <= kMaxExifBytes) {
     TTiffFile exif;
     std::vector<std::uint64_t> chain;
-    if (exif.Open(metadata.Exif).empty() && !(chain = exif.DirectoryChain()).empty()) {
+    if (!exif.Open(metadata.Exif).Failed() && !(chain = exif.DirectoryChain()).empty()) {
       const bool big = exif.BigEndian();
       std::size_t budget = kMaxExifBytes;
       const TDirectory ifd0 = exif.ReadDirectory(chain[0]);

@@ -13,10 +13,11 @@
 namespace pictaro::tiff {
 namespace {
 
-std::string Unsupported(const TTiffTags& t) {
-  return "unsupported TIFF layout: photometric " + std::to_string(t.Photometric) + " with " +
-         std::to_string(t.SamplesPerPixel) + (t.SamplesPerPixel == 1 ? " sample" : " samples") + " of " +
-         std::to_string(t.BitsPerSample) + (t.BitsPerSample == 1 ? " bit" : " bits");
+TCodecStatus Unsupported(const TTiffTags& t) {
+  return {TReadError::Unsupported, "unsupported TIFF layout: photometric " + std::to_string(t.Photometric) + " with " +
+                                       std::to_string(t.SamplesPerPixel) +
+                                       (t.SamplesPerPixel == 1 ? " sample" : " samples") + " of " +
+                                       std::to_string(t.BitsPerSample) + (t.BitsPerSample == 1 ? " bit" : " bits")};
 }
 
 inline void Put(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -109,7 +110,7 @@ void CopyBits(const std::uint8_t* src, std::uint8_t* dst, int dstBit, int count,
   }
 }
 
-std::string TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
+TCodecStatus TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
   const unsigned s = t.SamplesPerPixel;
   const unsigned b = t.BitsPerSample;
   samples_ = s;
@@ -117,8 +118,8 @@ std::string TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
   msb_ = bigEndian ? 0 : 1;
   format_ = pf24Bit;
   if (t.SampleFormat != 1 && t.SampleFormat != 4 && t.Compression != tcJpeg)
-    return t.SampleFormat == 3 ? "floating-point TIFF samples are not supported"
-                               : "signed TIFF samples are not supported";
+    return {TReadError::Unsupported, t.SampleFormat == 3 ? "floating-point TIFF samples are not supported"
+                                                         : "signed TIFF samples are not supported"};
   if (s > 8) return Unsupported(t);
   alpha_ = (s == 4 && t.ExtraSample == 2) || (s == 2 && b == 8) || (s == 4 && t.Photometric == tpRgb);
   associated_ = t.ExtraSample == 1;
@@ -160,19 +161,19 @@ std::string TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
       return {};
     case tpPalette:
       palette_ = PaletteColors(t.ColorMap);
-      if (palette_.empty()) return "the TIFF palette image has no colour map";
+      if (palette_.empty()) return {TReadError::Corrupt, "the TIFF palette image has no colour map"};
       if (s == 1 && b >= 1 && b <= 8) kind_ = kPalette;
       else if (s == 2 && b == 8) kind_ = kPaletteAlpha;
       else return Unsupported(t);
       return {};
     case tpSeparated:
-      if (t.InkSet != 1 && t.InkSet != 0) return "TIFF separations other than CMYK are not supported";
+      if (t.InkSet != 1 && t.InkSet != 0)
+        return {TReadError::Unsupported, "TIFF separations other than CMYK are not supported"};
       if (s >= 4 && b == 8) kind_ = kCmyk8;
       else if (s >= 4 && b == 16) kind_ = kCmyk16;
       else return Unsupported(t);
       return {};
-    case tpYCbCr:
-      return "TIFF YCbCr images are supported with JPEG compression only";
+    case tpYCbCr: return {TReadError::Corrupt, "TIFF YCbCr images are supported with JPEG compression only"};
     case tpCieLab:
       if (s >= 3 && b == 8) {
         kind_ = kLab8;
@@ -180,7 +181,7 @@ std::string TPixelConverter::Setup(const TTiffTags& t, bool bigEndian) {
       }
       return Unsupported(t);
     default:
-      return "unsupported TIFF photometric interpretation " + std::to_string(t.Photometric);
+      return {TReadError::Unsupported, "unsupported TIFF photometric interpretation " + std::to_string(t.Photometric)};
   }
 }
 

@@ -10,15 +10,16 @@
 #include "imaging/color.h"
 #include "imaging/color_profile.h"
 #include "imaging/formats/tiff_tags.h"
+#include "imaging/read_error.h"
 #include "imaging/work_bitmap.h"
 
 namespace pictaro::tiff {
 
 class TPixelConverter {
  public:
-  // Chooses the conversion for the image's fields. Returns "" or why the
-  // combination cannot be shown.
-  std::string Setup(const TTiffTags& tags, bool bigEndian);
+  // Chooses the conversion for the image's fields. Fails (Unsupported) when
+  // the combination cannot be shown.
+  TCodecStatus Setup(const TTiffTags& tags, bool bigEndian);
   // CMYK images: the inks become colours through `icc` (the image's own
   // profile) or, when it is not a usable CMYK profile, the standard one.
   void SetCmykProfile(std::span<const std::uint8_t> icc);

@@ -34,11 +34,11 @@ class TSampleDecoder {
                  TDecodeTarget& out)
       : file_(file), tags_(tags), layout_(layout), pixels_(pixels), out_(out) {}
 
-  std::string Run() {
+  TCodecStatus Run() {
     const std::uint64_t samplesPerRow = layout_.Planes > 1 ? 1 : tags_.SamplesPerPixel;
     rowBytes_ = std::size_t((std::uint64_t(layout_.ChunkWidth) * samplesPerRow * tags_.BitsPerSample + 7) / 8);
     if (std::uint64_t(rowBytes_) * layout_.ChunkRows * layout_.Planes > kMaxChunkBytes)
-      return "the TIFF " + std::string(tags_.Tiled ? "tiles" : "strips") + " are too large";
+      return {TReadError::TooLarge, "the TIFF " + std::string(tags_.Tiled ? "tiles" : "strips") + " are too large"};
     predictor_ = tags_.Predictor == 2 && (tags_.Compression == tcLzw || tags_.Compression == tcAdobeDeflate ||
                                           tags_.Compression == tcDeflate);
     // The common case of 8-bit RGB with the predictor goes in one pass.
@@ -46,14 +46,14 @@ class TSampleDecoder {
     alpha_ = out_.Alpha.Empty() ? nullptr : &out_.Alpha;
     for (std::uint32_t j = 0; j < layout_.Down; ++j)
       for (std::uint32_t i = 0; i < layout_.Across; ++i) {
-        std::string error = Chunk(i, j);
-        if (!error.empty()) return error;
+        TCodecStatus error = Chunk(i, j);
+        if (error.Failed()) return error;
       }
     return {};
   }
 
  private:
-  std::string Chunk(std::uint32_t i, std::uint32_t j) {
+  TCodecStatus Chunk(std::uint32_t i, std::uint32_t j) {
     const std::uint32_t x0 = i * layout_.ChunkWidth;
     const std::uint32_t y0 = j * layout_.ChunkRows;
     const std::uint32_t pixels = std::min(layout_.ChunkWidth, tags_.Width - x0);
@@ -64,17 +64,19 @@ class TSampleDecoder {
     for (unsigned p = 0; p < planes; ++p) {
       std::size_t index = layout_.Index(i, j, p);
       std::span<const std::uint8_t> bytes;
-      std::string error = ChunkBytes(file_, layout_, index, bytes);
-      if (!error.empty()) return error;
+      TCodecStatus error = ChunkBytes(file_, layout_, index, bytes);
+      if (error.Failed()) return error;
       decoders[p] = MakeRowDecoder(tags_, bytes, TChunkShape{rowBytes_, layout_.ChunkWidth, rows, &buffers_[p]});
     }
     std::vector<const std::uint8_t*> planeRows(planes);
     for (std::uint32_t r = 0; r < rows; ++r) {
       for (unsigned p = 0; p < planes; ++p) {
         planeRows[p] = decoders[p]->NextRow();
-        if (!planeRows[p])
-          return ChunkName(tags_, layout_.Index(i, j, p)) + " of the TIFF file: " + decoders[p]->Error() +
-                 " at image row " + std::to_string(y0 + r);
+        if (!planeRows[p]) {
+          const TCodecStatus& error = decoders[p]->Error();
+          return {error.Code, ChunkName(tags_, layout_.Index(i, j, p)) + " of the TIFF file: " + error.Detail +
+                                  " at image row " + std::to_string(y0 + r)};
+        }
       }
       if (fusedRgb_) {
         UndoHorizontalPredictorRgbToBgr(planeRows[0], out_.Image.Row(int(y0 + r)) + 3 * std::size_t(x0), pixels);
@@ -160,12 +162,12 @@ void PlaceJpegRow(void* context, std::uint32_t row, const std::uint8_t* in, std:
   }
 }
 
-std::string DecodeJpegChunks(const TTiffFile& file, const TTiffTags& tags, const TChunkLayout& layout,
-                             TDecodeTarget& out) {
-  if (layout.Planes > 1) return "TIFF JPEG data in separate planes is not supported";
+TCodecStatus DecodeJpegChunks(const TTiffFile& file, const TTiffTags& tags, const TChunkLayout& layout,
+                              TDecodeTarget& out) {
+  if (layout.Planes > 1) return {TReadError::Unsupported, "TIFF JPEG data in separate planes is not supported"};
   TTiffJpegDecoder jpeg;
-  std::string error = jpeg.Start(tags);
-  if (!error.empty()) return error;
+  TCodecStatus error = jpeg.Start(tags);
+  if (error.Failed()) return error;
   for (std::uint32_t j = 0; j < layout.Down; ++j)
     for (std::uint32_t i = 0; i < layout.Across; ++i) {
       TJpegPlacement place{&out.Image, i * layout.ChunkWidth, j * layout.ChunkRows, 0};
@@ -174,26 +176,28 @@ std::string DecodeJpegChunks(const TTiffFile& file, const TTiffTags& tags, const
       std::span<const std::uint8_t> bytes;
       std::size_t index = layout.Index(i, j, 0);
       error = ChunkBytes(file, layout, index, bytes);
-      if (error.empty()) error = jpeg.Decode(bytes, layout.ChunkWidth, layout.ChunkRows, rows, PlaceJpegRow, &place);
-      if (!error.empty()) return ChunkName(tags, index) + ": " + error;
+      if (!error.Failed()) error = jpeg.Decode(bytes, layout.ChunkWidth, layout.ChunkRows, rows, PlaceJpegRow, &place);
+      if (error.Failed()) return {error.Code, ChunkName(tags, index) + ": " + error.Detail};
     }
   return {};
 }
 
 // Old-style JPEG (compression 6) with an interchange stream: the stream is
 // one JPEG picture of the whole image.
-std::string DecodeOldJpeg(const TTiffFile& file, const TTiffTags& tags, TDecodeTarget& out) {
-  if (tags.JpegProc >= 2) return "old-style JPEG TIFF files with lossless coding are not supported";
+TCodecStatus DecodeOldJpeg(const TTiffFile& file, const TTiffTags& tags, TDecodeTarget& out) {
+  if (tags.JpegProc >= 2)
+    return {TReadError::Unsupported, "old-style JPEG TIFF files with lossless coding are not supported"};
   if (tags.JpegIfOffset == 0)
-    return "old-style JPEG TIFF files without an interchange stream are not supported";
-  if (tags.JpegIfOffset >= file.Size()) return "the old-style JPEG stream lies outside the TIFF file";
+    return {TReadError::Unsupported, "old-style JPEG TIFF files without an interchange stream are not supported"};
+  if (tags.JpegIfOffset >= file.Size())
+    return {TReadError::Truncated, "the old-style JPEG stream lies outside the TIFF file"};
   std::uint64_t available = file.Size() - tags.JpegIfOffset;
   std::uint64_t count = tags.JpegIfByteCount == 0 ? available : std::min<std::uint64_t>(tags.JpegIfByteCount, available);
   TTiffJpegDecoder jpeg;
   TTiffTags plain = tags;
   plain.JpegTables = {};
-  std::string error = jpeg.Start(plain);
-  if (!error.empty()) return error;
+  TCodecStatus error = jpeg.Start(plain);
+  if (error.Failed()) return error;
   TJpegPlacement place{&out.Image, 0, 0, tags.Width};
   // The stream may be padded to whole blocks beyond the image size.
   return jpeg.Decode(file.Bytes().subspan(tags.JpegIfOffset, std::size_t(count)), tags.Width + 16,
@@ -205,10 +209,10 @@ void FinishAlpha(TAlphaMask& alpha) {
   alpha.Full = std::all_of(alpha.Data.begin(), alpha.Data.end(), [](std::uint8_t v) { return v == 255; });
 }
 
-std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTiffTags& tags, const TLimits& limits,
-                        TDecodeTarget& out) {
-  std::string error = CheckImageSize(tags.Width, tags.Height, limits);
-  if (!error.empty() || out.HeaderOnly) return error;
+TCodecStatus DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTiffTags& tags, const TLimits& limits,
+                         TDecodeTarget& out) {
+  TCodecStatus error = CheckImageSize(tags.Width, tags.Height, limits);
+  if (error.Failed() || out.HeaderOnly) return error;
   if (tags.Compression == tcOldJpeg && tags.JpegIfOffset != 0) {
     out.Image.Allocate(int(tags.Width), int(tags.Height), pf24Bit);
     return DecodeOldJpeg(file, tags, out);
@@ -216,23 +220,28 @@ std::string DecodeImage(const TTiffFile& file, const TDirectory& dir, const TTif
   TChunkLayout layout;
   if (tags.Compression == tcJpeg) {
     error = BuildChunkLayout(tags, dir, layout);
-    if (!error.empty()) return error;
+    if (error.Failed()) return error;
     out.Image.Allocate(int(tags.Width), int(tags.Height), pf24Bit);
     return DecodeJpegChunks(file, tags, layout, out);
   }
-  if (tags.Compression == tcOldJpeg) return "old-style JPEG TIFF files without an interchange stream are not supported";
-  if (!CanDecompress(tags.Compression)) return "unsupported TIFF compression " + std::to_string(tags.Compression);
-  if (tags.Predictor != 1 && tags.Predictor != 2) return "unsupported TIFF predictor " + std::to_string(tags.Predictor);
+  if (tags.Compression == tcOldJpeg)
+    return {TReadError::Unsupported, "old-style JPEG TIFF files without an interchange stream are not supported"};
+  if (!CanDecompress(tags.Compression))
+    return {TReadError::Unsupported, "unsupported TIFF compression " + std::to_string(tags.Compression)};
+  if (tags.Predictor != 1 && tags.Predictor != 2)
+    return {TReadError::Unsupported, "unsupported TIFF predictor " + std::to_string(tags.Predictor)};
   if (tags.Predictor == 2 && tags.Compression != tcNone && tags.BitsPerSample != 8 && tags.BitsPerSample != 16)
-    return "the TIFF predictor is not supported with " + std::to_string(tags.BitsPerSample) + "-bit samples";
+    return {TReadError::Unsupported,
+            "the TIFF predictor is not supported with " + std::to_string(tags.BitsPerSample) + "-bit samples"};
   TPixelConverter pixels;
   error = pixels.Setup(tags, file.BigEndian());
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   pixels.SetCmykProfile(dir.Bytes(tagIccProfile));
   if (tags.PlanarConfig == 2 && tags.SamplesPerPixel > 1 && tags.BitsPerSample % 8 != 0)
-    return "TIFF separate planes of " + std::to_string(tags.BitsPerSample) + "-bit samples are not supported";
+    return {TReadError::Unsupported,
+            "TIFF separate planes of " + std::to_string(tags.BitsPerSample) + "-bit samples are not supported"};
   error = BuildChunkLayout(tags, dir, layout);
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   out.Image.Allocate(int(tags.Width), int(tags.Height), pixels.Format());
   if (pixels.HasAlpha()) out.Alpha.Allocate(int(tags.Width), int(tags.Height));
   error = TSampleDecoder(file, tags, layout, pixels, out).Run();
@@ -248,24 +257,24 @@ void TakeIcc(const TDirectory& dir, TFormatParams& params) {
 
 }  // namespace
 
-std::string ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& params, const TLimits& limits,
-                          TDecodeTarget& out) {
+TCodecStatus ReadTiffImage(std::span<const std::uint8_t> bytes, TFormatParams& params, const TLimits& limits,
+                           TDecodeTarget& out) {
   TTiffFile file;
-  std::string error = file.Open(bytes);
-  if (!error.empty()) {
+  TCodecStatus error = file.Open(bytes);
+  if (error.Failed()) {
     params.TiffImageCount = 0;
     return error;
   }
   std::vector<std::uint64_t> chain = file.DirectoryChain();
   params.TiffImageCount = int(chain.size());
-  if (chain.empty()) return "the TIFF file has no readable image directory";
+  if (chain.empty()) return {TReadError::Corrupt, "the TIFF file has no readable image directory"};
   if (params.TiffImageIndex < 0 || std::size_t(params.TiffImageIndex) >= chain.size())
-    return "the TIFF file has no image " + std::to_string(params.TiffImageIndex) + " (it holds " +
-           std::to_string(chain.size()) + (chain.size() == 1 ? " image)" : " images)");
+    return {TReadError::NoImage, "the TIFF file has no image " + std::to_string(params.TiffImageIndex) + " (it holds " +
+                                     std::to_string(chain.size()) + (chain.size() == 1 ? " image)" : " images)")};
   TDirectory dir = file.ReadDirectory(chain[std::size_t(params.TiffImageIndex)]);
   TTiffTags tags;
   error = ReadTiffTags(dir, tags);
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   RecordTiffFields(tags, params);
   TakeIcc(dir, params);
   ReadTiffMetadata(file, dir, params.Metadata);

@@ -9,7 +9,7 @@
 
 namespace pictaro::tiff {
 
-std::string ReadTiffImage(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                          TDecodeTarget& out);
+TCodecStatus ReadTiffImage(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                           TDecodeTarget& out);
 
 }  // namespace pictaro::tiff

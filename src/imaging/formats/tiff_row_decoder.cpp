@@ -26,7 +26,7 @@ class TRawRows final : public TOwningDecoder {
   TRawRows(std::span<const std::uint8_t> data, std::size_t rowBytes) : data_(data), rowBytes_(rowBytes) {}
   const std::uint8_t* NextRow() override {
     if (data_.size() - pos_ < rowBytes_) {
-      error_ = "the uncompressed data ends early";
+      error_ = {TReadError::Truncated, "the uncompressed data ends early"};
       return nullptr;
     }
     const std::uint8_t* row = data_.data() + pos_;
@@ -45,7 +45,7 @@ class TPackBitsRows final : public TOwningDecoder {
   TPackBitsRows(std::span<const std::uint8_t> data, std::size_t rowBytes) : decoder_(data), row_(rowBytes) {}
   const std::uint8_t* NextRow() override {
     if (!decoder_.Read(row_.data(), row_.size())) {
-      error_ = "the PackBits data ends early";
+      error_ = {TReadError::Truncated, "the PackBits data ends early"};
       return nullptr;
     }
     return row_.data();
@@ -62,7 +62,7 @@ class TCcittRows final : public TOwningDecoder {
       : decoder_(data, int(shape.Width), scheme, twoD), row_(shape.RowBytes) {}
   const std::uint8_t* NextRow() override {
     if (!decoder_.DecodeRow(row_.data())) {
-      error_ = "corrupt CCITT data";
+      error_ = {TReadError::Corrupt, "corrupt CCITT data"};
       return nullptr;
     }
     return row_.data();
@@ -87,7 +87,7 @@ class TLzwRows final : public TOwningDecoder {
   }
   const std::uint8_t* NextRow() override {
     if ((next_ + 1) * rowBytes_ > decoded_.size()) {
-      error_ = lzwError_.empty() ? "the LZW data ends early" : lzwError_;
+      error_ = lzwError_.Failed() ? lzwError_ : TCodecStatus{TReadError::Truncated, "the LZW data ends early"};
       return nullptr;
     }
     return decoded_.data() + rowBytes_ * next_++;
@@ -97,7 +97,7 @@ class TLzwRows final : public TOwningDecoder {
   std::size_t rowBytes_;
   std::vector<std::uint8_t> own_;
   std::vector<std::uint8_t>& decoded_;
-  std::string lzwError_;
+  TCodecStatus lzwError_;
   std::size_t next_ = 0;
 };
 
@@ -124,7 +124,7 @@ class TDeflateRows final : public TOwningDecoder {
  private:
   const std::uint8_t* Fail() {
     ok_ = false;
-    error_ = "corrupt Deflate data";
+    error_ = {TReadError::Corrupt, "corrupt Deflate data"};
     return nullptr;
   }
   z_stream stream_{};

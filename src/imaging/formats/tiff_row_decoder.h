@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/formats/tiff_tags.h"
+#include "imaging/read_error.h"
 
 namespace pictaro::tiff {
 
@@ -18,10 +19,10 @@ class TRowDecoder {
   // The next row of the chunk (RowBytes bytes), or null when it cannot be
   // decoded; Error() then says why. The bytes stay valid until the next call.
   virtual const std::uint8_t* NextRow() = 0;
-  const std::string& Error() const { return error_; }
+  const TCodecStatus& Error() const { return error_; }
 
  protected:
-  std::string error_;
+  TCodecStatus error_;
 };
 
 struct TChunkShape {

@@ -37,7 +37,7 @@ int RecordDpi(double resolution, std::uint32_t unit) {
 
 }  // namespace
 
-std::string ReadTiffTags(const TDirectory& dir, TTiffTags& t) {
+TCodecStatus ReadTiffTags(const TDirectory& dir, TTiffTags& t) {
   t.Width = dir.UInt(tagImageWidth, 0);
   t.Height = dir.UInt(tagImageLength, 0);
   t.SamplesPerPixel = dir.UInt(tagSamplesPerPixel, 1);
@@ -45,7 +45,7 @@ std::string ReadTiffTags(const TDirectory& dir, TTiffTags& t) {
   auto bits = dir.UInts(tagBitsPerSample, t.SamplesPerPixel);
   if (!bits.empty()) {
     if (std::any_of(bits.begin(), bits.end(), [&](std::uint32_t b) { return b != bits[0]; }))
-      return "the TIFF image has different bit depths per sample (" + BitsList(bits) + ")";
+      return {TReadError::Unsupported, "the TIFF image has different bit depths per sample (" + BitsList(bits) + ")"};
     t.BitsPerSample = bits[0];
   }
   t.Compression = dir.UInt(tagCompression, tcNone);

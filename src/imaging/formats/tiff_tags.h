@@ -8,6 +8,7 @@
 
 #include "imaging/format_params.h"
 #include "imaging/formats/tiff_ifd.h"
+#include "imaging/read_error.h"
 
 namespace pictaro::tiff {
 
@@ -80,8 +81,8 @@ struct TTiffTags {
   std::vector<std::uint16_t> ColorMap;  // all reds, all greens, all blues; empty when absent
 };
 
-// Reads the fields of `dir`. Returns "" or why the directory cannot be used.
-std::string ReadTiffTags(const TDirectory& dir, TTiffTags& tags);
+// Reads the fields of `dir`. Fails with why the directory cannot be used.
+TCodecStatus ReadTiffTags(const TDirectory& dir, TTiffTags& tags);
 
 // The record's compression code for a file's compression and T4Options.
 std::uint8_t RecordCompression(std::uint32_t compression, std::uint32_t t4Options);

@@ -141,13 +141,14 @@ void Position(TDirectoryWriter& dir, std::uint16_t tag, int value) {
 
 std::uint32_t Dpi(int dpi) { return std::uint32_t(dpi > 0 ? dpi : kScreenDpi); }
 
-std::string WriteStrip(const TWorkBitmap& source, const TWritePlan& plan, const TQuantizer* quantizer,
-                       const TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteStrip(const TWorkBitmap& source, const TWritePlan& plan, const TQuantizer* quantizer,
+                        const TFormatParams& params, TByteSink& sink) {
   if (plan.Layout == TOutputLayout::Jpeg) {
     std::vector<std::uint8_t> jpeg;
     std::string error = EncodeJpegStrip(source, params.TiffJpegQuality, jpeg);
-    if (error.empty()) sink.Write(jpeg.data(), jpeg.size());
-    return error;
+    if (!error.empty()) return {TReadError::CodecFailed, error};
+    sink.Write(jpeg.data(), jpeg.size());
+    return {};
   }
   TRowMaker rows(source, plan, quantizer);
   auto encoder = MakeStripEncoder(plan.Compression, plan.T4Options, source.Width(), sink);
@@ -169,8 +170,8 @@ bool IccFitsPlan(const std::vector<std::uint8_t>& icc, const TWritePlan& plan) {
 
 }  // namespace
 
-std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
-  if (image.Empty()) return "no image to save";
+TCodecStatus WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
+  if (image.Empty()) return {TReadError::NoImage, "no image to save"};
   TWritePlan plan = PlanTiffWrite(params);
 
   // The pixels in the depth the plan needs, converted on a copy.
@@ -216,11 +217,11 @@ std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask*, TFormatP
   if (!params.TiffImageDescription.empty()) dir.Ascii(tagImageDescription, params.TiffImageDescription);
   const std::uint64_t stripOffset = sink.Position();
   dir.Long(tagStripOffsets, std::uint32_t(stripOffset - start));
-  std::string error = WriteStrip(*source, plan, quantizer.get(), params, sink);
-  if (!error.empty()) return error;
+  TCodecStatus error = WriteStrip(*source, plan, quantizer.get(), params, sink);
+  if (error.Failed()) return error;
   const std::uint64_t stripBytes = sink.Position() - stripOffset;
   if (sink.Position() - start > std::numeric_limits<std::uint32_t>::max() - (1u << 20))
-    return "the image is too large for a TIFF file";
+    return {TReadError::TooLarge, "the image is too large for a TIFF file"};
 
   dir.Short(tagSamplesPerPixel, SamplesPerPixel(plan));
   dir.Long(tagRowsPerStrip, std::uint32_t(source->Height()));

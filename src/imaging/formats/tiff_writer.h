@@ -8,7 +8,6 @@
 
 namespace pictaro::tiff {
 
-std::string WriteTiffImage(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params,
-                           TByteSink& sink);
+TCodecStatus WriteTiffImage(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink);
 
 }  // namespace pictaro::tiff

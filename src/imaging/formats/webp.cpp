@@ -40,19 +40,19 @@ void StoreBgra(const std::uint8_t* bgra, int w, int h, bool hasAlpha, TDecodeTar
   if (hasAlpha && full) out.Alpha = TAlphaMask{};
 }
 
-std::string ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTarget& out) {
+TCodecStatus ReadAnimatedFirstFrame(std::span<const std::uint8_t> file, TDecodeTarget& out) {
   WebPData data{file.data(), file.size()};
   WebPAnimDecoderOptions options;
   WebPAnimDecoderOptionsInit(&options);
   options.color_mode = MODE_BGRA;
   WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-  if (!decoder) return "damaged animated WebP data";
+  if (!decoder) return {TReadError::Corrupt, "damaged animated WebP data"};
   WebPAnimInfo info;
   std::uint8_t* frame = nullptr;
   int timestamp = 0;
-  std::string error;
+  TCodecStatus error;
   if (!WebPAnimDecoderGetInfo(decoder, &info) || !WebPAnimDecoderGetNext(decoder, &frame, &timestamp))
-    error = "damaged animated WebP data";
+    error = {TReadError::Corrupt, "damaged animated WebP data"};
   else
     StoreBgra(frame, static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height), true, out);
   WebPAnimDecoderDelete(decoder);
@@ -120,11 +120,16 @@ void WriteWithChunks(const WebPData& image, const TFormatParams& params, TByteSi
 
 }  // namespace
 
-std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
-                     TDecodeTarget& out) {
+TCodecStatus ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, const TLimits& limits,
+                      TDecodeTarget& out) {
   WebPBitstreamFeatures features;
-  if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) return "not a WebP file";
-  if (std::string e = CheckImageSize(features.width, features.height, limits); !e.empty()) return e;
+  switch (WebPGetFeatures(file.data(), file.size(), &features)) {
+    case VP8_STATUS_OK: break;
+    case VP8_STATUS_NOT_ENOUGH_DATA: return {TReadError::Truncated, "truncated WebP file: the header is incomplete"};
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return {TReadError::Unsupported, "unsupported WebP feature"};
+    default: return {TReadError::BadSignature, "not a WebP file"};
+  }
+  if (TCodecStatus e = CheckImageSize(features.width, features.height, limits); e.Failed()) return e;
   if (out.HeaderOnly) {
     // The header tells whether an alpha channel is stored, not whether any
     // pixel uses it.
@@ -134,17 +139,17 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
     params.Height = features.height;
     return {};
   }
-  std::string error;
+  TCodecStatus error;
   if (features.has_animation) {
     error = ReadAnimatedFirstFrame(file, out);
   } else {
     int w = 0, h = 0;
     std::uint8_t* bgra = WebPDecodeBGRA(file.data(), file.size(), &w, &h);
-    if (!bgra) return "damaged WebP data";
+    if (!bgra) return {TReadError::Corrupt, "damaged WebP data"};
     StoreBgra(bgra, w, h, features.has_alpha != 0, out);
     WebPFree(bgra);
   }
-  if (!error.empty()) return error;
+  if (error.Failed()) return error;
   params.BitsPerSample = 8;
   params.SamplesPerPixel = out.Alpha.Empty() ? 3 : 4;
   params.Width = out.Image.Width();
@@ -153,9 +158,10 @@ std::string ReadWebp(std::span<const std::uint8_t> file, TFormatParams& params, 
   return {};
 }
 
-std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
+TCodecStatus WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormatParams& params, TByteSink& sink) {
   const int w = image.Width(), h = image.Height();
-  if (w > WEBP_MAX_DIMENSION || h > WEBP_MAX_DIMENSION) return "image too large for WebP (16383 pixels at most)";
+  if (w > WEBP_MAX_DIMENSION || h > WEBP_MAX_DIMENSION)
+    return {TReadError::TooLarge, "image too large for WebP (16383 pixels at most)"};
   const bool withAlpha = alpha && !alpha->Full && alpha->Width == w && alpha->Height == h;
   const int channels = withAlpha ? 4 : 3;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * channels);
@@ -179,7 +185,7 @@ std::string WriteWebp(const TWorkBitmap& image, const TAlphaMask* alpha, TFormat
   else
     size = withAlpha ? WebPEncodeBGRA(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded)
                      : WebPEncodeBGR(pixels.data(), w, h, stride, static_cast<float>(quality), &encoded);
-  if (size == 0 || !encoded) return "the WebP encoder failed";
+  if (size == 0 || !encoded) return {TReadError::CodecFailed, "the WebP encoder failed"};
   try {
     WriteWithChunks(WebPData{encoded, size}, params, sink);
   } catch (...) {

@@ -1,0 +1,2 @@
+// Must not compile: base sees no imaging/ header (see tests/CMakeLists.txt).
+#include "imaging/limits.h"
