@@ -260,10 +260,10 @@ void Zsh(std::ostream& out) {
         std::string action = kind == "@key" ? "{_pictaro_keyvalue _pictaro_values " + KeyNames(ImgSettingFields()) + "}"
                              : kind == "@gallerykey"
                                  ? "{_pictaro_keyvalue _pictaro_gallery_values " + KeyNames(GalleryFields()) + "}"
-                             : kind == "@dir"        ? "_files -/"
-                             : kind == "@file"       ? "_files"
-                             : kind.empty()          ? " "
-                                                     : "(" + kind + ")";
+                             : kind == "@dir"  ? "_files -/"
+                             : kind == "@file" ? "_files"
+                             : kind.empty()    ? " "
+                                               : "(" + kind + ")";
         spec += ":" + o.Name + ":" + action;
       }
       out << " \\\n        '" << ZshQuote(spec) << "'";
@@ -318,19 +318,20 @@ void Fish(std::ostream& out) {
     const std::string name = c.Name;
     if (auto actions = Actions(name); !actions.empty())
       out << "complete -c pictaro -n "
-          << FishQuote("__fish_seen_subcommand_from " + name + "; and not __fish_seen_subcommand_from " +
-                       Join(actions))
+          << FishQuote("__fish_seen_subcommand_from " + name + "; and not __fish_seen_subcommand_from " + Join(actions))
           << " -a " << FishQuote(Join(actions)) << "\n";
     if (name == "preset") {
       out << "complete -c pictaro -n "
-          << FishQuote("__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from show set; and not "
-                       "__fish_seen_subcommand_from " +
-                       Join(PresetNames()))
+          << FishQuote(
+                 "__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from show set; and not "
+                 "__fish_seen_subcommand_from " +
+                 Join(PresetNames()))
           << " -a " << FishQuote(Join(PresetNames())) << "\n";
       out << "complete -c pictaro -n "
-          << FishQuote("__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from set; and "
-                       "__fish_seen_subcommand_from " +
-                       Join(PresetNames()))
+          << FishQuote(
+                 "__fish_seen_subcommand_from preset; and __fish_seen_subcommand_from set; and "
+                 "__fish_seen_subcommand_from " +
+                 Join(PresetNames()))
           << " -a " << FishQuote(Join(keyValues)) << "\n";
     }
     if (name != "completion" && name != "preset" && name != "profile" && name != "firewall")

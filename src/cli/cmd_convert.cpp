@@ -208,11 +208,10 @@ void PrintRunSettings(const TImgSettings& s, int slot, std::size_t files, const 
 }  // namespace
 
 std::vector<OptionSpec> ConvertOptionSpecs() {
-  std::vector<OptionSpec> specs{{"preset", 0, true},   {"set", 0, true},      {"out", 'o', true},
-                                {"recurse", 'r', false}, {"jobs", 'j', true},   {"dry-run", 'n', false},
-                                {"save", 0, false},      {"quiet", 'q', false}, {"json", 0, false},
-                                {"fast", 0, false},      {"shard", 0, true},    {"memory", 0, true},
-                                {"filter", 0, true},     {"verbose", 'v', false}};
+  std::vector<OptionSpec> specs{
+      {"preset", 0, true},     {"set", 0, true},    {"out", 'o', true},    {"recurse", 'r', false}, {"jobs", 'j', true},
+      {"dry-run", 'n', false}, {"save", 0, false},  {"quiet", 'q', false}, {"json", 0, false},      {"fast", 0, false},
+      {"shard", 0, true},      {"memory", 0, true}, {"filter", 0, true},   {"verbose", 'v', false}};
   specs.push_back(MaxPixelsOptionSpec());
   for (const OptionSpec& named : NamedPresetOptionSpecs()) specs.push_back(named);
   return specs;
@@ -274,9 +273,8 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TInterruptGuard interrupt(cancel);
   if (auto* console = dynamic_cast<ConsolePrompter*>(&ctx.Ask)) console->Quiet(a.Has("quiet") || a.Has("json"));
   TRunPrompter prompter(ctx.Ask);
-  TBatchResult result =
-      BatchRun(settings, files.Files, isVerbose ? static_cast<TWorkObserver&>(verbose) : printer, prompter, cancel,
-               options, shard);
+  TBatchResult result = BatchRun(settings, files.Files, isVerbose ? static_cast<TWorkObserver&>(verbose) : printer,
+                                 prompter, cancel, options, shard);
   printer.Finish();
   verbose.End();
   if (a.Has("json"))

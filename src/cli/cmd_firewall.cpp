@@ -45,10 +45,9 @@ Example:
 )";
 
 std::vector<OptionSpec> Specs() {
-  std::vector<OptionSpec> specs = {{"type", 0, true},    {"server", 0, true},        {"port", 0, true},
-                                   {"user", 0, true},    {"save-password", 0, true}, {"shared", 0, true},
-                                   {"comment", 0, true}, {"rename", 0, true},        {"yes", 'y', false},
-                                   {"quiet", 'q', false}};
+  std::vector<OptionSpec> specs = {
+      {"type", 0, true},   {"server", 0, true},  {"port", 0, true},   {"user", 0, true},   {"save-password", 0, true},
+      {"shared", 0, true}, {"comment", 0, true}, {"rename", 0, true}, {"yes", 'y', false}, {"quiet", 'q', false}};
   for (auto& p : PasswordOptionSpecs()) specs.push_back(p);
   return specs;
 }

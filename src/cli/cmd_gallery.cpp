@@ -203,10 +203,9 @@ void PrintRunSettings(const GallerySettings& s, std::size_t files, const TGaller
 }  // namespace
 
 std::vector<OptionSpec> GalleryOptionSpecs() {
-  return {{"set", 0, true},      {"heading", 0, true}, {"comment", 0, true},    {"out", 'o', true},
-          {"open", 0, false},    {"jobs", 'j', true},  {"memory", 0, true},     {"recurse", 'r', false},
-          {"save", 0, false},    {"quiet", 'q', false}, {"fast", 0, false},     {"style", 0, true},
-          {"verbose", 'v', false}};
+  return {{"set", 0, true},    {"heading", 0, true}, {"comment", 0, true},    {"out", 'o', true}, {"open", 0, false},
+          {"jobs", 'j', true}, {"memory", 0, true},  {"recurse", 'r', false}, {"save", 0, false}, {"quiet", 'q', false},
+          {"fast", 0, false},  {"style", 0, true},   {"verbose", 'v', false}};
 }
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {

@@ -141,22 +141,25 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
   };
   // A single resize that makes the picture smaller is done while it is
   // decoded (the same pixels, without the whole picture in memory).
-  TResampleSink sink(plan.Filter, [&](const TFormatParams& read, int w, int h) -> std::optional<TStreamPlan> {
-    if (plan.Resize && plan.Fit) return std::nullopt;
-    TStreamPlan stream;
-    if (plan.Resize) {
-      stream.Width = plan.Resize->Width;
-      stream.Height = plan.Resize->Height;
-    } else if (plan.Fit) {
-      const TSize size = fitted(read, w, h);
-      if (size.Width <= 0 || size.Height <= 0) return std::nullopt;
-      stream.Width = size.Width;
-      stream.Height = size.Height;
-    } else {
-      return std::nullopt;
-    }
-    return stream;
-  }, c.IO().Limits);
+  TResampleSink sink(
+      plan.Filter,
+      [&](const TFormatParams& read, int w, int h) -> std::optional<TStreamPlan> {
+        if (plan.Resize && plan.Fit) return std::nullopt;
+        TStreamPlan stream;
+        if (plan.Resize) {
+          stream.Width = plan.Resize->Width;
+          stream.Height = plan.Resize->Height;
+        } else if (plan.Fit) {
+          const TSize size = fitted(read, w, h);
+          if (size.Width <= 0 || size.Height <= 0) return std::nullopt;
+          stream.Width = size.Width;
+          stream.Height = size.Height;
+        } else {
+          return std::nullopt;
+        }
+        return stream;
+      },
+      c.IO().Limits);
   c.LoadFromFile(plan.In, &sink);
   if (c.Aborting()) return plan.In + ": " + c.LastError();
   auto failed = [&] { return plan.In + ": " + c.LastError(); };

@@ -90,11 +90,11 @@ Examples:
 )";
 
 std::vector<OptionSpec> Specs() {
-  std::vector<OptionSpec> specs = {{"host", 0, true},     {"port", 0, true},    {"user", 0, true},
-                                   {"dir", 0, true},      {"passive", 0, true}, {"timeout", 0, true},
-                                   {"firewall", 0, true}, {"comment", 0, true}, {"rename", 0, true},
+  std::vector<OptionSpec> specs = {{"host", 0, true},     {"port", 0, true},     {"user", 0, true},
+                                   {"dir", 0, true},      {"passive", 0, true},  {"timeout", 0, true},
+                                   {"firewall", 0, true}, {"comment", 0, true},  {"rename", 0, true},
                                    {"yes", 'y', false},   {"protocol", 0, true}, {"trust-fingerprint", 0, true},
-                                   {"key-file", 0, true}, {"forget", 0, false}, {"quiet", 'q', false}};
+                                   {"key-file", 0, true}, {"forget", 0, false},  {"quiet", 'q', false}};
   for (auto& p : PasswordOptionSpecs()) specs.push_back(p);
   return specs;
 }

@@ -49,10 +49,9 @@ const char* const kNamedPresetOptionsHelp = R"(Preset options (each changes the 
 )";
 
 std::vector<OptionSpec> NamedPresetOptionSpecs() {
-  return {{"format", 0, true},         {"size", 0, true},          {"quality", 0, true},
-          {"colors", 0, true},         {"strip", 0, false},        {"keep-metadata", 0, false},
-          {"no-gps", 0, false},        {"auto-orient", 0, false},  {"no-auto-orient", 0, false},
-          {"overwrite", 0, true},      {"name", 0, true},          {"color-profile", 0, true}};
+  return {{"format", 0, true},          {"size", 0, true},           {"quality", 0, true}, {"colors", 0, true},
+          {"strip", 0, false},          {"keep-metadata", 0, false}, {"no-gps", 0, false}, {"auto-orient", 0, false},
+          {"no-auto-orient", 0, false}, {"overwrite", 0, true},      {"name", 0, true},    {"color-profile", 0, true}};
 }
 
 namespace {

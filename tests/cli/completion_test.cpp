@@ -1,9 +1,9 @@
 // The completion scripts, each loaded in its real shell and asked as the
 // shell asks when Tab is pressed: bash through compgen, fish through
 // `complete -C`, zsh through its completion system on a pseudo-terminal.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 
@@ -137,9 +137,9 @@ TEST_F(Completion, FishCompletesFromTheGeneratedScript) {
   ASSERT_EQ(gen.ExitCode, 0) << gen.Err;
   test::WriteFile(home / "pictaro.fish", gen.Out);
   for (const ShellCase& c : ShellCases(home.Path())) {
-    RunResult r = RunProgram({"/usr/bin/fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
-                              home / "pictaro.fish", c.Line},
-                             "", {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "xdg")});
+    RunResult r = RunProgram(
+        {"/usr/bin/fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]", home / "pictaro.fish", c.Line},
+        "", {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "xdg")});
     ASSERT_EQ(r.ExitCode, 0) << c.Line << ": " << r.Err;
     Words got;
     for (std::string w : Lines(r.Out)) {
@@ -199,8 +199,9 @@ zpty -d z
 )");
   for (const char* mode : {"sourced.zsh", "autoloaded.zsh"}) {
     for (const ShellCase& c : ShellCases(home.Path())) {
-      RunResult r = RunProgram({"/usr/bin/timeout", "20", "/usr/bin/zsh", "-f", home / "drive.zsh", home / mode, c.Line},
-                               "", {"HOME=" + home.Path(), "ZDOTDIR=" + home.Path(), "TERM=dumb"});
+      RunResult r =
+          RunProgram({"/usr/bin/timeout", "20", "/usr/bin/zsh", "-f", home / "drive.zsh", home / mode, c.Line}, "",
+                     {"HOME=" + home.Path(), "ZDOTDIR=" + home.Path(), "TERM=dumb"});
       ASSERT_EQ(r.ExitCode, 0) << mode << " " << c.Line << ": " << r.Err << r.Out;
       EXPECT_EQ(Lines(r.Out), c.Expected) << mode << " " << c.Line << ": " << Show(Lines(r.Out));
     }

@@ -1,6 +1,6 @@
 // pictaro image --rotate and pictaro info on GIF, BMP and PCX files.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "imaging/image_component.h"
 #include "support/test_env.h"
@@ -69,14 +69,14 @@ TEST(FormatsCli, InfoNamesEveryFormatItWrites) {
   src.Bitmap().Allocate(8, 6, pf24Bit);
   src.SaveToFileBMP(tmp / "in.bmp");
   ASSERT_FALSE(src.Aborting()) << src.LastError();
-  const std::pair<const char*, const char*> formats[] = {{"bmp", "BMP"}, {"jpeg", "JPEG"}, {"gif", "GIF"},
-                                                         {"pcx", "PCX"}, {"png", "PNG"},   {"tiff", "TIFF"},
+  const std::pair<const char*, const char*> formats[] = {{"bmp", "BMP"},  {"jpeg", "JPEG"}, {"gif", "GIF"},
+                                                         {"pcx", "PCX"},  {"png", "PNG"},   {"tiff", "TIFF"},
                                                          {"webp", "WebP"}};
   for (const auto& [option, name] : formats) {
     const std::string out = tmp / option;
-    RunResult r = RunProgram({PictaroBinary(), "convert", "--quiet", "--format", option, "--name", "x", "--out", out,
-                              tmp / "in.bmp"},
-                             "", {"HOME=" + tmp.Path(), "PICTARO_CONFIG_DIR=" + (tmp / "cfg")});
+    RunResult r = RunProgram(
+        {PictaroBinary(), "convert", "--quiet", "--format", option, "--name", "x", "--out", out, tmp / "in.bmp"}, "",
+        {"HOME=" + tmp.Path(), "PICTARO_CONFIG_DIR=" + (tmp / "cfg")});
     ASSERT_EQ(r.ExitCode, 0) << option << ": " << r.Err;
     const std::string file = out + "/" + std::filesystem::directory_iterator(out)->path().filename().string();
     r = Pictaro({"info", file});

@@ -61,11 +61,16 @@ TEST_F(NamedOptionsCli, SetTheRunsKeysAndSaveStoresThem) {
 
 TEST_F(NamedOptionsCli, BadNamedOptionsAreUsageErrors) {
   test::SaveImage(test::GradientImage(20, 10), home / "a.png");
-  const std::vector<std::vector<std::string>> bad{
-      {"--format", "jpegx"},       {"--size", "12.5%"},        {"--size", "0x10"},
-      {"--format", "png", "--quality", "80"},                   {"--quality", "101"},
-      {"--strip", "--no-gps"},     {"--auto-orient", "--no-auto-orient"},
-      {"--colors", "1"},           {"--overwrite", "sometimes"}, {"--color-profile", "adobe"}};
+  const std::vector<std::vector<std::string>> bad{{"--format", "jpegx"},
+                                                  {"--size", "12.5%"},
+                                                  {"--size", "0x10"},
+                                                  {"--format", "png", "--quality", "80"},
+                                                  {"--quality", "101"},
+                                                  {"--strip", "--no-gps"},
+                                                  {"--auto-orient", "--no-auto-orient"},
+                                                  {"--colors", "1"},
+                                                  {"--overwrite", "sometimes"},
+                                                  {"--color-profile", "adobe"}};
   for (auto args : bad) {
     args.insert(args.begin(), "convert");
     args.push_back(home / "a.png");

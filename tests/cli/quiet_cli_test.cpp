@@ -1,6 +1,6 @@
 // --quiet on every command and action: nothing but errors.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 #include "cli/commands.h"

@@ -1,7 +1,7 @@
 // --verbose on the commands with long work: the settings in force, then a
 // line as each file starts, its stages with their times, a line as it ends.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <regex>
 
 #include "support/image_fixtures.h"
@@ -39,8 +39,8 @@ TEST_F(VerboseCli, ConvertTellsSettingsThenEachFilesStartStagesAndEnd) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     const std::string out = home / (std::string("out") + jobs);
     // b's target is there already: its skip is told inside its own lines.
-    const std::vector<std::string> run{"--jobs", jobs, "--preset", "email", "--name", "{name}_{n}", "--format", "webp",
-                                       "--out", out, a, b};
+    const std::vector<std::string> run{"--jobs",   jobs,   "--preset", "email", "--name", "{name}_{n}",
+                                       "--format", "webp", "--out",    out,     a,        b};
     std::vector<std::string> first{"convert"};
     first.insert(first.end(), run.begin(), run.end());
     ASSERT_EQ(Pictaro(first).ExitCode, 0);
@@ -50,13 +50,14 @@ TEST_F(VerboseCli, ConvertTellsSettingsThenEachFilesStartStagesAndEnd) {
     RunResult r = Pictaro(args);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "");
-    ExpectInOrder(r.Err, {"pictaro convert: preset email, 2 files, " + std::string(jobs) +
-                              (jobs == std::string("1") ? " job" : " jobs") + ", memory default; settings in force:\n",
-                          "  ImgFormat=7  # webp - WebP\n", "  OutFileName={name}_{n}\n", "  OutOverwrite=0  # skip",
-                          "[1/2] start " + a + "\n", "  Loading Image: " + a + "\n", "  Saving File: " + out + "/a_1.webp\n",
-                          "[1/2] end after ", " s\n", "[2/2] start " + b + "\n", "  b.png Exists, skipping.\n", "[2/2] end after ",
-                          "skipped " + b + ": " + out + "/b_2.webp exists\n",
-                          "Finished: 1 converted, 1 skipped (target exists), 0 errors"});
+    ExpectInOrder(r.Err,
+                  {"pictaro convert: preset email, 2 files, " + std::string(jobs) +
+                       (jobs == std::string("1") ? " job" : " jobs") + ", memory default; settings in force:\n",
+                   "  ImgFormat=7  # webp - WebP\n", "  OutFileName={name}_{n}\n", "  OutOverwrite=0  # skip",
+                   "[1/2] start " + a + "\n", "  Loading Image: " + a + "\n", "  Saving File: " + out + "/a_1.webp\n",
+                   "[1/2] end after ", " s\n", "[2/2] start " + b + "\n", "  b.png Exists, skipping.\n",
+                   "[2/2] end after ", "skipped " + b + ": " + out + "/b_2.webp exists\n",
+                   "Finished: 1 converted, 1 skipped (target exists), 0 errors"});
     // Every stage line carries its time from the file's start.
     EXPECT_TRUE(std::regex_search(r.Err, std::regex(R"(\n  \+[0-9]+\.[0-9]{3} s  Saving File: )"))) << r.Err;
     EXPECT_TRUE(std::regex_search(r.Err, std::regex(R"(\[1/2\] end after [0-9]+\.[0-9]{3} s\n)"))) << r.Err;
@@ -81,7 +82,8 @@ TEST_F(VerboseCli, StagesOfFilesMadeAheadKeepTheWorkersTimes) {
 }
 
 TEST_F(VerboseCli, GalleryTellsSettingsThenEachImage) {
-  RunResult r = Pictaro({"gallery", "--verbose", "--jobs", "1", "--set", "PageStyle=modern", "--out", home / "web", a, b});
+  RunResult r =
+      Pictaro({"gallery", "--verbose", "--jobs", "1", "--set", "PageStyle=modern", "--out", home / "web", a, b});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   ExpectInOrder(r.Err, {"pictaro gallery: 2 images, 1 job, memory default; settings in force:\n",
                         "  PageStyle=1  # modern - ", "[1/2] start " + a + "\n", "[1/2] end after ",

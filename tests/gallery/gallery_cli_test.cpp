@@ -167,8 +167,12 @@ TEST_F(GalleryCli, ListKeysTakeNames) {
   EXPECT_NE(ReadFile(out + "/pictures.htm").find("<table border=\"0\" cellpadding=\"0\" width=\"100%\">"),
             std::string::npos);
   IniFile ini = IniFile::Load(cfg + "/thumbnail.dat");
-  for (auto [key, stored] : {std::pair{"PageStyle", "0"}, {"Format", "2"}, {"Extension", "1"}, {"Align", "2"},
-                             {"ImageAlign", "6"}, {"FileName", "1"}})
+  for (auto [key, stored] : {std::pair{"PageStyle", "0"},
+                             {"Format", "2"},
+                             {"Extension", "1"},
+                             {"Align", "2"},
+                             {"ImageAlign", "6"},
+                             {"FileName", "1"}})
     EXPECT_EQ(ini.Get("STEP1", key), stored) << key;
   r = Gallery({"--set", "PageStyle=sepia", "--out", out, src});
   EXPECT_EQ(r.ExitCode, 2);

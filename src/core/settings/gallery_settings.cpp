@@ -257,7 +257,7 @@ std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, 
   if (auto b = std::get_if<bool G::*>(&f.Member)) {
     const auto flag = ParseFlagText(text);
     if (!flag) return key + ": expected 0 or 1, got " + quoted;
-    s.**b = *flag;
+    s.** b = *flag;
     return {};
   }
   const bool color = f.What == F::kColor || f.What == F::kColorOrNone;
