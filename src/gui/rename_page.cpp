@@ -151,7 +151,7 @@ void TRenamePage::Load(const TImgSettings& s) {
   ShowFileExt(s.ImgFormat);
   (s.OutFolderSame ? optRenameSameFolder : optRenameSpecFolder)->setChecked(true);
   txtRenameDestFolder->setText(QPath(s.OutFolderName));
-  if (QAbstractButton* b = grpOverwrite->button(s.OutOverwrite)) b->setChecked(true);
+  if (QAbstractButton* b = grpOverwrite->button(static_cast<int>(s.OutOverwrite))) b->setChecked(true);
   chkTextWM->setChecked(s.UseTextWatermark);
   chkImageWM->setChecked(s.UseImageWatermark);
   UpdateControls();
@@ -164,7 +164,7 @@ void TRenamePage::Save(TImgSettings& s) const {
   s.OutCase = cboRenameFileCase->currentIndex();
   s.OutFolderSame = optRenameSameFolder->isChecked();
   s.OutFolderName = SPath(txtRenameDestFolder->text());
-  s.OutOverwrite = grpOverwrite->checkedId();
+  s.OutOverwrite = static_cast<TOverwrite>(grpOverwrite->checkedId());
 }
 
 void TRenamePage::SaveWatermarks(TImgSettings& s) const {

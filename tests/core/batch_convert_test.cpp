@@ -174,7 +174,7 @@ TEST_F(ConvertFixture, WorkersReportEachStepOfTheirFilesAndTheLogStaysThatOfOneJ
 TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   s.OutFolderSame = true;
   s.OutRename = false;
-  s.OutOverwrite = 2;  // overwrite unless the target is the source itself
+  s.OutOverwrite = TOverwrite::ReplaceUnlessSource;  // overwrite unless the target is the source itself
   auto a = Photo("a.jpg", 900, 600);
   std::string before = ReadFile(a);
   Run({a});
@@ -184,12 +184,12 @@ TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   test::WriteFile(dir / "in/a.png", "old");
   Run({a});
   EXPECT_EQ(SizeOf(dir / "in/a.png"), (TSize{450, 300}));
-  s.OutOverwrite = 0;
+  s.OutOverwrite = TOverwrite::Skip;
   observer.Log.clear();
   Run({a});
   EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
   s.ImgFormat = ifJPEG;
-  s.OutOverwrite = 1;  // the source itself is replaced, atomically
+  s.OutOverwrite = TOverwrite::Replace;  // the source itself is replaced, atomically
   Run({a});
   EXPECT_EQ(SizeOf(a), (TSize{450, 300}));
 }
@@ -273,7 +273,7 @@ TEST_F(ConvertFixture, AnOutputNamedLikeAnotherListedFileIsRefusedItsOwnSourceFo
   s.OutRename = true;
   s.OutFileName = "b";
   s.OutSuffix = 99;  // no suffix: every output is named b.jpg
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   s.ImgResize = irNone;
   auto a = Photo("a.png", 80, 60, 1);
   auto b = dir / "in/b.jpg";
@@ -298,11 +298,12 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
   s.ImgResize = irNone;
   struct Case {
     const char* what;
-    int format, overwrite;
-  } cases[] = {{"convert, overwrite unless original", ifJPEG, 2},
-               {"convert, overwrite", ifJPEG, 1},
-               {"copy only, overwrite", ifSame, 1},
-               {"copy only, skip", ifSame, 0}};
+    int format;
+    TOverwrite overwrite;
+  } cases[] = {{"convert, overwrite unless original", ifJPEG, TOverwrite::ReplaceUnlessSource},
+               {"convert, overwrite", ifJPEG, TOverwrite::Replace},
+               {"copy only, overwrite", ifSame, TOverwrite::Replace},
+               {"copy only, skip", ifSame, TOverwrite::Skip}};
   for (const auto& c : cases)
     for (int jobs : {1, 4}) {
       SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
@@ -416,7 +417,7 @@ TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename
   for (int jobs : {1, 2}) {
     fs::remove_all(dir / "out");
     fs::create_directories(dir / "out");
-    s.OutOverwrite = 0;
+    s.OutOverwrite = TOverwrite::Skip;
     {
       prompter.Shown.clear();
       EndWatch flushes(prompter);
@@ -426,7 +427,7 @@ TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename
       EXPECT_EQ(flushes.Count("syncfs"), 1) << jobs;
       EXPECT_EQ(flushes.ReportedAtSync, std::vector<bool>{false}) << jobs;
     }
-    s.OutOverwrite = 1;
+    s.OutOverwrite = TOverwrite::Replace;
     {
       prompter.Shown.clear();
       EndWatch flushes(prompter);
@@ -444,7 +445,7 @@ TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename
 
 TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {
   s.OutRename = false;
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   s.ImgResize = irNone;
   s.ImgFormat = ifPNG;
   auto a = Photo("a.png", 400, 400, 9);
@@ -497,7 +498,7 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
 
   s.ImgAutoRotate = false;
   s.KeepMetadata = 2;
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   Run({phone});
   test::LoadImage(c, dir / "out/phone.jpg");
   EXPECT_EQ(c.Bitmap().Width(), 80);

@@ -68,15 +68,15 @@ TEST_F(BatchFixture, ExistingTargetIsKeptUnlessOverwriting) {
   s.OutRename = false;
   auto a = In("a.jpg", "NEW");
   WriteFile(dir / "out/a.jpg", "OLD");
-  for (int mode : {0, 2}) {
+  for (TOverwrite mode : {TOverwrite::Skip, TOverwrite::ReplaceUnlessSource}) {
     s.OutOverwrite = mode;
     observer.Log.clear();
     TBatchResult r = Run(s, {a});
-    EXPECT_EQ(ReadFile(dir / "out/a.jpg"), "OLD") << mode;
+    EXPECT_EQ(ReadFile(dir / "out/a.jpg"), "OLD") << static_cast<int>(mode);
     EXPECT_EQ(r.ProducedFiles.size(), 1u);  // a skipped file's target is still listed
     EXPECT_EQ(observer.Log, (std::vector<std::string>{"Finished!"}));
   }
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   Run(s, {a});
   EXPECT_EQ(ReadFile(dir / "out/a.jpg"), "NEW");
 }
@@ -112,7 +112,7 @@ TEST_F(BatchFixture, SameFolderNeverDeletesAnExistingTargetFirst) {
   EXPECT_EQ(ReadFile(dir / "in/filename_01.jpg"), "EARLIER OUTPUT");
   EXPECT_EQ(ReadFile(a), "A");
   // With overwriting, a source that has gone (a re-run) costs nothing.
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   std::filesystem::remove(a);
   observer.Log.clear();
   TBatchResult r = Run(s, {a});
@@ -146,7 +146,7 @@ TEST_F(BatchFixture, CopiesAndMovesFlushWhatReplacesAFile) {
     std::filesystem::create_directories(dir / "in");
     std::filesystem::create_directories(dir / "out");
     TImgSettings s = CopyOnly();
-    s.OutOverwrite = 1;
+    s.OutOverwrite = TOverwrite::Replace;
     s.OutFolderSame = c.sameFolder;
     s.OutFolderName = dir / "out";
     const std::string folder = c.sameFolder ? dir / "in" : dir / "out";
@@ -169,7 +169,7 @@ TEST_F(BatchFixture, NamesDifferingOnlyInCaseAreTwoFiles) {
   s.OutFolderSame = true;
   s.OutRename = false;
   s.OutCase = 2;  // uppercase: a.jpg -> A.JPG, a different file on Linux
-  s.OutOverwrite = 2;
+  s.OutOverwrite = TOverwrite::ReplaceUnlessSource;
   auto lower = In("a.jpg", "lower");
   WriteFile(dir / "in/A.JPG", "upper");
   Run(s, {lower});

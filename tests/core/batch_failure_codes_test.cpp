@@ -71,7 +71,7 @@ TEST(BatchCodes, ARefusedClashIsRefused) {
   fs::create_directories(dir / "in");
   TImgSettings s;
   s.OutFolderSame = true;  // renamed in place: the first file's new name is the second file
-  s.OutOverwrite = 1;
+  s.OutOverwrite = TOverwrite::Replace;
   test::SaveImage(test::GradientImage(20, 20), dir / "in/a.jpg");
   test::SaveImage(test::GradientImage(20, 20), dir / "in/filename_01.jpg");
   test::RecordingObserver observer;

@@ -68,7 +68,7 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.ImgResize, irCustom);
   EXPECT_EQ(e.ImgColors, 1);
   EXPECT_EQ(e.OutCase, 0);
-  EXPECT_EQ(e.OutOverwrite, 0);
+  EXPECT_EQ(e.OutOverwrite, TOverwrite::Skip);
   EXPECT_EQ(e.ImagePosition, 6);
   EXPECT_EQ(e.KeepMetadata, 1);
   EXPECT_EQ(e.ColorProfile, 0);  // out of the list: convert to sRGB
@@ -165,6 +165,33 @@ TEST(ImgSettingFields, SetFieldFromTextChecksTypeAndRange) {
                            "TextFontName", "TextFontSize", "TextFontBold", "TextFontItalics", "TextFontUnderline",
                            "TextFontColor"};
   for (std::size_t i = 0; i < 28; ++i) EXPECT_STREQ(ImgSettingFields()[i].Key, classic[i]);
+}
+
+// An enum-class field keeps its stored numbers and names: each number and
+// name sets the enumerator of that number, and reads back as the number.
+TEST(ImgSettingFields, EnumeratedFieldTakesItsStoredNumbersAndNames) {
+  const TSettingField& f = *FindImgSettingField("OutOverwrite");
+  const struct {
+    const char* text;
+    TOverwrite value;
+    const char* stored;
+  } cases[] = {{"0", TOverwrite::Skip, "0"},
+               {"replace", TOverwrite::Replace, "1"},
+               {"2", TOverwrite::ReplaceUnlessSource, "2"},
+               {"keep-both", TOverwrite::KeepBoth, "3"},
+               {"number", TOverwrite::KeepBoth, "3"}};
+  for (const auto& c : cases) {
+    TImgSettings s;
+    ASSERT_EQ(SetFieldFromText(s, f, c.text), "") << c.text;
+    EXPECT_EQ(s.OutOverwrite, c.value) << c.text;
+    EXPECT_EQ(FieldText(s, f), c.stored) << c.text;
+    EXPECT_EQ(FieldNumber(s, f), std::optional<int>(std::atoi(c.stored))) << c.text;
+  }
+  TImgSettings s;
+  s.OutOverwrite = TOverwrite::Replace;
+  EXPECT_NE(SetFieldFromText(s, f, "4"), "");
+  EXPECT_EQ(s.OutOverwrite, TOverwrite::Replace);
+  EXPECT_EQ(FieldMeaning(s, f), "replace - replace targets that exist");
 }
 
 TEST_F(PresetsFixture, ImgFilterReadsBellWhenMissingOrOutOfRange) {

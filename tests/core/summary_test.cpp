@@ -61,7 +61,7 @@ TEST(ConfirmationSummary, Variants) {
   none.OutRename = false;
   none.ImgResize = 5;
   none.OutFolderSame = true;
-  none.OutOverwrite = 2;
+  none.OutOverwrite = TOverwrite::ReplaceUnlessSource;
   t = ConfirmationSummary(none, 3, Today());
   EXPECT_NE(t.find("Size: NO CHANGE\r\n"), std::string::npos);
   EXPECT_NE(t.find("Renaming: None\r\nFilename Case: Same (No Change)"), std::string::npos);

@@ -44,7 +44,7 @@ class WatermarkDialog : public GuiTest {
     s.OutRename = false;
     s.OutFolderSame = false;
     s.OutFolderName = Tmp / "out";
-    s.OutOverwrite = 1;
+    s.OutOverwrite = TOverwrite::Replace;
     s.WatermarkText = "Old text";
     w->SelectPreset(psCustom, 2);
     return w;

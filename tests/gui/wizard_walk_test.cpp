@@ -114,7 +114,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   EXPECT_EQ(s.OutSuffix, 2);
   EXPECT_EQ(s.OutCase, 1);
   EXPECT_EQ(s.OutFolderName, out);
-  EXPECT_EQ(s.OutOverwrite, 1);
+  EXPECT_EQ(s.OutOverwrite, TOverwrite::Replace);
   EXPECT_EQ(Memo(*w, "memoConfirm"), gui::QLines(ConfirmationSummary(s, 3)).toStdString());
 
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);

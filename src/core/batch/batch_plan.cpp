@@ -70,7 +70,7 @@ TBatchPlan PlanBatch(const TImgSettings& s, const std::vector<std::string>& sour
   // "Keep both": a target that exists, or that an earlier file of the run
   // takes, gets the next free number instead (the numbering goes on from
   // there, so the names stay in list order); without numbering, " (2)".
-  const bool keepBoth = s.OutOverwrite == kOverwriteKeepBoth;
+  const bool keepBoth = s.OutOverwrite == TOverwrite::KeepBoth;
   std::unordered_set<std::string> taken;
   auto isFree = [&](const std::string& path) {
     std::error_code existsError;

@@ -25,12 +25,13 @@
 namespace pictaro {
 namespace {
 
-// The overwrite rule: 0 skips an existing target, 2 skips it only when it is
-// the source file itself, 1 overwrites.
-bool ShouldSkip(const TFileJob& job, int outOverwrite) {
+// The overwrite rule: an existing target is skipped, but replaced with
+// Replace and, unless it is the source file itself, with ReplaceUnlessSource.
+// (KeepBoth targets were given free names by the plan.)
+bool ShouldSkip(const TFileJob& job, TOverwrite overwrite) {
   if (!PathExists(job.Target)) return false;
-  if (outOverwrite == 1) return false;
-  if (outOverwrite == 2) return SameFile(job.Target, job.Source);
+  if (overwrite == TOverwrite::Replace) return false;
+  if (overwrite == TOverwrite::ReplaceUnlessSource) return SameFile(job.Target, job.Source);
   return true;
 }
 
@@ -210,7 +211,7 @@ TFileOutcome TRun::DryRun(const TFileJob& job, const std::string& clash) {
   if (!clash.empty()) what = "fail, would replace another picture of this batch";
   else if (convert_) what = ShouldSkip(job, s_.OutOverwrite) ? "skip, exists" : "convert";
   else if (SameFile(ExtractFilePath(job.Target), job.Folder.empty() ? "." : job.Folder)) what = "rename";
-  else what = PathExists(job.Target) && s_.OutOverwrite != 1 ? "leave, exists" : "copy";
+  else what = PathExists(job.Target) && s_.OutOverwrite != TOverwrite::Replace ? "leave, exists" : "copy";
   observer_.LogLine(job.Source + " -> " + job.Target + ": " + what);
   if (!clash.empty()) return TFileOutcome{job.Source, job.Target, TFileOutcome::Failed, clash, TReadError::Refused};
   return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};

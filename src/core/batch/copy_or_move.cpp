@@ -16,9 +16,9 @@
 namespace pictaro {
 namespace {
 
-TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+TFileOutcome Copy(const TFileJob& job, TOverwrite overwrite, TWorkObserver& events) {
   TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
-  if (PathExists(job.Target) && outOverwrite != 1) return out;
+  if (PathExists(job.Target) && overwrite != TOverwrite::Replace) return out;
   const std::string line = "Copying " + job.Name + " to " + job.Target;
   try {
     // The old target stays until the copy is complete and renamed over it.
@@ -34,14 +34,14 @@ TFileOutcome Copy(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
   return out;
 }
 
-TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+TFileOutcome Move(const TFileJob& job, TOverwrite overwrite, TWorkObserver& events) {
   TFileOutcome out{job.Source, job.Target, TFileOutcome::Untouched, {}};
   const std::string line = "Renaming " + job.Name + " to " + job.Target;
   int err = 0;
   if (SameFile(job.Target, job.Source)) {
     // Moved onto its own name: nothing changes on disk.
     err = std::rename(job.Source.c_str(), job.Target.c_str()) == 0 ? 0 : errno;
-  } else if (outOverwrite == 1) {
+  } else if (overwrite == TOverwrite::Replace) {
     // One rename replaces the target; it is never deleted first, so a
     // missing source cannot cost the earlier output.
     // The moved file is flushed before it takes an existing file's place.
@@ -67,13 +67,13 @@ TFileOutcome Move(const TFileJob& job, int outOverwrite, TWorkObserver& events) 
 
 }  // namespace
 
-TFileOutcome CopyOrMove(const TFileJob& job, int outOverwrite, TWorkObserver& events) {
+TFileOutcome CopyOrMove(const TFileJob& job, TOverwrite overwrite, TWorkObserver& events) {
   // A folder reached under two names (a link) is still the same folder.
   std::string targetFolder = ExtractFilePath(job.Target);
   if (SameFile(targetFolder.empty() ? "." : targetFolder, job.Folder.empty() ? "." : job.Folder))
-    return Move(job, outOverwrite, events);
+    return Move(job, overwrite, events);
   if (SameFile(job.Target, job.Source)) return TFileOutcome{job.Source, job.Target, TFileOutcome::Untouched, {}};
-  return Copy(job, outOverwrite, events);
+  return Copy(job, overwrite, events);
 }
 
 }  // namespace pictaro

@@ -9,6 +9,6 @@ namespace pictaro {
 class TWorkObserver;
 
 // Copies or moves one file by the overwrite rule; logs what it did.
-TFileOutcome CopyOrMove(const TFileJob& job, int outOverwrite, TWorkObserver& events);
+TFileOutcome CopyOrMove(const TFileJob& job, TOverwrite overwrite, TWorkObserver& events);
 
 }  // namespace pictaro

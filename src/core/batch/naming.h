@@ -9,10 +9,8 @@
 
 namespace pictaro {
 
-// OutOverwrite 3 ("keep both"): an existing target is kept and the new file
-// takes the next free number ("photo_02.jpg", or "photo (2).jpg" for
-// source names).
-inline constexpr int kOverwriteKeepBoth = 3;
+// TOverwrite::KeepBoth: an existing target is kept and the new file takes
+// the next free number ("photo_02.jpg", or "photo (2).jpg" for source names).
 
 // State of the suffixes for one run.
 struct TLetterState {

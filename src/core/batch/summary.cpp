@@ -143,10 +143,10 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
   }
   out += FolderLine(s) + "\r\n\r\n";
   switch (s.OutOverwrite) {
-    case 0: out += "If File Exists: Skip, Do not Overwrite\r\n"; break;
-    case 1: out += "If File Exists: Overwrite\r\n"; break;
-    case 2: out += "If File Exists: Overwrite Unless Original\r\n"; break;
-    case 3: out += "If File Exists: Keep Both (Next Free Number)\r\n"; break;
+    case TOverwrite::Skip: out += "If File Exists: Skip, Do not Overwrite\r\n"; break;
+    case TOverwrite::Replace: out += "If File Exists: Overwrite\r\n"; break;
+    case TOverwrite::ReplaceUnlessSource: out += "If File Exists: Overwrite Unless Original\r\n"; break;
+    case TOverwrite::KeepBoth: out += "If File Exists: Keep Both (Next Free Number)\r\n"; break;
     default: break;
   }
   return out;

@@ -75,7 +75,7 @@ const TSettingField kFields[]{
     {"OutRename", &S::OutRename},
     {"OutFolderSame", &S::OutFolderSame},
     {"OutFolderName", &S::OutFolderName},
-    {"OutOverwrite", &S::OutOverwrite, 0, 3, true, kOverwriteNames},
+    {"OutOverwrite", EnumMember<&S::OutOverwrite>(), 0, 3, true, kOverwriteNames},
     {"UseTextWatermark", &S::UseTextWatermark},
     {"UseImageWatermark", &S::UseImageWatermark},
     {"WatermarkText", &S::WatermarkText},
@@ -130,8 +130,19 @@ const TSettingField* FindImgSettingField(std::string_view key) {
   return nullptr;
 }
 
+std::optional<int> FieldNumber(const TImgSettings& s, const TSettingField& f) {
+  if (auto p = std::get_if<int S::*>(&f.Member)) return s.**p;
+  if (auto e = std::get_if<TEnumMember>(&f.Member)) return e->Get(s);
+  return std::nullopt;
+}
+
+void SetFieldNumber(TImgSettings& s, const TSettingField& f, int value) {
+  if (auto e = std::get_if<TEnumMember>(&f.Member)) e->Set(s, value);
+  else if (auto p = std::get_if<int S::*>(&f.Member)) s.*(*p) = value;
+}
+
 std::string FieldText(const TImgSettings& s, const TSettingField& f) {
-  if (auto p = std::get_if<int S::*>(&f.Member)) return std::to_string(s.**p);
+  if (auto n = FieldNumber(s, f)) return std::to_string(*n);
   if (auto b = std::get_if<bool S::*>(&f.Member)) return s.**b ? "1" : "0";
   return s.*std::get<std::string S::*>(f.Member);
 }
@@ -165,10 +176,10 @@ std::optional<int> ParseHtmlColor(std::string_view t) {
 }  // namespace
 
 std::string FieldMeaning(const TImgSettings& s, const TSettingField& f) {
-  auto p = std::get_if<int S::*>(&f.Member);
-  if (!p) return {};
-  if (f.Color) return HtmlColor(s.**p);
-  return ValueMeaning(f.Names, s.**p);
+  const std::optional<int> n = FieldNumber(s, f);
+  if (!n) return {};
+  if (f.Color) return HtmlColor(*n);
+  return ValueMeaning(f.Names, *n);
 }
 
 std::string FieldValuesText(const TSettingField& f) {
@@ -202,7 +213,7 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
   if (*n < f.Min || *n > f.Max)
     return std::string(f.Key) + ": " + std::to_string(*n) + " is outside the allowed values " + range +
            (f.Names.empty() || f.Color ? "" : " (" + allowed + ")");
-  s.*std::get<int S::*>(f.Member) = *n;
+  SetFieldNumber(s, f, *n);
   return {};
 }
 

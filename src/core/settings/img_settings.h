@@ -1,13 +1,24 @@
 #pragma once
 // The settings record of one conversion preset and the table that describes
 // its stored fields (INI key, type, range), in the order they are stored.
+#include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "core/settings/value_names.h"
 
 namespace pictaro {
+
+// What the run does with a target that exists (OutOverwrite). The numbers
+// are what the settings file stores.
+enum class TOverwrite : int {
+  Skip = 0,                 // leave the target, skip the file
+  Replace = 1,              // replace the target
+  ReplaceUnlessSource = 2,  // replace, but never the source file itself
+  KeepBoth = 3,             // keep the target; the new file takes the next free number
+};
 
 struct TImgSettings {
   std::string SectionName;
@@ -26,7 +37,7 @@ struct TImgSettings {
   bool OutRename = true;
   bool OutFolderSame = false;
   std::string OutFolderName;
-  int OutOverwrite = 0;
+  TOverwrite OutOverwrite = TOverwrite::Skip;
   bool UseTextWatermark = false;
   bool UseImageWatermark = false;
   std::string WatermarkText;
@@ -76,9 +87,25 @@ enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 // What a custom size gives (ImgResizeBy).
 enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
 
+// A field held as an enum class: read and written through its number, the
+// way the settings file stores it.
+struct TEnumMember {
+  int (*Get)(const TImgSettings&);
+  void (*Set)(TImgSettings&, int);
+};
+
+// The TEnumMember of an enumerated member, e.g. EnumMember<&TImgSettings::OutOverwrite>().
+template <auto Member>
+constexpr TEnumMember EnumMember() {
+  using E = std::remove_cvref_t<decltype(std::declval<TImgSettings&>().*Member)>;
+  static_assert(std::is_enum_v<E>);
+  return {[](const TImgSettings& s) { return static_cast<int>(s.*Member); },
+          [](TImgSettings& s, int v) { s.*Member = static_cast<E>(v); }};
+}
+
 struct TSettingField {
   const char* Key;
-  std::variant<int TImgSettings::*, bool TImgSettings::*, std::string TImgSettings::*> Member;
+  std::variant<int TImgSettings::*, bool TImgSettings::*, std::string TImgSettings::*, TEnumMember> Member;
   int Min = 0;            // for int fields: the allowed range
   int Max = 0;
   bool Enumerated = false;  // an index into a list: out-of-range values read as the default
@@ -92,6 +119,11 @@ std::span<const TSettingField> ImgSettingFields();
 // The field of an INI key (ignoring case), or null.
 const TSettingField* FindImgSettingField(std::string_view key);
 
+// The number a numeric field holds (an integer or an enumeration's stored
+// number); nothing for flags and text.
+std::optional<int> FieldNumber(const TImgSettings& s, const TSettingField& f);
+// Sets a numeric field from its number, unchecked (the caller checks the range).
+void SetFieldNumber(TImgSettings& s, const TSettingField& f, int value);
 // The field's value as text (integers in decimal, bools as 1/0).
 std::string FieldText(const TImgSettings& s, const TSettingField& f);
 // What the field's value means, for list fields and colours ("webp - WebP

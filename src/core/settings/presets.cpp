@@ -37,11 +37,11 @@ void LoadSettings(const IniFile& ini, TImgSettings& s, int defWidth, int defHeig
   defaults.OutFolderName = UserPicturesFolder();
   const std::string& section = s.SectionName;
   for (const TSettingField& f : ImgSettingFields()) {
-    if (auto p = std::get_if<int TImgSettings::*>(&f.Member)) {
-      int v = IniGetInteger(ini, section, f.Key, defaults.**p);
+    if (const std::optional<int> factory = FieldNumber(defaults, f)) {
+      int v = IniGetInteger(ini, section, f.Key, *factory);
       // A list index outside its list would select nothing sensible: factory value.
-      if (f.Enumerated && (v < f.Min || v > f.Max)) v = defaults.**p;
-      s.**p = v;
+      if (f.Enumerated && (v < f.Min || v > f.Max)) v = *factory;
+      SetFieldNumber(s, f, v);
     } else if (auto b = std::get_if<bool TImgSettings::*>(&f.Member)) {
       s.**b = IniGetBool(ini, section, f.Key, defaults.**b);
     } else {
