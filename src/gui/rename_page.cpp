@@ -147,7 +147,7 @@ void TRenamePage::Load(const TImgSettings& s) {
   txtRenameTemplate->setText(Q(s.OutFileName));
   if (s.OutRename) txtRenameTemplate->selectAll();
   cboSuffix->setCurrentIndex(s.OutSuffix);
-  cboRenameFileCase->setCurrentIndex(s.OutCase);
+  cboRenameFileCase->setCurrentIndex(static_cast<int>(s.OutCase));
   ShowFileExt(s.ImgFormat);
   (s.OutFolderSame ? optRenameSameFolder : optRenameSpecFolder)->setChecked(true);
   txtRenameDestFolder->setText(QPath(s.OutFolderName));
@@ -161,7 +161,7 @@ void TRenamePage::Save(TImgSettings& s) const {
   s.OutRename = optRenameTemplate->isChecked();
   s.OutFileName = S(txtRenameTemplate->text());
   s.OutSuffix = cboSuffix->currentIndex();
-  s.OutCase = cboRenameFileCase->currentIndex();
+  s.OutCase = static_cast<TFileCase>(cboRenameFileCase->currentIndex());
   s.OutFolderSame = optRenameSameFolder->isChecked();
   s.OutFolderName = SPath(txtRenameDestFolder->text());
   s.OutOverwrite = static_cast<TOverwrite>(grpOverwrite->checkedId());

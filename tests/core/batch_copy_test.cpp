@@ -168,7 +168,7 @@ TEST_F(BatchFixture, NamesDifferingOnlyInCaseAreTwoFiles) {
   TImgSettings s = CopyOnly();
   s.OutFolderSame = true;
   s.OutRename = false;
-  s.OutCase = 2;  // uppercase: a.jpg -> A.JPG, a different file on Linux
+  s.OutCase = TFileCase::Upper;  // uppercase: a.jpg -> A.JPG, a different file on Linux
   s.OutOverwrite = TOverwrite::ReplaceUnlessSource;
   auto lower = In("a.jpg", "lower");
   WriteFile(dir / "in/A.JPG", "upper");

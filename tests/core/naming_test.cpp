@@ -73,20 +73,22 @@ TEST(MakeOutputName, Examples) {
     const char* source;
     bool rename;
     const char* tmpl;
-    int suffix, format, outCase, counter;
+    int suffix, format;
+    TFileCase outCase;
+    int counter;
     const char* expected;
   } cases[] = {
-      {"a.jpg", true, "holiday", 1, 1, 0, 1, "holiday_01.jpg"},
-      {"a.jpg", true, "holiday", 1, 1, 0, 100, "holiday_100.jpg"},
-      {"Photo.Large.jpeg", false, "x", 1, 4, 2, 1, "PHOTO.LARGE.PNG"},
-      {"scan.GIF", true, "filename", 1, 6, 0, 1, "filename_01.GIF"},
-      {"photo.jpeg", true, "filename", 1, 6, 0, 2, "filename_02.jpeg"},
-      {"scan.GIF", false, "filename", 1, 6, 0, 1, "scan.GIF"},
-      {"noext", false, "filename", 1, 6, 0, 1, "noext.jpg"},
-      {"odd.xyz", false, "filename", 1, 6, 0, 1, "odd.jpg"},
-      {"a.jpg", true, "Trip", 1, 1, 1, 1, "trip_01.jpg"},
-      {"a.jpg", true, "my.trip", 1, 5, 0, 3, "my.trip_03.tif"},
-      {"Ärger Bild.JPG", false, "", 1, 0, 1, 1, "Ärger bild.bmp"},
+      {"a.jpg", true, "holiday", 1, 1, TFileCase::Same, 1, "holiday_01.jpg"},
+      {"a.jpg", true, "holiday", 1, 1, TFileCase::Same, 100, "holiday_100.jpg"},
+      {"Photo.Large.jpeg", false, "x", 1, 4, TFileCase::Upper, 1, "PHOTO.LARGE.PNG"},
+      {"scan.GIF", true, "filename", 1, 6, TFileCase::Same, 1, "filename_01.GIF"},
+      {"photo.jpeg", true, "filename", 1, 6, TFileCase::Same, 2, "filename_02.jpeg"},
+      {"scan.GIF", false, "filename", 1, 6, TFileCase::Same, 1, "scan.GIF"},
+      {"noext", false, "filename", 1, 6, TFileCase::Same, 1, "noext.jpg"},
+      {"odd.xyz", false, "filename", 1, 6, TFileCase::Same, 1, "odd.jpg"},
+      {"a.jpg", true, "Trip", 1, 1, TFileCase::Lower, 1, "trip_01.jpg"},
+      {"a.jpg", true, "my.trip", 1, 5, TFileCase::Same, 3, "my.trip_03.tif"},
+      {"Ärger Bild.JPG", false, "", 1, 0, TFileCase::Lower, 1, "Ärger bild.bmp"},
   };
   for (const auto& c : cases) {
     TImgSettings s;
@@ -114,11 +116,11 @@ TEST(NameTemplate, OnlyNamesInsideTheOutputFolderAreAccepted) {
 }
 
 TEST(OutputExtension, SameAsOriginalKeepsTheSourceExtensionLetters) {
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", 0), "x.TiFF");
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", 0), "x.webp");
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".xyz", 0), "x.jpg");
-  EXPECT_EQ(OutputExtension("x.xxx", 7, ".jpg", 2), "X.WEBP");
-  EXPECT_EQ(OutputExtension("x", 6, "", 0), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", TFileCase::Same), "x.TiFF");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", TFileCase::Same), "x.webp");
+  EXPECT_EQ(OutputExtension("x.xxx", 6, ".xyz", TFileCase::Same), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", 7, ".jpg", TFileCase::Upper), "X.WEBP");
+  EXPECT_EQ(OutputExtension("x", 6, "", TFileCase::Same), "x.jpg");
 }
 
 }  // namespace

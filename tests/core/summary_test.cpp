@@ -50,7 +50,7 @@ TEST(ConfirmationSummary, Variants) {
   TImgSettings same = Website();
   same.ImgFormat = 6;
   same.OutSuffix = 2;
-  same.OutCase = 2;
+  same.OutCase = TFileCase::Upper;
   t = ConfirmationSummary(same, 0, Today());
   EXPECT_EQ(t.rfind("The 0 images", 0), 0u);
   EXPECT_NE(t.find("Format: Same as Original File\r\n\r\nColors:"), std::string::npos);

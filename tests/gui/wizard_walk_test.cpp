@@ -112,7 +112,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   EXPECT_TRUE(std::filesystem::is_directory(out));
   EXPECT_EQ(s.OutFileName, "Trip");
   EXPECT_EQ(s.OutSuffix, 2);
-  EXPECT_EQ(s.OutCase, 1);
+  EXPECT_EQ(s.OutCase, TFileCase::Lower);
   EXPECT_EQ(s.OutFolderName, out);
   EXPECT_EQ(s.OutOverwrite, TOverwrite::Replace);
   EXPECT_EQ(Memo(*w, "memoConfirm"), gui::QLines(ConfirmationSummary(s, 3)).toStdString());

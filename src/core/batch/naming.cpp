@@ -92,7 +92,7 @@ std::string NameTemplateError(std::string_view text) {
 
 std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
 
-std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, int outCase,
+std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, TFileCase fileCase,
                             bool copying) {
   static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", nullptr, ".webp", ".avif"};
   std::string ext;
@@ -110,8 +110,8 @@ std::string OutputExtension(std::string_view name, int imgFormat, std::string_vi
   auto dot = base.find_last_of('.');
   if (dot != std::string::npos) base.erase(dot);
   std::string out = base + ext;
-  if (outCase == 1) return AsciiLower(out);
-  if (outCase == 2) return AsciiUpper(out);
+  if (fileCase == TFileCase::Lower) return AsciiLower(out);
+  if (fileCase == TFileCase::Upper) return AsciiUpper(out);
   return out;
 }
 

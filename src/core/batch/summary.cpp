@@ -136,9 +136,9 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
     out += "Renaming: None\r\n";
   }
   switch (s.OutCase) {
-    case 0: out += "Filename Case: Same (No Change)\r\n\r\n"; break;
-    case 1: out += "Filename Case: Lowercase\r\n\r\n"; break;
-    case 2: out += "Filename Case: Uppercase\r\n\r\n"; break;
+    case TFileCase::Same: out += "Filename Case: Same (No Change)\r\n\r\n"; break;
+    case TFileCase::Lower: out += "Filename Case: Lowercase\r\n\r\n"; break;
+    case TFileCase::Upper: out += "Filename Case: Uppercase\r\n\r\n"; break;
     default: break;
   }
   out += FolderLine(s) + "\r\n\r\n";

@@ -71,7 +71,7 @@ const TSettingField kFields[]{
     {"ImgAspect", &S::ImgAspect},
     {"OutFileName", &S::OutFileName},
     {"OutSuffix", &S::OutSuffix, 0, 7, true, kSuffixNames},
-    {"OutCase", &S::OutCase, 0, 2, true, kCaseNames},
+    {"OutCase", EnumMember<&S::OutCase>(), 0, 2, true, kCaseNames},
     {"OutRename", &S::OutRename},
     {"OutFolderSame", &S::OutFolderSame},
     {"OutFolderName", &S::OutFolderName},

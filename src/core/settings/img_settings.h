@@ -20,6 +20,9 @@ enum class TOverwrite : int {
   KeepBoth = 3,             // keep the target; the new file takes the next free number
 };
 
+// The case of output names (OutCase); the numbers are stored.
+enum class TFileCase : int { Same = 0, Lower = 1, Upper = 2 };
+
 struct TImgSettings {
   std::string SectionName;
   int ImgFormat = 1;
@@ -33,7 +36,7 @@ struct TImgSettings {
   bool ImgAspect = true;
   std::string OutFileName = "filename";
   int OutSuffix = 1;
-  int OutCase = 0;
+  TFileCase OutCase = TFileCase::Same;
   bool OutRename = true;
   bool OutFolderSame = false;
   std::string OutFolderName;
