@@ -105,9 +105,9 @@ std::string ApplyNamedPresetOptions(const ParsedArgs& a, TImgSettings& s) {
     if (std::string e = ApplyColors(s, *v); !e.empty()) return e;
   int metadataOptions = a.Has("strip") + a.Has("keep-metadata") + a.Has("no-gps");
   if (metadataOptions > 1) return "choose one of --strip, --keep-metadata and --no-gps";
-  if (a.Has("strip")) s.KeepMetadata = 0;
-  if (a.Has("keep-metadata")) s.KeepMetadata = 1;
-  if (a.Has("no-gps")) s.KeepMetadata = 2;
+  if (a.Has("strip")) s.KeepMetadata = TMetadataRule::Strip;
+  if (a.Has("keep-metadata")) s.KeepMetadata = TMetadataRule::Keep;
+  if (a.Has("no-gps")) s.KeepMetadata = TMetadataRule::NoGps;
   if (a.Has("auto-orient") && a.Has("no-auto-orient")) return "choose one of --auto-orient and --no-auto-orient";
   if (a.Has("auto-orient")) s.ImgAutoRotate = true;
   if (a.Has("no-auto-orient")) s.ImgAutoRotate = false;

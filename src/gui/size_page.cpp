@@ -184,8 +184,8 @@ void TSizePage::Load(const TImgSettings& s) {
   (color ? color : optColor24bit)->setChecked(true);
   spinColor->setValue(s.ImgCustomColors);
   chkAutoRotate->setChecked(s.ImgAutoRotate);
-  chkKeepMetadata->setChecked(s.KeepMetadata != 0);
-  chkRemoveGps->setChecked(s.KeepMetadata == 2);
+  chkKeepMetadata->setChecked(s.KeepMetadata != TMetadataRule::Strip);
+  chkRemoveGps->setChecked(s.KeepMetadata == TMetadataRule::NoGps);
   cboColorProfile->setCurrentIndex(s.ColorProfile);
   UpdateControls();
 }
@@ -203,7 +203,9 @@ void TSizePage::Save(TImgSettings& s) const {
   s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
-  s.KeepMetadata = !chkKeepMetadata->isChecked() ? 0 : chkRemoveGps->isChecked() ? 2 : 1;
+  s.KeepMetadata = !chkKeepMetadata->isChecked() ? TMetadataRule::Strip
+                   : chkRemoveGps->isChecked()    ? TMetadataRule::NoGps
+                                                  : TMetadataRule::Keep;
   s.ColorProfile = cboColorProfile->currentIndex();
 }
 

@@ -69,8 +69,8 @@ class TSizePage final : public QWidget {
   QRadioButton* optColorCustom;
   QSpinBox* spinColor;
   QLabel* lblColors;
-  // Tab "Camera Photos": ImgAutoRotate and KeepMetadata (0 strip all, 1
-  // keep all, 2 keep all but the GPS position).
+  // Tab "Camera Photos": ImgAutoRotate and KeepMetadata (strip all, keep
+  // all, or keep all but the GPS position).
   QCheckBox* chkAutoRotate;
   QCheckBox* chkKeepMetadata;
   QCheckBox* chkRemoveGps;

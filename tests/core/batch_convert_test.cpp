@@ -497,7 +497,7 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
   EXPECT_TRUE(HasExifGps(exif->Data));
 
   s.ImgAutoRotate = false;
-  s.KeepMetadata = 2;
+  s.KeepMetadata = TMetadataRule::NoGps;
   s.OutOverwrite = TOverwrite::Replace;
   Run({phone});
   test::LoadImage(c, dir / "out/phone.jpg");
@@ -507,7 +507,7 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
   EXPECT_EQ(ExifOrientation(exif->Data), 6);
   EXPECT_FALSE(HasExifGps(exif->Data));
 
-  s.KeepMetadata = 0;
+  s.KeepMetadata = TMetadataRule::Strip;
   Run({phone});
   test::LoadImage(c, dir / "out/phone.jpg");
   EXPECT_EQ(FindExifMarker(c.FormatParams().JpegMarkers), nullptr);

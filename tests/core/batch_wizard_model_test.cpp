@@ -324,8 +324,8 @@ TEST(WizardPageRules, SizePageControlsFollowTheChoices) {
       {"no colour change", [](TImgSettings& s) { s.ImgColors = 0; }, "EEEDDE"},
       {"custom colour count", [](TImgSettings& s) { s.ImgColors = 6; }, "EEEEEE"},
       {"1 bit threshold", [](TImgSettings& s) { s.ImgColors = 5; }, "EEEEDE"},
-      {"photo information stripped", [](TImgSettings& s) { s.KeepMetadata = 0; }, "EEEEDD"},
-      {"kept without GPS", [](TImgSettings& s) { s.KeepMetadata = 2; }, "EEEEDE"},
+      {"photo information stripped", [](TImgSettings& s) { s.KeepMetadata = TMetadataRule::Strip; }, "EEEEDD"},
+      {"kept without GPS", [](TImgSettings& s) { s.KeepMetadata = TMetadataRule::NoGps; }, "EEEEDE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

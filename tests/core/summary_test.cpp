@@ -141,13 +141,15 @@ TEST(ConfirmationSummary, WarnsOfFilesThatWouldReplaceAnotherPictureOfTheBatch) 
 // only when something was to be kept.
 TEST(PresetSummary, NamesOutputFormatsWithoutMetadata) {
   struct Case {
-    int format, keep;
+    int format;
+    TMetadataRule keep;
     const char* line;  // "" for none
   } const cases[] = {
-      {ifGIF, 1, "Metadata: Not Kept (GIF files cannot hold Exif, XMP or IPTC)"},
-      {ifBMP, 2, "Metadata: Not Kept (BMP files cannot hold Exif, XMP or IPTC)"},
-      {ifPCX, 1, "Metadata: Not Kept (PCX files cannot hold Exif, XMP or IPTC)"},
-      {ifGIF, 0, ""}, {ifJPEG, 1, ""}, {ifPNG, 2, ""}, {ifWEBP, 1, ""}, {ifTIFF, 1, ""},
+      {ifGIF, TMetadataRule::Keep, "Metadata: Not Kept (GIF files cannot hold Exif, XMP or IPTC)"},
+      {ifBMP, TMetadataRule::NoGps, "Metadata: Not Kept (BMP files cannot hold Exif, XMP or IPTC)"},
+      {ifPCX, TMetadataRule::Keep, "Metadata: Not Kept (PCX files cannot hold Exif, XMP or IPTC)"},
+      {ifGIF, TMetadataRule::Strip, ""}, {ifJPEG, TMetadataRule::Keep, ""}, {ifPNG, TMetadataRule::NoGps, ""},
+      {ifWEBP, TMetadataRule::Keep, ""}, {ifTIFF, TMetadataRule::Keep, ""},
   };
   for (const auto& c : cases) {
     TImgSettings s = Website();

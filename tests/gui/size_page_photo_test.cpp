@@ -14,16 +14,16 @@ class SizePagePhoto : public GuiTest {};
 
 struct PhotoCase {
   bool Rotate;
-  int Keep;  // KeepMetadata
+  TMetadataRule Keep;
   bool KeepBox;
   bool GpsBox;
   int Profile;  // ColorProfile
 };
 
 constexpr PhotoCase kCases[] = {
-    {true, 1, true, false, 0},   // the defaults: upright, everything kept, converted to sRGB
-    {false, 0, false, false, 1},  // as stored, every application marker removed, profile kept
-    {true, 2, true, true, 2},    // kept without the GPS position, profiles ignored
+    {true, TMetadataRule::Keep, true, false, 0},    // the defaults: upright, everything kept, converted to sRGB
+    {false, TMetadataRule::Strip, false, false, 1},  // as stored, every application marker removed, profile kept
+    {true, TMetadataRule::NoGps, true, true, 2},     // kept without the GPS position, profiles ignored
 };
 
 TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
@@ -73,7 +73,7 @@ TEST_F(SizePagePhoto, RemovingAllPhotoInformationIgnoresTheGpsBox) {
   Find<QCheckBox>(*w, "chkKeepMetadata")->setChecked(false);
   EXPECT_FALSE(Find<QCheckBox>(*w, "chkRemoveGps")->isEnabled());
   Find<QAbstractButton>(*w, "btnNext")->click();
-  EXPECT_EQ(w->Model().Presets().Slot(psCustom).KeepMetadata, 0);
+  EXPECT_EQ(w->Model().Presets().Slot(psCustom).KeepMetadata, TMetadataRule::Strip);
 }
 
 TEST_F(SizePagePhoto, CaptionsAndFactoryValues) {

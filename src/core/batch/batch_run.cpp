@@ -246,7 +246,7 @@ bool NeedsConversion(const TImgSettings& s) {
   // Removing metadata (all of it, or the position) needs the file written
   // again: a copy would carry it along.
   return s.ImgFormat != ifSame || s.ImgResize != irNone || s.ImgColors != 0 || s.UseTextWatermark ||
-         s.UseImageWatermark || s.KeepMetadata != 1;
+         s.UseImageWatermark || s.KeepMetadata != TMetadataRule::Keep;
 }
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,

@@ -50,7 +50,7 @@ TSizePageControls SizePageControls(const TImgSettings& s) {
   c.ResizeOptions = Usable(s.ImgResize != irNone, "Pictures are not resized");
   c.ColorDepths = Usable(s.ImgColors != 0, "\"Change Color Depth\" is off");
   c.CustomColors = Usable(s.ImgColors == kCustomColors, "Only for a custom number of colours");
-  c.RemoveGps = Usable(s.KeepMetadata != 0, "Photo information is removed altogether");
+  c.RemoveGps = Usable(s.KeepMetadata != TMetadataRule::Strip, "Photo information is removed altogether");
   return c;
 }
 

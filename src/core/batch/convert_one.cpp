@@ -31,11 +31,11 @@ void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
 // The application markers a JPEG output carries over from its source, and
 // the Exif, XMP and IPTC blocks every output that can hold them gets: all,
 // all but the position, or none; matched to the picture as written.
-void FilterMetadata(TImageComponent& work, int keepMetadata, bool upright) {
+void FilterMetadata(TImageComponent& work, TMetadataRule rule, bool upright) {
   TFormatParams& params = work.FormatParams();
-  if (keepMetadata == 0) params.JpegMarkers.clear();
+  if (rule == TMetadataRule::Strip) params.JpegMarkers.clear();
   TMetadataEdit edit;
-  edit.Keep = keepMetadata;
+  edit.Keep = static_cast<int>(rule);  // TMetadataEdit counts 0..2 the same way
   edit.Upright = upright;
   edit.Width = work.Bitmap().Width();
   edit.Height = work.Bitmap().Height();

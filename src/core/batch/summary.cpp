@@ -55,10 +55,10 @@ std::string QualityLine(const TImgSettings& s) {
 std::vector<std::string> OptionLines(const TImgSettings& s) {
   std::vector<std::string> lines;
   if (!s.ImgAutoRotate) lines.push_back("Camera Orientation: Kept as Stored");
-  if (s.KeepMetadata == 0) lines.push_back("Metadata: Removed");
-  if (s.KeepMetadata == 2) lines.push_back("Metadata: Kept Without GPS Position");
+  if (s.KeepMetadata == TMetadataRule::Strip) lines.push_back("Metadata: Removed");
+  if (s.KeepMetadata == TMetadataRule::NoGps) lines.push_back("Metadata: Kept Without GPS Position");
   // These formats have no place for Exif, XMP or IPTC.
-  if (s.KeepMetadata != 0 && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
+  if (s.KeepMetadata != TMetadataRule::Strip && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
     const char* name = s.ImgFormat == ifGIF ? "GIF" : s.ImgFormat == ifBMP ? "BMP" : "PCX";
     lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
   }

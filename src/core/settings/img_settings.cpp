@@ -89,7 +89,7 @@ const TSettingField kFields[]{
     {"TextFontUnderline", &S::TextFontUnderline},
     {"TextFontColor", &S::TextFontColor, 0, 0xFFFFFF, false, {}, true},
     {"ImgAutoRotate", &S::ImgAutoRotate},
-    {"KeepMetadata", &S::KeepMetadata, 0, 2, true, kMetadataNames},
+    {"KeepMetadata", EnumMember<&S::KeepMetadata>(), 0, 2, true, kMetadataNames},
     {"TextOpacity", &S::TextOpacity, 0, 100},
     {"ImageOpacity", &S::ImageOpacity, 0, 100},
     {"WebpQuality", &S::WebpQuality, 1, 100},

@@ -23,6 +23,14 @@ enum class TOverwrite : int {
 // The case of output names (OutCase); the numbers are stored.
 enum class TFileCase : int { Same = 0, Lower = 1, Upper = 2 };
 
+// Which photo information (Exif, XMP, IPTC) the outputs keep (KeepMetadata);
+// the numbers are stored.
+enum class TMetadataRule : int {
+  Strip = 0,  // drop it, and the JPEG application markers
+  Keep = 1,   // keep all of it
+  NoGps = 2,  // keep all but where the picture was taken
+};
+
 struct TImgSettings {
   std::string SectionName;
   int ImgFormat = 1;
@@ -56,7 +64,7 @@ struct TImgSettings {
   // Added after the original 28 keys; their defaults keep the classic behaviour
   // except ImgAutoRotate, which turns camera photos upright.
   bool ImgAutoRotate = true;  // apply a JPEG's Exif orientation and store 1
-  int KeepMetadata = 1;       // 0 strip application markers, 1 keep all, 2 keep all but GPS
+  TMetadataRule KeepMetadata = TMetadataRule::Keep;
   int TextOpacity = 100;      // percent
   int ImageOpacity = 100;     // percent
   int WebpQuality = 80;       // 1..100, 100 = lossless
