@@ -186,7 +186,7 @@ void TSizePage::Load(const TImgSettings& s) {
   chkAutoRotate->setChecked(s.ImgAutoRotate);
   chkKeepMetadata->setChecked(s.KeepMetadata != TMetadataRule::Strip);
   chkRemoveGps->setChecked(s.KeepMetadata == TMetadataRule::NoGps);
-  cboColorProfile->setCurrentIndex(s.ColorProfile);
+  cboColorProfile->setCurrentIndex(static_cast<int>(s.ColorProfile));
   UpdateControls();
 }
 
@@ -206,7 +206,7 @@ void TSizePage::Save(TImgSettings& s) const {
   s.KeepMetadata = !chkKeepMetadata->isChecked() ? TMetadataRule::Strip
                    : chkRemoveGps->isChecked()    ? TMetadataRule::NoGps
                                                   : TMetadataRule::Keep;
-  s.ColorProfile = cboColorProfile->currentIndex();
+  s.ColorProfile = static_cast<TColorProfileRule>(cboColorProfile->currentIndex());
 }
 
 int TSizePage::OutputFormat() const { return cboOutputFormat->currentIndex(); }

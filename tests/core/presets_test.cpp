@@ -71,8 +71,8 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutOverwrite, TOverwrite::Skip);
   EXPECT_EQ(e.ImagePosition, 6);
   EXPECT_EQ(e.KeepMetadata, TMetadataRule::Keep);
-  EXPECT_EQ(e.ColorProfile, 0);  // out of the list: convert to sRGB
-  EXPECT_EQ(p.Slot(psAuction).ColorProfile, 0);  // stored before the key existed
+  EXPECT_EQ(e.ColorProfile, TColorProfileRule::ConvertToSrgb);  // out of the list: convert to sRGB
+  EXPECT_EQ(p.Slot(psAuction).ColorProfile, TColorProfileRule::ConvertToSrgb);  // stored before the key existed
   EXPECT_EQ(e.ImgWidth, 0);        // kept as stored; the run clamps it where used
   EXPECT_EQ(TargetBox(e).Width, 1);
   EXPECT_EQ(e.ImgCustomColors, 16000);

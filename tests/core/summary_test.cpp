@@ -77,16 +77,18 @@ TEST(ConfirmationSummary, Variants) {
 // The colour-profile line appears only for the choices other than the default.
 TEST(ConfirmationSummary, ColorProfileLineOnlyWhenNotConverting) {
   const struct {
-    int mode;
+    TColorProfileRule mode;
     const char* line;
-  } cases[] = {{0, nullptr}, {1, "Color Profile: Original Kept\r\n"}, {2, "Color Profile: Ignored\r\n"}};
+  } cases[] = {{TColorProfileRule::ConvertToSrgb, nullptr},
+               {TColorProfileRule::KeepOriginal, "Color Profile: Original Kept\r\n"},
+               {TColorProfileRule::Ignore, "Color Profile: Ignored\r\n"}};
   for (const auto& c : cases) {
     TImgSettings s = Website();
     s.ColorProfile = c.mode;
     const std::string t = ConfirmationSummary(s, 2, Today());
-    EXPECT_EQ(t.find("Color Profile"), c.line ? t.find(c.line) : std::string::npos) << c.mode;
+    EXPECT_EQ(t.find("Color Profile"), c.line ? t.find(c.line) : std::string::npos) << static_cast<int>(c.mode);
     if (c.line) {
-      EXPECT_NE(t.find(c.line), std::string::npos) << c.mode;
+      EXPECT_NE(t.find(c.line), std::string::npos) << static_cast<int>(c.mode);
     }
   }
 }

@@ -17,13 +17,13 @@ struct PhotoCase {
   TMetadataRule Keep;
   bool KeepBox;
   bool GpsBox;
-  int Profile;  // ColorProfile
+  TColorProfileRule Profile;
 };
 
 constexpr PhotoCase kCases[] = {
-    {true, TMetadataRule::Keep, true, false, 0},    // the defaults: upright, everything kept, converted to sRGB
-    {false, TMetadataRule::Strip, false, false, 1},  // as stored, every application marker removed, profile kept
-    {true, TMetadataRule::NoGps, true, true, 2},     // kept without the GPS position, profiles ignored
+    {true, TMetadataRule::Keep, true, false, TColorProfileRule::ConvertToSrgb},   // the defaults: upright, everything kept, converted to sRGB
+    {false, TMetadataRule::Strip, false, false, TColorProfileRule::KeepOriginal},  // as stored, every application marker removed, profile kept
+    {true, TMetadataRule::NoGps, true, true, TColorProfileRule::Ignore},          // kept without the GPS position, profiles ignored
 };
 
 TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
@@ -47,7 +47,7 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     EXPECT_EQ(Find<QLabel>(*w, "lblColorProfile")->buddy(), profile);
     ASSERT_EQ(profile->count(), 3);
     EXPECT_EQ(profile->itemText(1), "Keep the original profile");
-    EXPECT_EQ(profile->currentIndex(), from.Profile);
+    EXPECT_EQ(profile->currentIndex(), static_cast<int>(from.Profile));
     EXPECT_EQ(rotate->isChecked(), from.Rotate);
     EXPECT_EQ(keep->isChecked(), from.KeepBox);
     EXPECT_EQ(gps->isChecked(), from.GpsBox);
@@ -56,7 +56,7 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     rotate->setChecked(to.Rotate);
     gps->setChecked(to.GpsBox);
     keep->setChecked(to.KeepBox);
-    profile->setCurrentIndex(to.Profile);
+    profile->setCurrentIndex(static_cast<int>(to.Profile));
     Find<QAbstractButton>(*w, "btnNext")->click();
     EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgAutoRotate, to.Rotate);
     EXPECT_EQ(w->Model().Presets().Slot(psCustom).KeepMetadata, to.Keep);

@@ -28,6 +28,16 @@ void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
   }
 }
 
+// The imaging layer's mode for the preset's profile rule.
+TColorProfileMode ColorProfileMode(TColorProfileRule rule) {
+  switch (rule) {
+    case TColorProfileRule::KeepOriginal: return cpmKeep;
+    case TColorProfileRule::Ignore: return cpmIgnore;
+    case TColorProfileRule::ConvertToSrgb: break;
+  }
+  return cpmConvertToSrgb;
+}
+
 // The application markers a JPEG output carries over from its source, and
 // the Exif, XMP and IPTC blocks every output that can hold them gets: all,
 // all but the position, or none; matched to the picture as written.
@@ -143,7 +153,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // Without a change of size every pixel is converted anyway, and doing it
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
-  params.SrgbWhileDecoding = s.ColorProfile == cpmConvertToSrgb && box.Width == -1;
+  params.SrgbWhileDecoding = s.ColorProfile == TColorProfileRule::ConvertToSrgb && box.Width == -1;
   if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == rbBox)) {
     // libjpeg decodes at the smallest of 1/2, 1/4 and 1/8 that still covers
     // the picture's size in the box, so most of its pixels are never made;
@@ -201,7 +211,7 @@ TCodecStatus ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCo
   }
   // After the reduction of size, so the conversion touches as few pixels as
   // possible; before colour reduction and watermarks, which are sRGB.
-  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, s.ColorProfile);
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, ColorProfileMode(s.ColorProfile));
   if (statusLines) events.FileGauge(20);
   if (s.ImgColors != 0) {
     Reach(ctx, TFileStage::Colors);

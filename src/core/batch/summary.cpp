@@ -63,8 +63,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
     lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
   }
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
-  if (s.ColorProfile == 1) lines.push_back("Color Profile: Original Kept");
-  if (s.ColorProfile == 2) lines.push_back("Color Profile: Ignored");
+  if (s.ColorProfile == TColorProfileRule::KeepOriginal) lines.push_back("Color Profile: Original Kept");
+  if (s.ColorProfile == TColorProfileRule::Ignore) lines.push_back("Color Profile: Ignored");
   if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
     lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);
   return lines;

@@ -31,6 +31,13 @@ enum class TMetadataRule : int {
   NoGps = 2,  // keep all but where the picture was taken
 };
 
+// What embedded ICC profiles do (ColorProfile); the numbers are stored.
+enum class TColorProfileRule : int {
+  ConvertToSrgb = 0,  // pixels converted to sRGB, no profile written
+  KeepOriginal = 1,   // pixels unchanged, the profile written where the format holds one
+  Ignore = 2,         // pixels unchanged, no profile written
+};
+
 struct TImgSettings {
   std::string SectionName;
   int ImgFormat = 1;
@@ -70,7 +77,7 @@ struct TImgSettings {
   int WebpQuality = 80;       // 1..100, 100 = lossless
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
   int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
-  int ColorProfile = 0;       // 0 convert to sRGB, 1 keep the original profile, 2 ignore profiles
+  TColorProfileRule ColorProfile = TColorProfileRule::ConvertToSrgb;
   int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
   // With ImgResize custom: which part of the custom size applies. 0 the
   // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
