@@ -146,7 +146,7 @@ void TRenamePage::Load(const TImgSettings& s) {
   }
   txtRenameTemplate->setText(Q(s.OutFileName));
   if (s.OutRename) txtRenameTemplate->selectAll();
-  cboSuffix->setCurrentIndex(s.OutSuffix);
+  cboSuffix->setCurrentIndex(static_cast<int>(s.OutSuffix));
   cboRenameFileCase->setCurrentIndex(static_cast<int>(s.OutCase));
   ShowFileExt(s.ImgFormat);
   (s.OutFolderSame ? optRenameSameFolder : optRenameSpecFolder)->setChecked(true);
@@ -160,7 +160,7 @@ void TRenamePage::Load(const TImgSettings& s) {
 void TRenamePage::Save(TImgSettings& s) const {
   s.OutRename = optRenameTemplate->isChecked();
   s.OutFileName = S(txtRenameTemplate->text());
-  s.OutSuffix = cboSuffix->currentIndex();
+  s.OutSuffix = static_cast<TSuffixKind>(cboSuffix->currentIndex());
   s.OutCase = static_cast<TFileCase>(cboRenameFileCase->currentIndex());
   s.OutFolderSame = optRenameSameFolder->isChecked();
   s.OutFolderName = SPath(txtRenameDestFolder->text());

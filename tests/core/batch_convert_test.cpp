@@ -272,7 +272,7 @@ TEST_F(ConvertFixture, AnOutputNamedLikeAnotherListedFileIsRefusedItsOwnSourceFo
   s.OutFolderSame = true;
   s.OutRename = true;
   s.OutFileName = "b";
-  s.OutSuffix = 99;  // no suffix: every output is named b.jpg
+  s.OutSuffix = static_cast<TSuffixKind>(99);  // no suffix: every output is named b.jpg
   s.OutOverwrite = TOverwrite::Replace;
   s.ImgResize = irNone;
   auto a = Photo("a.png", 80, 60, 1);
@@ -381,7 +381,7 @@ TEST(PlanBatch, FindsEveryClashInLinearTime) {
   TImgSettings s;
   s.OutFolderSame = true;
   s.OutRename = true;
-  s.OutSuffix = 0;  // filename_1, filename_2, ...
+  s.OutSuffix = TSuffixKind::Digits1;  // filename_1, filename_2, ...
   s.ImgFormat = ifJPEG;
   TempDir dir;
   std::vector<std::string> sources;

@@ -15,46 +15,62 @@ std::tm Day(int y, int m, int d) {
 }
 
 TEST(MakeSuffix, NumberKinds) {
+  using K = TSuffixKind;
   struct Case {
-    int kind, n;
+    K kind;
+    int n;
     const char* suffix;
   } cases[] = {
-      {0, 1, "_1"},    {0, 9, "_9"},     {0, 10, "_10"},   {0, 12, "_12"},    {1, 1, "_01"},
-      {1, 9, "_09"},   {1, 10, "_10"},   {1, 100, "_100"}, {2, 1, "_001"},    {2, 9, "_009"},
-      {2, 10, "_010"}, {2, 99, "_099"},  {2, 100, "_100"}, {2, 1000, "_1000"}, {9, 1, ""},
-      {4, 1, "_1_091226"}, {5, 2, "_2_120926"}, {6, 3, "_3_0912"}, {7, 4, "_4_1209"},
+      {K::Digits1, 1, "_1"},           {K::Digits1, 9, "_9"},           {K::Digits1, 10, "_10"},
+      {K::Digits1, 12, "_12"},         {K::Digits2, 1, "_01"},          {K::Digits2, 9, "_09"},
+      {K::Digits2, 10, "_10"},         {K::Digits2, 100, "_100"},       {K::Digits3, 1, "_001"},
+      {K::Digits3, 9, "_009"},         {K::Digits3, 10, "_010"},        {K::Digits3, 99, "_099"},
+      {K::Digits3, 100, "_100"},       {K::Digits3, 1000, "_1000"},     {static_cast<K>(9), 1, ""},
+      {K::DateDdMmYy, 1, "_1_091226"}, {K::DateMmDdYy, 2, "_2_120926"}, {K::DateDdMm, 3, "_3_0912"},
+      {K::DateMmDd, 4, "_4_1209"},
   };
   for (const auto& c : cases) {
     TLetterState letters;
-    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix) << c.kind << "/" << c.n;
+    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix) << static_cast<int>(c.kind) << "/" << c.n;
   }
 }
 
 // Number suffixes widen with the run so the names sort; up to 99 files the
 // two-digit kind stays as it always was.
 TEST(MakeSuffix, NumbersWidenWithTheBatch) {
+  using K = TSuffixKind;
   struct Case {
-    int kind;
+    K kind;
     std::size_t batch;
     int n;
     const char* suffix;
   } cases[] = {
-      {1, 99, 1, "_01"},     {1, 99, 99, "_99"},     {1, 100, 1, "_001"},   {1, 100, 100, "_100"},
-      {1, 999, 7, "_007"},   {1, 1000, 7, "_0007"},  {0, 9, 3, "_3"},       {0, 10, 3, "_3"},
-      {0, 150, 3, "_3"},   {2, 150, 3, "_003"},    {2, 1000, 3, "_0003"}, {3, 150, 1, "_a"},
-      {4, 150, 1, "_1_091226"},
+      {K::Digits2, 99, 1, "_01"},
+      {K::Digits2, 99, 99, "_99"},
+      {K::Digits2, 100, 1, "_001"},
+      {K::Digits2, 100, 100, "_100"},
+      {K::Digits2, 999, 7, "_007"},
+      {K::Digits2, 1000, 7, "_0007"},
+      {K::Digits1, 9, 3, "_3"},
+      {K::Digits1, 10, 3, "_3"},
+      {K::Digits1, 150, 3, "_3"},
+      {K::Digits3, 150, 3, "_003"},
+      {K::Digits3, 1000, 3, "_0003"},
+      {K::Letters, 150, 1, "_a"},
+      {K::DateDdMmYy, 150, 1, "_1_091226"},
   };
   for (const auto& c : cases) {
     TLetterState letters;
     letters.BatchSize = c.batch;
-    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix) << c.kind << "/" << c.batch << "/" << c.n;
+    EXPECT_EQ(MakeSuffix(c.kind, c.n, letters, Day(2026, 12, 9)), c.suffix)
+        << static_cast<int>(c.kind) << "/" << c.batch << "/" << c.n;
   }
 }
 
 TEST(MakeSuffix, LetterSequenceStaysDistinctThroughARun) {
   TLetterState letters;
   std::vector<std::string> all;
-  for (int n = 1; n <= 26 * 30; ++n) all.push_back(MakeSuffix(3, n, letters));
+  for (int n = 1; n <= 26 * 30; ++n) all.push_back(MakeSuffix(TSuffixKind::Letters, n, letters));
   EXPECT_EQ(all[0], "_a");
   EXPECT_EQ(all[25], "_z");
   EXPECT_EQ(all[26], "_aa");
@@ -73,22 +89,23 @@ TEST(MakeOutputName, Examples) {
     const char* source;
     bool rename;
     const char* tmpl;
-    int suffix, format;
+    TSuffixKind suffix;
+    int format;
     TFileCase outCase;
     int counter;
     const char* expected;
   } cases[] = {
-      {"a.jpg", true, "holiday", 1, 1, TFileCase::Same, 1, "holiday_01.jpg"},
-      {"a.jpg", true, "holiday", 1, 1, TFileCase::Same, 100, "holiday_100.jpg"},
-      {"Photo.Large.jpeg", false, "x", 1, 4, TFileCase::Upper, 1, "PHOTO.LARGE.PNG"},
-      {"scan.GIF", true, "filename", 1, 6, TFileCase::Same, 1, "filename_01.GIF"},
-      {"photo.jpeg", true, "filename", 1, 6, TFileCase::Same, 2, "filename_02.jpeg"},
-      {"scan.GIF", false, "filename", 1, 6, TFileCase::Same, 1, "scan.GIF"},
-      {"noext", false, "filename", 1, 6, TFileCase::Same, 1, "noext.jpg"},
-      {"odd.xyz", false, "filename", 1, 6, TFileCase::Same, 1, "odd.jpg"},
-      {"a.jpg", true, "Trip", 1, 1, TFileCase::Lower, 1, "trip_01.jpg"},
-      {"a.jpg", true, "my.trip", 1, 5, TFileCase::Same, 3, "my.trip_03.tif"},
-      {"Ärger Bild.JPG", false, "", 1, 0, TFileCase::Lower, 1, "Ärger bild.bmp"},
+      {"a.jpg", true, "holiday", TSuffixKind::Digits2, 1, TFileCase::Same, 1, "holiday_01.jpg"},
+      {"a.jpg", true, "holiday", TSuffixKind::Digits2, 1, TFileCase::Same, 100, "holiday_100.jpg"},
+      {"Photo.Large.jpeg", false, "x", TSuffixKind::Digits2, 4, TFileCase::Upper, 1, "PHOTO.LARGE.PNG"},
+      {"scan.GIF", true, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "filename_01.GIF"},
+      {"photo.jpeg", true, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 2, "filename_02.jpeg"},
+      {"scan.GIF", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "scan.GIF"},
+      {"noext", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "noext.jpg"},
+      {"odd.xyz", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "odd.jpg"},
+      {"a.jpg", true, "Trip", TSuffixKind::Digits2, 1, TFileCase::Lower, 1, "trip_01.jpg"},
+      {"a.jpg", true, "my.trip", TSuffixKind::Digits2, 5, TFileCase::Same, 3, "my.trip_03.tif"},
+      {"Ärger Bild.JPG", false, "", TSuffixKind::Digits2, 0, TFileCase::Lower, 1, "Ärger bild.bmp"},
   };
   for (const auto& c : cases) {
     TImgSettings s;

@@ -63,7 +63,7 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutFolderName, home / "Pictures");
   EXPECT_EQ(e.WatermarkText, "");
   EXPECT_EQ(e.ImgFormat, 1);       // list indexes out of range take the factory value
-  EXPECT_EQ(e.OutSuffix, 1);
+  EXPECT_EQ(e.OutSuffix, TSuffixKind::Digits2);
   EXPECT_EQ(e.TextPosition, 4);
   EXPECT_EQ(e.ImgResize, irCustom);
   EXPECT_EQ(e.ImgColors, 1);

@@ -39,7 +39,7 @@ TEST(ConfirmationSummary, FactoryWebsiteWithTwelveFiles) {
 
 TEST(ConfirmationSummary, Variants) {
   TImgSettings letters = Website();
-  letters.OutSuffix = 3;
+  letters.OutSuffix = TSuffixKind::Letters;
   letters.OutFileName = "Trip";
   letters.ImgFormat = 4;
   std::string t = ConfirmationSummary(letters, 1, Today());
@@ -49,7 +49,7 @@ TEST(ConfirmationSummary, Variants) {
 
   TImgSettings same = Website();
   same.ImgFormat = 6;
-  same.OutSuffix = 2;
+  same.OutSuffix = TSuffixKind::Digits3;
   same.OutCase = TFileCase::Upper;
   t = ConfirmationSummary(same, 0, Today());
   EXPECT_EQ(t.rfind("The 0 images", 0), 0u);
@@ -69,7 +69,7 @@ TEST(ConfirmationSummary, Variants) {
   EXPECT_NE(t.find("If File Exists: Overwrite Unless Original\r\n"), std::string::npos);
 
   TImgSettings dates = Website();
-  dates.OutSuffix = 4;
+  dates.OutSuffix = TSuffixKind::DateDdMmYy;
   EXPECT_NE(ConfirmationSummary(dates, 2, Today()).find("filename_1_091226.jpg, filename_2_091226.jpg, \r\n"),
             std::string::npos);
 }

@@ -111,7 +111,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   ASSERT_EQ(w->Model().Step(), 4);
   EXPECT_TRUE(std::filesystem::is_directory(out));
   EXPECT_EQ(s.OutFileName, "Trip");
-  EXPECT_EQ(s.OutSuffix, 2);
+  EXPECT_EQ(s.OutSuffix, TSuffixKind::Digits3);
   EXPECT_EQ(s.OutCase, TFileCase::Lower);
   EXPECT_EQ(s.OutFolderName, out);
   EXPECT_EQ(s.OutOverwrite, TOverwrite::Replace);

@@ -55,27 +55,28 @@ std::tm LocalToday() {
   return tm;
 }
 
-std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& today) {
+std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters, const std::tm& today) {
   const std::string num = std::to_string(n);
   const std::string dd = TwoDigits(today.tm_mday);
   const std::string mm = TwoDigits(today.tm_mon + 1);
   const std::string yy = TwoDigits(today.tm_year + 1900);
+  using K = TSuffixKind;
   switch (kind) {
-    case 0: return "_" + num;  // plain numbers, never padded
-    case 1:
-    case 2: {
+    case K::Digits1: return "_" + num;  // plain numbers, never padded
+    case K::Digits2:
+    case K::Digits3: {
       // The kind's width (2, 3), wider when the run's count needs it.
-      std::size_t width = static_cast<std::size_t>(kind) + 1;
+      std::size_t width = kind == K::Digits2 ? 2 : 3;
       width = std::max(width, std::to_string(letters.BatchSize).size());
       return "_" + std::string(num.size() < width ? width - num.size() : 0, '0') + num;
     }
-    case 3: return LetterSuffix(n, letters);
-    case 4: return "_" + num + "_" + dd + mm + yy;
-    case 5: return "_" + num + "_" + mm + dd + yy;
-    case 6: return "_" + num + "_" + dd + mm;
-    case 7: return "_" + num + "_" + mm + dd;
-    default: return {};
+    case K::Letters: return LetterSuffix(n, letters);
+    case K::DateDdMmYy: return "_" + num + "_" + dd + mm + yy;
+    case K::DateMmDdYy: return "_" + num + "_" + mm + dd + yy;
+    case K::DateDdMm: return "_" + num + "_" + dd + mm;
+    case K::DateMmDd: return "_" + num + "_" + mm + dd;
   }
+  return {};  // a number outside the list (from a damaged file): no suffix
 }
 
 bool IsSafeNameTemplate(std::string_view text) {
@@ -90,7 +91,9 @@ std::string NameTemplateError(std::string_view text) {
          "\" is no name inside the output folder (it may not hold \"/\" or NUL, or be \".\" or \"..\")";
 }
 
-std::string MakeSuffix(int kind, int n, TLetterState& letters) { return MakeSuffix(kind, n, letters, LocalToday()); }
+std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters) {
+  return MakeSuffix(kind, n, letters, LocalToday());
+}
 
 std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, TFileCase fileCase,
                             bool copying) {

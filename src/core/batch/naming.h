@@ -24,8 +24,8 @@ struct TLetterState {
 
 // The suffix of kind `kind` for number n. `today` gives the date for the date
 // kinds (the local date when the run reads the clock).
-std::string MakeSuffix(int kind, int n, TLetterState& letters, const std::tm& today);
-std::string MakeSuffix(int kind, int n, TLetterState& letters);
+std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters, const std::tm& today);
+std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters);
 
 // Replaces the name's extension by the format's (the source's own for
 // "Same as Original" when it is an image extension the program writes, or

@@ -58,7 +58,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.KeepMetadata == TMetadataRule::Strip) lines.push_back("Metadata: Removed");
   if (s.KeepMetadata == TMetadataRule::NoGps) lines.push_back("Metadata: Kept Without GPS Position");
   // These formats have no place for Exif, XMP or IPTC.
-  if (s.KeepMetadata != TMetadataRule::Strip && (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
+  if (s.KeepMetadata != TMetadataRule::Strip &&
+      (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
     const char* name = s.ImgFormat == ifGIF ? "GIF" : s.ImgFormat == ifBMP ? "BMP" : "PCX";
     lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
   }
@@ -79,11 +80,11 @@ std::string ExampleLine(const TImgSettings& s, const std::tm& today, int fileCou
   letters.BatchSize = fileCount > 0 ? static_cast<std::size_t>(fileCount) : 0;
   const std::string ext = ExampleExtension(s.ImgFormat);
   auto name = [&](int n) { return s.OutFileName + MakeSuffix(s.OutSuffix, n, letters, today) + ext; };
-  if (s.OutSuffix == 3) {
+  if (s.OutSuffix == TSuffixKind::Letters) {
     std::string first = name(1);
     return "Example rename: " + first + ", " + name(2) + ", etc.";
   }
-  if (s.OutSuffix >= 0 && s.OutSuffix <= 7) {
+  if (static_cast<std::size_t>(s.OutSuffix) < SuffixItems().size()) {
     std::string first = name(1);
     return "Example rename: " + first + ", " + name(2) + ", ";
   }
@@ -126,9 +127,8 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
   }
   if (s.OutRename) {
     auto suffixes = SuffixItems();
-    std::string item = s.OutSuffix >= 0 && s.OutSuffix < static_cast<int>(suffixes.size())
-                           ? suffixes[static_cast<std::size_t>(s.OutSuffix)]
-                           : "";
+    const auto kind = static_cast<std::size_t>(s.OutSuffix);  // negative numbers wrap past the list
+    std::string item = kind < suffixes.size() ? suffixes[kind] : "";
     out += "Renaming: Custom, \"" + s.OutFileName + "\" + " + item + "\r\n";
     out += ExampleLine(s, today, fileCount);
     out += "\r\n";

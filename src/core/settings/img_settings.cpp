@@ -70,7 +70,7 @@ const TSettingField kFields[]{
     {"ImgOnlySmaller", &S::ImgOnlySmaller},
     {"ImgAspect", &S::ImgAspect},
     {"OutFileName", &S::OutFileName},
-    {"OutSuffix", &S::OutSuffix, 0, 7, true, kSuffixNames},
+    {"OutSuffix", EnumMember<&S::OutSuffix>(), 0, 7, true, kSuffixNames},
     {"OutCase", EnumMember<&S::OutCase>(), 0, 2, true, kCaseNames},
     {"OutRename", &S::OutRename},
     {"OutFolderSame", &S::OutFolderSame},

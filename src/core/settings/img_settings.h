@@ -31,6 +31,19 @@ enum class TMetadataRule : int {
   NoGps = 2,  // keep all but where the picture was taken
 };
 
+// The suffix a renamed output gets after the template (OutSuffix); the
+// numbers are stored. Any other number adds no suffix.
+enum class TSuffixKind : int {
+  Digits1 = 0,     // _1, _2, _3
+  Digits2 = 1,     // _01, _02, _03
+  Digits3 = 2,     // _001, _002, _003
+  Letters = 3,     // _a, _b, _c
+  DateDdMmYy = 4,  // _1_DDMMYY
+  DateMmDdYy = 5,  // _1_MMDDYY
+  DateDdMm = 6,    // _1_DDMM
+  DateMmDd = 7,    // _1_MMDD
+};
+
 // What embedded ICC profiles do (ColorProfile); the numbers are stored.
 enum class TColorProfileRule : int {
   ConvertToSrgb = 0,  // pixels converted to sRGB, no profile written
@@ -50,7 +63,7 @@ struct TImgSettings {
   bool ImgOnlySmaller = true;
   bool ImgAspect = true;
   std::string OutFileName = "filename";
-  int OutSuffix = 1;
+  TSuffixKind OutSuffix = TSuffixKind::Digits2;
   TFileCase OutCase = TFileCase::Same;
   bool OutRename = true;
   bool OutFolderSame = false;
