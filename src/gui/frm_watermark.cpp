@@ -207,8 +207,8 @@ void TfrmWatermark::SetValues(const TImgSettings& s) {
   chkImageWMClick();
   editWatermarkText->setText(Q(s.WatermarkText));
   editWatermarkImage->setText(QPath(s.WatermarkImage));
-  cboTextPosition->setCurrentIndex(std::clamp(s.TextPosition, 0, 6));
-  cboImagePosition->setCurrentIndex(std::clamp(s.ImagePosition, 0, 6));
+  cboTextPosition->setCurrentIndex(std::clamp(static_cast<int>(s.TextPosition), 0, 6));
+  cboImagePosition->setCurrentIndex(std::clamp(static_cast<int>(s.ImagePosition), 0, 6));
   spinTextOpacity->setValue(s.TextOpacity);
   spinImageOpacity->setValue(s.ImageOpacity);
   QFont font(Q(s.TextFontName));
@@ -227,8 +227,8 @@ TImgSettings TfrmWatermark::Values() const {
   s.UseImageWatermark = chkImageWM->isChecked();
   s.WatermarkText = S(editWatermarkText->text());
   s.WatermarkImage = SPath(editWatermarkImage->text());
-  s.TextPosition = cboTextPosition->currentIndex();
-  s.ImagePosition = cboImagePosition->currentIndex();
+  s.TextPosition = static_cast<TWatermarkPosition>(cboTextPosition->currentIndex());
+  s.ImagePosition = static_cast<TWatermarkPosition>(cboImagePosition->currentIndex());
   s.TextOpacity = spinTextOpacity->value();
   s.ImageOpacity = spinImageOpacity->value();
   const QFont font = editFont->font();

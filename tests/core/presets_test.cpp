@@ -64,12 +64,12 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.WatermarkText, "");
   EXPECT_EQ(e.ImgFormat, 1);       // list indexes out of range take the factory value
   EXPECT_EQ(e.OutSuffix, TSuffixKind::Digits2);
-  EXPECT_EQ(e.TextPosition, 4);
+  EXPECT_EQ(e.TextPosition, TWatermarkPosition::BottomLeft);
   EXPECT_EQ(e.ImgResize, irCustom);
   EXPECT_EQ(e.ImgColors, TColorDepth::Bits24);
   EXPECT_EQ(e.OutCase, TFileCase::Same);
   EXPECT_EQ(e.OutOverwrite, TOverwrite::Skip);
-  EXPECT_EQ(e.ImagePosition, 6);
+  EXPECT_EQ(e.ImagePosition, TWatermarkPosition::BottomRight);
   EXPECT_EQ(e.KeepMetadata, TMetadataRule::Keep);
   EXPECT_EQ(e.ColorProfile, TColorProfileRule::ConvertToSrgb);  // out of the list: convert to sRGB
   EXPECT_EQ(p.Slot(psAuction).ColorProfile, TColorProfileRule::ConvertToSrgb);  // stored before the key existed

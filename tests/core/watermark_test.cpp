@@ -19,15 +19,26 @@ TWorkBitmap Filled(int w, int h, TRGB c) {
 }
 
 TEST(WatermarkOrigin, Positions) {
+  using P = TWatermarkPosition;
   struct Case {
-    int pos, W, H, w, h, x, y;
+    P pos;
+    int W, H, w, h, x, y;
   } cases[] = {
-      {6, 640, 480, 50, 13, 590, 467}, {1, 640, 480, 50, 13, 295, 0},   {3, 640, 480, 50, 13, 295, 234},
-      {1, 640, 480, 641, 13, 0, 0},    {2, 640, 480, 641, 13, -1, 0},   {1, 641, 480, 50, 13, 295, 0},
-      {0, 640, 480, 50, 13, 0, 0},     {4, 640, 480, 50, 13, 0, 467},   {5, 640, 480, 50, 13, 295, 467},
-      {7, 640, 480, 50, 13, 0, 0},     {-1, 640, 480, 50, 13, 0, 0},    {3, 5, 5, 8, 8, -2, -2},
+      {P::BottomRight, 640, 480, 50, 13, 590, 467},
+      {P::TopCenter, 640, 480, 50, 13, 295, 0},
+      {P::Center, 640, 480, 50, 13, 295, 234},
+      {P::TopCenter, 640, 480, 641, 13, 0, 0},
+      {P::TopRight, 640, 480, 641, 13, -1, 0},
+      {P::TopCenter, 641, 480, 50, 13, 295, 0},
+      {P::TopLeft, 640, 480, 50, 13, 0, 0},
+      {P::BottomLeft, 640, 480, 50, 13, 0, 467},
+      {P::BottomCenter, 640, 480, 50, 13, 295, 467},
+      {static_cast<P>(7), 640, 480, 50, 13, 0, 0},
+      {static_cast<P>(-1), 640, 480, 50, 13, 0, 0},
+      {P::Center, 5, 5, 8, 8, -2, -2},
   };
-  for (const auto& c : cases) EXPECT_EQ(WatermarkOrigin(c.pos, c.W, c.H, c.w, c.h), (TPoint{c.x, c.y})) << c.pos;
+  for (const auto& c : cases)
+    EXPECT_EQ(WatermarkOrigin(c.pos, c.W, c.H, c.w, c.h), (TPoint{c.x, c.y})) << static_cast<int>(c.pos);
 }
 
 TEST(Canvas, TransparentCopyLeavesKeyPixelsAndClips) {
@@ -81,7 +92,7 @@ TEST(TextWatermark, SizeInPixelsAndPlacementAtTheCorner) {
   work.Bitmap() = Filled(200, 100, MakeRGB(255, 255, 255));
   TImgSettings s;
   s.WatermarkText = "Kestrelle";
-  s.TextPosition = 6;
+  s.TextPosition = TWatermarkPosition::BottomRight;
   s.TextFontColor = 0x0000FF;  // red in 0x00BBGGRR
   DrawTextWatermark(work, s, text);
   // Every changed pixel lies in the text's box at the bottom-right corner and is reddish.

@@ -123,8 +123,8 @@ TEST_F(WatermarkDialog, ThePreviewIsWhatTheBatchRunWrites) {
   EXPECT_EQ(s.TextFontSize, 14);
   EXPECT_TRUE(s.TextFontBold);
   EXPECT_EQ(s.TextFontColor, 230 | 20 << 8 | 40 << 16);
-  EXPECT_EQ(s.TextPosition, 5);
-  EXPECT_EQ(s.ImagePosition, 3);
+  EXPECT_EQ(s.TextPosition, TWatermarkPosition::BottomCenter);
+  EXPECT_EQ(s.ImagePosition, TWatermarkPosition::Center);
   EXPECT_EQ(s.TextOpacity, 60);
   EXPECT_EQ(s.ImageOpacity, 50);
 

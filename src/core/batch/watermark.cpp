@@ -12,18 +12,19 @@
 
 namespace pictaro {
 
-TPoint WatermarkOrigin(int position, int W, int H, int w, int h) {
+TPoint WatermarkOrigin(TWatermarkPosition position, int W, int H, int w, int h) {
   const int centerX = W / 2 - w / 2;
+  using P = TWatermarkPosition;
   switch (position) {
-    case 0: return {0, 0};
-    case 1: return {centerX, 0};
-    case 2: return {W - w, 0};
-    case 3: return {centerX, H / 2 - h / 2};
-    case 4: return {0, H - h};
-    case 5: return {centerX, H - h};
-    case 6: return {W - w, H - h};
-    default: return {0, 0};
+    case P::TopLeft: return {0, 0};
+    case P::TopCenter: return {centerX, 0};
+    case P::TopRight: return {W - w, 0};
+    case P::Center: return {centerX, H / 2 - h / 2};
+    case P::BottomLeft: return {0, H - h};
+    case P::BottomCenter: return {centerX, H - h};
+    case P::BottomRight: return {W - w, H - h};
   }
+  return {0, 0};  // a number outside the list: top left
 }
 
 void DrawTextWatermark(TImageComponent& work, const TImgSettings& s, TTextRenderer& text) {

@@ -18,7 +18,7 @@ struct TPoint {
 };
 
 // Top-left corner of a w x h watermark at `position` on a W x H image.
-TPoint WatermarkOrigin(int position, int W, int H, int w, int h);
+TPoint WatermarkOrigin(TWatermarkPosition position, int W, int H, int w, int h);
 
 // Draws WatermarkText in the preset's font, colour and style; an empty text draws nothing.
 void DrawTextWatermark(TImageComponent& work, const TImgSettings& s, TTextRenderer& text);

@@ -56,6 +56,18 @@ enum class TColorDepth : int {
   Custom = 6,       // ImgCustomColors colours
 };
 
+// Where a watermark goes on the picture (TextPosition, ImagePosition); the
+// numbers are stored.
+enum class TWatermarkPosition : int {
+  TopLeft = 0,
+  TopCenter = 1,
+  TopRight = 2,
+  Center = 3,
+  BottomLeft = 4,
+  BottomCenter = 5,
+  BottomRight = 6,
+};
+
 // What embedded ICC profiles do (ColorProfile); the numbers are stored.
 enum class TColorProfileRule : int {
   ConvertToSrgb = 0,  // pixels converted to sRGB, no profile written
@@ -85,8 +97,8 @@ struct TImgSettings {
   bool UseImageWatermark = false;
   std::string WatermarkText;
   std::string WatermarkImage;
-  int TextPosition = 4;
-  int ImagePosition = 6;
+  TWatermarkPosition TextPosition = TWatermarkPosition::BottomLeft;
+  TWatermarkPosition ImagePosition = TWatermarkPosition::BottomRight;
   std::string TextFontName = "Tahoma";
   int TextFontSize = 10;
   bool TextFontBold = false;

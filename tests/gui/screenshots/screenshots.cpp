@@ -98,7 +98,7 @@ bool SaveImageWindows(gui::TfrmBatch& w, const QString& out) {
   s.TextFontSize = 20;
   s.TextFontBold = true;
   s.TextFontColor = 0xFFFFFF;
-  s.TextPosition = 6;
+  s.TextPosition = TWatermarkPosition::BottomRight;
   s.TextOpacity = 80;
   w.btnWatermarkPropertiesClick();
   gui::TfrmWatermark* d = nullptr;
