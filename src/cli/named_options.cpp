@@ -69,7 +69,7 @@ std::string ApplyColors(TImgSettings& s, const std::string& value) {
     if (AsciiIEquals(Trim(value), name)) return Set(s, "ImgColors", code, "colors");
   if (auto n = ParseIniInteger(value)) {
     if (std::string error = Set(s, "ImgCustomColors", std::to_string(*n), "colors"); !error.empty()) return error;
-    s.ImgColors = 6;
+    s.ImgColors = TColorDepth::Custom;
     return {};
   }
   return Set(s, "ImgColors", value, "colors");

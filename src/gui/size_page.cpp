@@ -179,8 +179,8 @@ void TSizePage::Load(const TImgSettings& s) {
   spinHeight->setValue(s.ImgHeight);
   chkOnlySmaller->setChecked(s.ImgOnlySmaller);
   cboImgFilter->setCurrentIndex(s.ImgFilter >= 0 && s.ImgFilter < cboImgFilter->count() ? s.ImgFilter : flBell);
-  chkColorDepth->setChecked(s.ImgColors != 0);
-  QAbstractButton* color = grpColor->button(s.ImgColors);
+  chkColorDepth->setChecked(s.ImgColors != TColorDepth::Same);
+  QAbstractButton* color = grpColor->button(static_cast<int>(s.ImgColors));
   (color ? color : optColor24bit)->setChecked(true);
   spinColor->setValue(s.ImgCustomColors);
   chkAutoRotate->setChecked(s.ImgAutoRotate);
@@ -200,7 +200,7 @@ void TSizePage::Save(TImgSettings& s) const {
   s.ImgAspect = chkAspect->isChecked();
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
   s.ImgFilter = cboImgFilter->currentIndex();
-  s.ImgColors = chkColorDepth->isChecked() ? grpColor->checkedId() : 0;
+  s.ImgColors = chkColorDepth->isChecked() ? static_cast<TColorDepth>(grpColor->checkedId()) : TColorDepth::Same;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
   s.KeepMetadata = !chkKeepMetadata->isChecked() ? TMetadataRule::Strip

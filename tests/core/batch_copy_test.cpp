@@ -21,7 +21,7 @@ TImgSettings CopyOnly() {
   TImgSettings s;
   s.ImgFormat = ifSame;
   s.ImgResize = irNone;
-  s.ImgColors = 0;
+  s.ImgColors = TColorDepth::Same;
   return s;
 }
 

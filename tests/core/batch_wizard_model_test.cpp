@@ -321,9 +321,9 @@ TEST(WizardPageRules, SizePageControlsFollowTheChoices) {
       {"AVIF", [](TImgSettings& s) { s.ImgFormat = ifAVIF; }, "EEEEDE"},
       {"small", [](TImgSettings& s) { s.ImgResize = irSmall; }, "EDEEDE"},
       {"do not resize", [](TImgSettings& s) { s.ImgResize = irNone; }, "EDDEDE"},
-      {"no colour change", [](TImgSettings& s) { s.ImgColors = 0; }, "EEEDDE"},
-      {"custom colour count", [](TImgSettings& s) { s.ImgColors = 6; }, "EEEEEE"},
-      {"1 bit threshold", [](TImgSettings& s) { s.ImgColors = 5; }, "EEEEDE"},
+      {"no colour change", [](TImgSettings& s) { s.ImgColors = TColorDepth::Same; }, "EEEDDE"},
+      {"custom colour count", [](TImgSettings& s) { s.ImgColors = TColorDepth::Custom; }, "EEEEEE"},
+      {"1 bit threshold", [](TImgSettings& s) { s.ImgColors = TColorDepth::BwThreshold; }, "EEEEDE"},
       {"photo information stripped", [](TImgSettings& s) { s.KeepMetadata = TMetadataRule::Strip; }, "EEEEDD"},
       {"kept without GPS", [](TImgSettings& s) { s.KeepMetadata = TMetadataRule::NoGps; }, "EEEEDE"},
   };

@@ -66,7 +66,7 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutSuffix, TSuffixKind::Digits2);
   EXPECT_EQ(e.TextPosition, 4);
   EXPECT_EQ(e.ImgResize, irCustom);
-  EXPECT_EQ(e.ImgColors, 1);
+  EXPECT_EQ(e.ImgColors, TColorDepth::Bits24);
   EXPECT_EQ(e.OutCase, TFileCase::Same);
   EXPECT_EQ(e.OutOverwrite, TOverwrite::Skip);
   EXPECT_EQ(e.ImagePosition, 6);

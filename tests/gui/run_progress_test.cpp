@@ -63,7 +63,7 @@ class RunProgress : public GuiTest {
     s.OutFolderName = Tmp / "out";
     s.OutRename = false;
     s.ImgFormat = ifPNG;
-    s.ImgColors = 1;
+    s.ImgColors = TColorDepth::Bits24;
     s.UseTextWatermark = true;
     s.WatermarkText = "Kestrel";
   }

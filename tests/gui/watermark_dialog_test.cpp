@@ -40,7 +40,7 @@ class WatermarkDialog : public GuiTest {
     s.ImgResize = irCustom;
     s.ImgWidth = 200;
     s.ImgHeight = 150;
-    s.ImgColors = 0;
+    s.ImgColors = TColorDepth::Same;
     s.OutRename = false;
     s.OutFolderSame = false;
     s.OutFolderName = Tmp / "out";

@@ -99,7 +99,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   TImgSettings& s = w->Model().Presets().Slot(psWebsite);
   EXPECT_EQ(s.ImgFormat, ifPNG);
   EXPECT_EQ(s.ImgResize, irSmall);
-  EXPECT_EQ(s.ImgColors, 0);
+  EXPECT_EQ(s.ImgColors, TColorDepth::Same);
 
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("Trip");
   Find<QComboBox>(*w, "cboSuffix")->setCurrentIndex(2);

@@ -32,8 +32,6 @@ void Show(TControlState& c, bool on, const char* why) {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
-// ImgColors of the "Custom:" colour count.
-constexpr int kCustomColors = 6;
 
 TControlState Usable(bool on, const char* why) {
   TControlState c;
@@ -48,8 +46,8 @@ TSizePageControls SizePageControls(const TImgSettings& s) {
   c.Quality = Usable(IsLossyFormat(s.ImgFormat), "The output format is stored without loss");
   c.CustomBox = Usable(s.ImgResize == irCustom, "Only for \"Custom Size\"");
   c.ResizeOptions = Usable(s.ImgResize != irNone, "Pictures are not resized");
-  c.ColorDepths = Usable(s.ImgColors != 0, "\"Change Color Depth\" is off");
-  c.CustomColors = Usable(s.ImgColors == kCustomColors, "Only for a custom number of colours");
+  c.ColorDepths = Usable(s.ImgColors != TColorDepth::Same, "\"Change Color Depth\" is off");
+  c.CustomColors = Usable(s.ImgColors == TColorDepth::Custom, "Only for a custom number of colours");
   c.RemoveGps = Usable(s.KeepMetadata != TMetadataRule::Strip, "Photo information is removed altogether");
   return c;
 }

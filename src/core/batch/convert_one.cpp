@@ -18,13 +18,14 @@ namespace {
 
 void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
   switch (s.ImgColors) {
-    case 1: proc.ConvertTo24Bit(); break;
-    case 2: proc.ConvertTo(256, false); break;
-    case 3: proc.ConvertTo(16, false); break;
-    case 4: proc.ConvertToBWOrdered(); break;
-    case 5: proc.ConvertToBWThreshold(-1); break;
-    case 6: proc.ConvertTo(s.ImgCustomColors, false); break;
-    default: break;
+    case TColorDepth::Same: break;
+    case TColorDepth::Bits24: proc.ConvertTo24Bit(); break;
+    case TColorDepth::Colors256: proc.ConvertTo(256, false); break;
+    case TColorDepth::Colors16: proc.ConvertTo(16, false); break;
+    case TColorDepth::BwDither: proc.ConvertToBWOrdered(); break;
+    case TColorDepth::BwThreshold: proc.ConvertToBWThreshold(-1); break;
+    case TColorDepth::Custom: proc.ConvertTo(s.ImgCustomColors, false); break;
+    default: break;  // a number outside the list: no change
   }
 }
 
@@ -213,7 +214,7 @@ TCodecStatus ProcessImage(const TFileJob& job, const TImgSettings& s, TConvertCo
   // possible; before colour reduction and watermarks, which are sRGB.
   ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, ColorProfileMode(s.ColorProfile));
   if (statusLines) events.FileGauge(20);
-  if (s.ImgColors != 0) {
+  if (s.ImgColors != TColorDepth::Same) {
     Reach(ctx, TFileStage::Colors);
     if (statusLines) events.Status("  Changing Color Depth...");
     ApplyColorDepth(work.Proc(), s);

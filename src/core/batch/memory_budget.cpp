@@ -68,7 +68,7 @@ std::uint64_t EstimateWorkingMemory(const TFileJob& job, const TImgSettings& s) 
     }
   // Colour reduction makes a new image beside its tables; the writers
   // buffer at most a four-channel copy of the image.
-  if (s.ImgColors != 0) total += 2 * ImageBytes(w, h);
+  if (s.ImgColors != TColorDepth::Same) total += 2 * ImageBytes(w, h);
   total += ImageBytes(w, h);
   if (s.UseImageWatermark && !s.WatermarkImage.empty()) {
     TImageIO picture;

@@ -17,15 +17,15 @@ std::string FormatItem(int index) {
 
 std::string ColorLine(const TImgSettings& s) {
   switch (s.ImgColors) {
-    case 0: return "Colors: NO CHANGE";
-    case 1: return "Colors: 16.7 million colors (24 bit)";
-    case 2: return "Colors: 256 colors (8 bit)";
-    case 3: return "Colors: 16 colors (4 bit)";
-    case 4: return "Colors: 2 colors (1 bit - Ordered)";
-    case 5: return "Colors: 2 colors (1 bit - Threshold)";
-    case 6: return "Colors: " + std::to_string(s.ImgCustomColors);
-    default: return {};
+    case TColorDepth::Same: return "Colors: NO CHANGE";
+    case TColorDepth::Bits24: return "Colors: 16.7 million colors (24 bit)";
+    case TColorDepth::Colors256: return "Colors: 256 colors (8 bit)";
+    case TColorDepth::Colors16: return "Colors: 16 colors (4 bit)";
+    case TColorDepth::BwDither: return "Colors: 2 colors (1 bit - Ordered)";
+    case TColorDepth::BwThreshold: return "Colors: 2 colors (1 bit - Threshold)";
+    case TColorDepth::Custom: return "Colors: " + std::to_string(s.ImgCustomColors);
   }
+  return {};
 }
 
 // The box the run will use, so the text never promises a size the run does

@@ -64,7 +64,7 @@ const TSettingField kFields[]{
     {"ImgResize", &S::ImgResize, 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
-    {"ImgColors", &S::ImgColors, 0, 6, true, kColorsNames},
+    {"ImgColors", EnumMember<&S::ImgColors>(), 0, 6, true, kColorsNames},
     {"ImgCustomColors", &S::ImgCustomColors, 2, 16700000},
     {"ImgQuality", &S::ImgQuality, 1, 100},
     {"ImgOnlySmaller", &S::ImgOnlySmaller},

@@ -44,6 +44,18 @@ enum class TSuffixKind : int {
   DateMmDd = 7,    // _1_MMDD
 };
 
+// The colour depth the outputs are reduced to (ImgColors); the numbers are
+// stored.
+enum class TColorDepth : int {
+  Same = 0,         // no change
+  Bits24 = 1,       // 16.7 million colours
+  Colors256 = 2,    // 256 colours
+  Colors16 = 3,     // 16 colours
+  BwDither = 4,     // black and white, ordered dither
+  BwThreshold = 5,  // black and white, threshold
+  Custom = 6,       // ImgCustomColors colours
+};
+
 // What embedded ICC profiles do (ColorProfile); the numbers are stored.
 enum class TColorProfileRule : int {
   ConvertToSrgb = 0,  // pixels converted to sRGB, no profile written
@@ -57,7 +69,7 @@ struct TImgSettings {
   int ImgResize = 4;
   int ImgWidth = 450;
   int ImgHeight = 338;
-  int ImgColors = 1;
+  TColorDepth ImgColors = TColorDepth::Bits24;
   int ImgCustomColors = 16000;
   int ImgQuality = 80;
   bool ImgOnlySmaller = true;
