@@ -2,13 +2,17 @@
 // (tiffinfo without warnings, tiff2rgba pixels) and read back by our reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imaging/color_profile.h"
 #include "imaging/formats/tiff_ifd.h"
+#include "imaging/formats/tiff_metadata.h"
 #include "imaging/formats/tiff_tags.h"
 #include "imaging/image_component.h"
 #include "support/color_difference.h"
 #include "support/pixel_diff.h"
 #include "support/test_env.h"
+#include "tiff_builder.h"
 #include "tiff_test_images.h"
 
 namespace pictaro {
@@ -386,6 +390,62 @@ TEST_F(TiffWriteRecord, TextsPagesAndPositionsAreWrittenAndReadBack) {
   EXPECT_EQ(q.TiffYPos, 1);
   EXPECT_EQ(q.DpiX, 300);
   EXPECT_EQ(q.DpiY, 150);
+}
+
+}  // namespace
+}  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+class TBytes final : public TByteSink {
+ public:
+  void Write(const void* data, std::size_t size) override {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) Bytes.push_back(p[i]);
+  }
+  std::uint64_t Position() const override { return Bytes.size(); }
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+    std::memcpy(Bytes.data() + offset, data, size);
+  }
+  // A little-endian TIFF header whose first-directory offset is filled in last.
+  std::vector<std::uint8_t> Bytes{'I', 'I', 42, 0, 0, 0, 0, 0};
+};
+
+// Some cameras leave Exif entries with no values (count 0). Copied into a
+// TIFF output they keep their tag with count 0 (under UBSan this once failed:
+// the empty value went to memcpy as a null pointer).
+TEST(TiffWriteMetadata, AnExifEntryWithoutValuesIsCopiedAsItStands) {
+  test::TiffBuilder b;
+  b.Long(tiff::tagExifIfd, {0});
+  const std::uint32_t ifd0 = b.Directory();
+  b.Raw(0x9286, 7, 0, 0);  // UserComment, UNDEFINED, no values
+  b.Short(0x8827, {400});  // ISOSpeedRatings, so the directory is not empty of values
+  const std::uint32_t exifAt = b.Directory();
+  b.Patch32(ifd0 + 2 + 8, exifAt);  // the pointer entry's value field
+
+  tiff::TTiffFile source;
+  ASSERT_FALSE(source.Open(b.Bytes()).Failed());
+  TPictureMetadata metadata;
+  tiff::ReadTiffMetadata(source, source.ReadDirectory(source.DirectoryChain().at(0)), metadata);
+  ASSERT_FALSE(metadata.Exif.empty());
+
+  TBytes out;
+  tiff::TDirectoryWriter dir(out);
+  tiff::WriteTiffMetadata(metadata, dir, out);
+  const std::uint32_t first = dir.Finish();
+  out.WriteAt(4, &first, 4);
+
+  tiff::TTiffFile written;
+  ASSERT_FALSE(written.Open(out.Bytes).Failed());
+  const tiff::TDirectory top = written.ReadDirectory(written.DirectoryChain().at(0));
+  const auto pointer = top.UInts(tiff::tagExifIfd, 1);
+  ASSERT_EQ(pointer.size(), 1u);
+  const tiff::TDirectory exif = written.ReadDirectory(pointer[0]);
+  const tiff::TEntry* comment = exif.Find(0x9286);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Count, 0u);
+  EXPECT_EQ(exif.UInts(0x8827, 1), std::vector<std::uint32_t>{400});
 }
 
 }  // namespace

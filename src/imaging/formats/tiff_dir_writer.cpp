@@ -27,7 +27,10 @@ void TDirectoryWriter::Add(std::uint16_t tag, std::uint16_t type, std::uint32_t 
                            const std::vector<std::uint8_t>& bytes) {
   TEntry e{tag, type, count, {0, 0, 0, 0}};
   if (bytes.size() <= 4) {
-    std::memcpy(e.Value, bytes.data(), bytes.size());
+    // An entry may hold no values at all (count 0, as some cameras write):
+    // its value field stays zero, and memcpy never sees the empty vector's
+    // null data pointer.
+    if (!bytes.empty()) std::memcpy(e.Value, bytes.data(), bytes.size());
   } else {
     // Values start on a word boundary.
     PadToEven();
