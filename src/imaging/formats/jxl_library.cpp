@@ -1,47 +1,39 @@
 #define PICTARO_JXL_LIBRARY_LOADER
 #include "imaging/formats/jxl_library.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "imaging/formats/library_loader.h"
 
 namespace pictaro {
 
 const TJxlLibrary& JxlLibrary() {
   static const TJxlLibrary library = [] {
     TJxlLibrary t;
-    void* handle = ::dlopen(PICTARO_LIBJXL_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* reason = ::dlerror();
-      t.Error = reason ? reason : "cannot load " PICTARO_LIBJXL_SONAME;
+    TLibraryLoader loader(PICTARO_LIBJXL_SONAME);
+    if (!loader.Opened()) {
+      t.Error = loader.Error();
       return t;
     }
-    bool complete = true;
-    auto find = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-      complete = complete && function != nullptr;
-    };
-    find(t.JxlDecoderCloseInput, "JxlDecoderCloseInput");
-    find(t.JxlDecoderCreate, "JxlDecoderCreate");
-    find(t.JxlDecoderDestroy, "JxlDecoderDestroy");
-    find(t.JxlDecoderGetBasicInfo, "JxlDecoderGetBasicInfo");
-    find(t.JxlDecoderGetBoxType, "JxlDecoderGetBoxType");
-    find(t.JxlDecoderGetColorAsEncodedProfile, "JxlDecoderGetColorAsEncodedProfile");
-    find(t.JxlDecoderGetColorAsICCProfile, "JxlDecoderGetColorAsICCProfile");
-    find(t.JxlDecoderGetICCProfileSize, "JxlDecoderGetICCProfileSize");
-    find(t.JxlDecoderImageOutBufferSize, "JxlDecoderImageOutBufferSize");
-    find(t.JxlDecoderProcessInput, "JxlDecoderProcessInput");
-    find(t.JxlDecoderReleaseBoxBuffer, "JxlDecoderReleaseBoxBuffer");
-    find(t.JxlDecoderSetBoxBuffer, "JxlDecoderSetBoxBuffer");
-    find(t.JxlDecoderSetDecompressBoxes, "JxlDecoderSetDecompressBoxes");
-    find(t.JxlDecoderSetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
-    find(t.JxlDecoderSetInput, "JxlDecoderSetInput");
-    find(t.JxlDecoderSetUnpremultiplyAlpha, "JxlDecoderSetUnpremultiplyAlpha");
-    find(t.JxlDecoderSubscribeEvents, "JxlDecoderSubscribeEvents");
-    find(t.JxlSignatureCheck, "JxlSignatureCheck");
-    if (!complete) {
+    loader.Find(t.JxlDecoderCloseInput, "JxlDecoderCloseInput");
+    loader.Find(t.JxlDecoderCreate, "JxlDecoderCreate");
+    loader.Find(t.JxlDecoderDestroy, "JxlDecoderDestroy");
+    loader.Find(t.JxlDecoderGetBasicInfo, "JxlDecoderGetBasicInfo");
+    loader.Find(t.JxlDecoderGetBoxType, "JxlDecoderGetBoxType");
+    loader.Find(t.JxlDecoderGetColorAsEncodedProfile, "JxlDecoderGetColorAsEncodedProfile");
+    loader.Find(t.JxlDecoderGetColorAsICCProfile, "JxlDecoderGetColorAsICCProfile");
+    loader.Find(t.JxlDecoderGetICCProfileSize, "JxlDecoderGetICCProfileSize");
+    loader.Find(t.JxlDecoderImageOutBufferSize, "JxlDecoderImageOutBufferSize");
+    loader.Find(t.JxlDecoderProcessInput, "JxlDecoderProcessInput");
+    loader.Find(t.JxlDecoderReleaseBoxBuffer, "JxlDecoderReleaseBoxBuffer");
+    loader.Find(t.JxlDecoderSetBoxBuffer, "JxlDecoderSetBoxBuffer");
+    loader.Find(t.JxlDecoderSetDecompressBoxes, "JxlDecoderSetDecompressBoxes");
+    loader.Find(t.JxlDecoderSetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
+    loader.Find(t.JxlDecoderSetInput, "JxlDecoderSetInput");
+    loader.Find(t.JxlDecoderSetUnpremultiplyAlpha, "JxlDecoderSetUnpremultiplyAlpha");
+    loader.Find(t.JxlDecoderSubscribeEvents, "JxlDecoderSubscribeEvents");
+    loader.Find(t.JxlSignatureCheck, "JxlSignatureCheck");
+    if (!loader.Error().empty()) {
       t = TJxlLibrary{};
-      t.Error = "a function is missing from " PICTARO_LIBJXL_SONAME;
+      t.Error = loader.Error();
     }
     return t;
   }();
