@@ -130,8 +130,8 @@ bool ApplyChanges(const ParsedArgs& a, GallerySettings& s, CliContext& ctx) {
     }
   }
   if (auto style = a.Value("style")) {
-    if (*style == "modern") s.PageStyle = gpsModern;
-    else if (*style == "classic") s.PageStyle = gpsClassic;
+    if (*style == "modern") s.PageStyle = TGalleryPageStyle::Modern;
+    else if (*style == "classic") s.PageStyle = TGalleryPageStyle::Classic;
     else {
       UsageError(ctx, "gallery", "--style needs modern or classic, got \"" + *style + "\"");
       return false;
@@ -251,7 +251,7 @@ int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   TInterruptGuard interrupt(stop);
   XdgOpener opener;
   // Modern pages of nested folders: an album per folder.
-  const bool albums = a.Has("recurse") && s.PageStyle == gpsModern;
+  const bool albums = a.Has("recurse") && s.PageStyle == TGalleryPageStyle::Modern;
   TGalleryResult r = albums ? GenerateAlbumGallery(a.Positional(), s, observer, stop, opener, ctx.Ask, options)
                             : GenerateGallery(files, s, observer, stop, opener, ctx.Ask, options);
   printer.Finish();

@@ -21,8 +21,17 @@
 namespace pictaro::gui {
 namespace {
 
-// A stored list index that the list cannot show reads as the first entry.
-void SetIndex(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : 0); }
+// The lists show an enumerated setting's values in the order of their
+// stored numbers. A stored value the list cannot show reads as the first entry.
+template <class E>
+void SetIndex(QComboBox* c, E value) {
+  const int index = StoredNumber(value);
+  c->setCurrentIndex(index >= 0 && index < c->count() ? index : 0);
+}
+template <class E>
+E IndexValue(const QComboBox* c) {
+  return FromStoredNumber<E>(c->currentIndex());
+}
 
 const GallerySettings kFactory;
 
@@ -92,19 +101,19 @@ GallerySettings TfrmWebThumbnailWizard::ControlSettings() const {
     return p->Caption() == p->DefaultCaption() ? kColorNone : p->ColorValue();
   };
   GallerySettings s;
-  s.PageStyle = cboPageStyle->currentIndex();
+  s.PageStyle = IndexValue<TGalleryPageStyle>(cboPageStyle);
   s.ShowPhotoData = chkShowPhotoData->isChecked();
   s.PageNamePrefix = S(editPagePrefix->text());
-  s.Extension = cboExtension->currentIndex();
+  s.Extension = IndexValue<TGalleryExtension>(cboExtension);
   s.TableCols = spinCols->value();
   s.TableRows = spinRows->value();
   s.TableBorder = spinBorder->value();
   s.BackgroundColor = tableColor(cpbBackGround);
   s.BorderColor = tableColor(cpbBorderColor);
-  s.Align = cboTblAlign->currentIndex();
+  s.Align = IndexValue<TGalleryAlign>(cboTblAlign);
   s.CellPadding = spinPadding->value();
   s.Width = spinWidth->value();
-  s.ImageAlign = cboImageAlignment->currentIndex();
+  s.ImageAlign = IndexValue<TGalleryImageAlign>(cboImageAlignment);
   s.Lowercase = chkLowercase->isChecked();
   s.FileName = chkImageName->isChecked();
   s.FileSize = chkImageSize->isChecked();
@@ -114,7 +123,7 @@ GallerySettings TfrmWebThumbnailWizard::ControlSettings() const {
   s.SmallerOrg = chkUseSmallerOriginals->isChecked();
   s.OrgWidth = spinOrgWidth->value();
   s.Homepage = S(editWebsite->text());
-  s.Format = cboImageFormat->currentIndex();
+  s.Format = IndexValue<TGalleryFormat>(cboImageFormat);
   s.PageTitle = S(editPageTitle->text());
   s.OutputFolder = SPath(txtOutputFolder->text());
   s.Launch = chkLauchBrowser->isChecked();
@@ -157,7 +166,7 @@ void TfrmWebThumbnailWizard::UpdateLinkControls() {
 }
 
 void TfrmWebThumbnailWizard::UpdateStyleControls() {
-  const int style = cboPageStyle->currentIndex();
+  const auto style = IndexValue<TGalleryPageStyle>(cboPageStyle);
   const TGalleryStyleControls c = GalleryStyleControls(style);
   for (QWidget* w : std::initializer_list<QWidget*>{
            cboImageAlignment, cboTblAlign, spinPadding, spinBorder, cpbBorderColor, cpbBackGround, editWebsite,
@@ -167,10 +176,11 @@ void TfrmWebThumbnailWizard::UpdateStyleControls() {
   chkShowPhotoData->setEnabled(c.PhotoData);
   // Modern pages take JPEG or WebP: GIF cannot be chosen, and a chosen GIF shows as JPEG.
   if (auto* model = qobject_cast<QStandardItemModel*>(cboImageFormat->model())) {
-    if (QStandardItem* gif = model->item(gfGif)) gif->setEnabled(c.GifFormat);
+    if (QStandardItem* gif = model->item(StoredNumber(TGalleryFormat::Gif))) gif->setEnabled(c.GifFormat);
   }
-  const int format = GalleryFormatForStyle(style, cboImageFormat->currentIndex());
-  if (format != cboImageFormat->currentIndex()) cboImageFormat->setCurrentIndex(format);
+  const auto chosen = IndexValue<TGalleryFormat>(cboImageFormat);
+  if (const TGalleryFormat format = GalleryFormatForStyle(style, chosen); format != chosen)
+    SetIndex(cboImageFormat, format);
 }
 
 void TfrmWebThumbnailWizard::cboPageStyleChange() { UpdateStyleControls(); }

@@ -63,7 +63,7 @@ struct FakeMaker {
       auto it = Sizes.find(name);
       std::tie(r.Width, r.Height) = it == Sizes.end() ? std::pair(300, 200) : it->second;
       WriteFile(job.ThumbnailPath, kTinyGif);
-      if (s.PageStyle == gpsModern) {
+      if (s.PageStyle == TGalleryPageStyle::Modern) {
         // Every picture of a Modern image, sized as its box asks.
         auto fit = [&](int box) {
           TSize f = box > 0 ? FitInBox(r.Width, r.Height, box, box) : TSize{r.Width, r.Height};

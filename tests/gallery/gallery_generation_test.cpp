@@ -93,7 +93,7 @@ TEST_F(Generation, AnExistingPlainCopyIsKeptAndListed) {
 
 TEST_F(Generation, AGalleryInsideThePhotoFolderLeavesThePhotosAlone) {
   s.OutputFolder = src;
-  s.Format = gfJpeg;
+  s.Format = TGalleryFormat::Jpeg;
   s.SmallerOrg = false;
   // A photo that happens to be named like another photo's thumbnail.
   std::vector<std::string> files{Source("a.jpg"), Source("tn_a.jpg")};

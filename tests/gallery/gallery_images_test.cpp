@@ -33,13 +33,14 @@ TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
   MakeImage({"-size", "50x40", "xc:orange", src + "/small.png"});
   s.FileDim = true;
   struct Case {
-    int Format;
+    TGalleryFormat Format;
     bool Fast;
     const char* Ext;
     const char* Magick;
   };
-  for (const Case c : {Case{gfGif, false, ".gif", "GIF"}, Case{gfJpeg, true, ".jpg", "JPEG"},
-                       Case{gfWebp, false, ".webp", "WEBP"}}) {
+  for (const Case c :
+       {Case{TGalleryFormat::Gif, false, ".gif", "GIF"}, Case{TGalleryFormat::Jpeg, true, ".jpg", "JPEG"},
+        Case{TGalleryFormat::Webp, false, ".webp", "WEBP"}}) {
     SCOPED_TRACE(c.Ext);
     s.Format = c.Format;
     s.FastResize = c.Fast;
@@ -54,7 +55,7 @@ TEST_F(EngineImages, ThumbnailAndSmallerOriginalSizes) {
     }
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small" + ext)), "100 80");      // enlarged
     EXPECT_EQ(Identify("%w %h", OutFile("tn_small_sm" + ext)), "640 512");
-    if (c.Format == gfJpeg) {
+    if (c.Format == TGalleryFormat::Jpeg) {
       EXPECT_EQ(Identify("%Q", OutFile("tn_big.jpg")), "80");
     }
     HtmlElement page = Page("pictures.html");
@@ -91,16 +92,16 @@ TEST_F(EngineImages, CameraOrientationTurnsThumbnailsAndSmallerCopiesUpright) {
   struct Case {
     bool Rotate;
     bool Fast;  // the reduced decode reports the stored size: it must be turned too
-    int Format;
+    TGalleryFormat Format;
     const char* Thumb;
     const char* Smaller;
     const char* Dim;
   };
-  for (const Case c : {Case{true, false, gfJpeg, "50 100", "320 640", "320 x 640"},
-                       Case{true, true, gfWebp, "50 100", "320 640", "320 x 640"},
-                       Case{true, true, gfGif, "50 100", "320 640", "320 x 640"},
-                       Case{false, true, gfJpeg, "100 50", "640 320", "640 x 320"}}) {
-    SCOPED_TRACE(std::to_string(c.Rotate) + std::to_string(c.Fast) + std::to_string(c.Format));
+  for (const Case c : {Case{true, false, TGalleryFormat::Jpeg, "50 100", "320 640", "320 x 640"},
+                       Case{true, true, TGalleryFormat::Webp, "50 100", "320 640", "320 x 640"},
+                       Case{true, true, TGalleryFormat::Gif, "50 100", "320 640", "320 x 640"},
+                       Case{false, true, TGalleryFormat::Jpeg, "100 50", "640 320", "640 x 320"}}) {
+    SCOPED_TRACE(std::to_string(c.Rotate) + std::to_string(c.Fast) + std::to_string(StoredNumber(c.Format)));
     s.ImgAutoRotate = c.Rotate;
     s.FastResize = c.Fast;
     s.Format = c.Format;
@@ -120,7 +121,7 @@ TEST_F(EngineImages, CameraOrientationTurnsThumbnailsAndSmallerCopiesUpright) {
       EXPECT_EQ(RedAt(thumb, 10, 25), "1");
       EXPECT_EQ(RedAt(thumb, 90, 25), "0");
     }
-    if (c.Format == gfJpeg) {  // a viewer must not turn the upright thumbnail again
+    if (c.Format == TGalleryFormat::Jpeg) {  // a viewer must not turn the upright thumbnail again
       EXPECT_EQ(Identify("%[EXIF:Orientation]", thumb), c.Rotate ? "1" : "6");
     }
   }
@@ -135,12 +136,12 @@ TEST_F(EngineImages, EachFileStartsFromFreshFormatParameters) {
   MakeImage({"-size", "40x40", "xc:white", "-fill", "blue", "-draw", "rectangle 10,10 30,30", "-transparent", "white",
              src + "/c_transparent.gif"});
   MakeImage({"-size", "64x48", "xc:white", "-fill", "red", "-draw", "rectangle 0,0 20,20", src + "/d_white.png"});
-  s.Format = gfJpeg;
+  s.Format = TGalleryFormat::Jpeg;
   TGalleryResult r = Run({src + "/a_gray.jpg", src + "/b_colour.png"});
   ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
   EXPECT_EQ(Identify("%[channels]", OutFile("tn_a_gray.jpg")), "gray");
   EXPECT_EQ(Identify("%[channels]", OutFile("tn_b_colour.jpg")), "srgb");
-  s.Format = gfGif;
+  s.Format = TGalleryFormat::Gif;
   r = Run({src + "/c_transparent.gif", src + "/d_white.png"});
   ASSERT_TRUE(r.Failures.empty()) << r.Failures[0];
   EXPECT_EQ(Identify("%A", OutFile("tn_c_transparent.gif")), "True");

@@ -18,14 +18,14 @@ TEST(GalleryFileNames, HolidayExample) {
   EXPECT_EQ(n.Target, "Holiday.JPG");
   EXPECT_EQ(n.LinkPage, "Holiday.html");
   s.Lowercase = false;
-  s.Format = gfJpeg;
-  s.Extension = geHtm;
+  s.Format = TGalleryFormat::Jpeg;
+  s.Extension = TGalleryExtension::Htm;
   n = GalleryFileNames("/photos/Holiday.JPG", s, 3);
   EXPECT_EQ(n.Thumbnail, "tn_Holiday_3.jpg");
   EXPECT_EQ(n.Smaller, "tn_Holiday_3_sm.jpg");
   EXPECT_EQ(n.PlainCopy, "Holiday_3.JPG");
   EXPECT_EQ(n.LinkPage, "Holiday_3.htm");
-  s.Format = gfWebp;
+  s.Format = TGalleryFormat::Webp;
   s.SmallerOrg = true;
   n = GalleryFileNames("/photos/Holiday.JPG", s);
   EXPECT_EQ(n.Thumbnail, "tn_Holiday.webp");
@@ -90,7 +90,7 @@ TEST(TGalleryNamer, LinkPagesNeverTakeAGalleryPageName) {
 
 TEST(TGalleryNamer, SourcesInTheOutputFolderAreNeverOverwritten) {
   GallerySettings s;
-  s.Format = gfJpeg;
+  s.Format = TGalleryFormat::Jpeg;
   // The output folder holds a photo that is named like another's thumbnail.
   TGalleryNamer namer(s, 1, {"tn_a.jpg", "a.jpg"});
   EXPECT_EQ(namer.Next("/out/a.jpg", true).Thumbnail, "tn_a_2.jpg");

@@ -113,7 +113,7 @@ TEST_F(GalleryPages, HeaderAndTableFollowTheSettings) {
   s.BackgroundColor = 0xFF0000;
   s.CellPadding = 3;
   s.PageFontName = "Deja\"Vu";
-  s.ImageAlign = 1;
+  s.ImageAlign = TGalleryImageAlign::Left;
   Run(Sources(2));
   const std::string text = ReadFile(OutFile("pictures.html"));
   HtmlElement page = Page("pictures.html");
@@ -148,7 +148,7 @@ TEST_F(GalleryPages, HeaderAndTableFollowTheSettings) {
     }
 
   // Not centred: plain paragraphs; 100% gives the width instead of the alignment.
-  s.Align = gaFullWidth;
+  s.Align = TGalleryAlign::FullWidth;
   s.DontUnderline = s.Hover = false;
   Run(Sources(2));
   page = Page("pictures.html");

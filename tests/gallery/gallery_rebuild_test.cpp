@@ -28,10 +28,10 @@ struct FileState {
 
 struct GalleryRebuild : GalleryFixture {
   GalleryRebuild() {
-    s.PageStyle = gpsModern;
+    s.PageStyle = TGalleryPageStyle::Modern;
     s.TableCols = 3;
     s.TableRows = 2;
-    s.Format = gfWebp;
+    s.Format = TGalleryFormat::Webp;
   }
 
   // Sources made once: a rebuild must see them unchanged.
@@ -113,7 +113,7 @@ TEST_F(GalleryRebuild, APictureSettingMakesEveryPictureAgainAPageSettingNone) {
   } cases[] = {
       {"thumbnail box", [](GallerySettings& g) { g.Width = 150; }, true},
       {"display box", [](GallerySettings& g) { g.OrgWidth = 500; }, true},
-      {"no WebP", [](GallerySettings& g) { g.Format = gfJpeg; }, true},
+      {"no WebP", [](GallerySettings& g) { g.Format = TGalleryFormat::Jpeg; }, true},
       {"whole picture", [](GallerySettings& g) { g.SmallerOrg = false; }, true},
       {"not upright", [](GallerySettings& g) { g.ImgAutoRotate = false; }, true},
       {"fast decoding", [](GallerySettings& g) { g.FastResize = true; }, true},
@@ -125,8 +125,8 @@ TEST_F(GalleryRebuild, APictureSettingMakesEveryPictureAgainAPageSettingNone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     s = GallerySettings();
-    s.PageStyle = gpsModern;
-    s.Format = gfWebp;
+    s.PageStyle = TGalleryPageStyle::Modern;
+    s.Format = TGalleryFormat::Webp;
     s.OutputFolder = out;
     s.Launch = false;
     RunClean(files);
@@ -136,7 +136,7 @@ TEST_F(GalleryRebuild, APictureSettingMakesEveryPictureAgainAPageSettingNone) {
     // Files of the old settings that the new ones do not make are gone.
     std::size_t webp = 0;
     for (const auto& [name, state] : Files()) webp += name.ends_with(".webp");
-    EXPECT_EQ(webp, s.Format == gfWebp ? FilesOf("img01").size() / 2 * 4 : 0u);
+    EXPECT_EQ(webp, s.Format == TGalleryFormat::Webp ? FilesOf("img01").size() / 2 * 4 : 0u);
   }
 }
 

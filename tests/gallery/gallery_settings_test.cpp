@@ -31,17 +31,17 @@ TEST_F(SettingsFixture, MissingFilesGiveTheFirstUseValues) {
   EXPECT_EQ(s.TableBorder, 0);
   EXPECT_EQ(s.BackgroundColor, kColorNone);
   EXPECT_EQ(s.BorderColor, kColorNone);
-  EXPECT_EQ(s.Align, gaCenter);
+  EXPECT_EQ(s.Align, TGalleryAlign::Center);
   EXPECT_EQ(s.Width, 200);  // a first use makes Modern pages, whose grid wants larger thumbnails
-  EXPECT_EQ(s.ImageAlign, 0);
+  EXPECT_EQ(s.ImageAlign, TGalleryImageAlign::Default);
   EXPECT_TRUE(s.Lowercase);
   EXPECT_FALSE(s.FileName || s.FileSize || s.FileDim || s.DontUnderline || s.Hover);
   EXPECT_EQ(s.Target, "_self");
   EXPECT_TRUE(s.Thumbnail && s.SmallerOrg && s.Launch);
   EXPECT_EQ(s.OrgWidth, 1000);
   EXPECT_EQ(s.Homepage, "http://www.");
-  EXPECT_EQ(s.PageStyle, gpsModern);
-  EXPECT_EQ(s.Format, gfJpeg);
+  EXPECT_EQ(s.PageStyle, TGalleryPageStyle::Modern);
+  EXPECT_EQ(s.Format, TGalleryFormat::Jpeg);
   EXPECT_FALSE(s.ShowPhotoData);
   EXPECT_EQ(ThumbnailExtension(s), ".jpg");
   EXPECT_TRUE(s.ImgAutoRotate);  // camera photos come out upright
@@ -64,16 +64,16 @@ TEST_F(SettingsFixture, MissingFilesGiveTheFirstUseValues) {
 GallerySettings EveryKeyChanged() {
   GallerySettings s;
   s.PageNamePrefix = "trip page";
-  s.Extension = geHtm;
+  s.Extension = TGalleryExtension::Htm;
   s.TableCols = 7;
   s.TableRows = 3;
   s.TableBorder = 4;
   s.BackgroundColor = 0x123456;
   s.BorderColor = 0;
-  s.Align = gaFullWidth;
+  s.Align = TGalleryAlign::FullWidth;
   s.CellPadding = 9;
   s.Width = 150;
-  s.ImageAlign = 9;
+  s.ImageAlign = TGalleryImageAlign::AbsBottom;
   s.Lowercase = false;
   s.FileName = s.FileSize = s.FileDim = true;
   s.Target = "_blank";
@@ -81,10 +81,10 @@ GallerySettings EveryKeyChanged() {
   s.SmallerOrg = false;
   s.OrgWidth = 800;
   s.Homepage = "https://example.org/~me/";
-  s.Format = gfWebp;  // the value after the first two, so both older ones keep their meaning
+  s.Format = TGalleryFormat::Webp;  // the value after the first two, so both older ones keep their meaning
   s.ImgAutoRotate = false;
   s.FastResize = true;
-  s.PageStyle = gpsModern;
+  s.PageStyle = TGalleryPageStyle::Modern;
   s.ShowPhotoData = true;
   s.PageTitle = "Trip <b>2024</b>";
   s.OutputFolder = "/srv/www/trip";
@@ -107,8 +107,8 @@ GallerySettings EveryKeyChanged() {
 TEST_F(SettingsFixture, AStoredFileWithoutPageStyleReadsClassic) {
   WriteFile(files.Settings, "[STEP1]\nTableCols=4\n");
   GallerySettings s = LoadGallerySettings(files, "");
-  EXPECT_EQ(s.PageStyle, gpsClassic);
-  EXPECT_EQ(s.Format, gfGif);
+  EXPECT_EQ(s.PageStyle, TGalleryPageStyle::Classic);
+  EXPECT_EQ(s.Format, TGalleryFormat::Gif);
   EXPECT_EQ(s.Width, 100);
   EXPECT_EQ(s.OrgWidth, 640);
   EXPECT_EQ(s.TableCols, 4);
@@ -116,11 +116,11 @@ TEST_F(SettingsFixture, AStoredFileWithoutPageStyleReadsClassic) {
   // A stored style is kept; a style out of range reads as the value of a stored file.
   WriteFile(files.Settings, "[STEP1]\nPageStyle=1\nFormat=0\n");
   s = LoadGallerySettings(files, "");
-  EXPECT_EQ(s.PageStyle, gpsModern);
-  EXPECT_EQ(PictureFormat(s), gfJpeg);  // Modern pages take no GIF
+  EXPECT_EQ(s.PageStyle, TGalleryPageStyle::Modern);
+  EXPECT_EQ(PictureFormat(s), TGalleryFormat::Jpeg);  // Modern pages take no GIF
   EXPECT_EQ(ThumbnailExtension(s), ".jpg");
   WriteFile(files.Settings, "[STEP1]\nPageStyle=7\n");
-  EXPECT_EQ(LoadGallerySettings(files, "").PageStyle, gpsClassic);
+  EXPECT_EQ(LoadGallerySettings(files, "").PageStyle, TGalleryPageStyle::Classic);
 }
 
 TEST_F(SettingsFixture, EveryKeyRoundTrips) {
@@ -177,10 +177,10 @@ TEST_F(SettingsFixture, ReadRulesOfTheSettingsComponent) {
   EXPECT_EQ(s.TableBorder, 10);
   EXPECT_EQ(s.Width, 10);
   EXPECT_EQ(s.OrgWidth, 1000);
-  EXPECT_EQ(s.Extension, geHtml);   // list indexes outside their list: the factory value
-  EXPECT_EQ(s.Align, gaCenter);
-  EXPECT_EQ(s.ImageAlign, 0);
-  EXPECT_EQ(s.Format, gfGif);
+  EXPECT_EQ(s.Extension, TGalleryExtension::Html);  // list indexes outside their list: the factory value
+  EXPECT_EQ(s.Align, TGalleryAlign::Center);
+  EXPECT_EQ(s.ImageAlign, TGalleryImageAlign::Default);
+  EXPECT_EQ(s.Format, TGalleryFormat::Gif);
   EXPECT_EQ(s.BackgroundColor, kColorNone);  // not a colour: the default
   EXPECT_EQ(s.BorderColor, kColorNone);
   EXPECT_EQ(s.Homepage, std::string(200, 'h'));
@@ -190,6 +190,32 @@ TEST_F(SettingsFixture, ReadRulesOfTheSettingsComponent) {
   EXPECT_FALSE(s.Launch);
   EXPECT_EQ(s.Heading, "First\nSecond");
   EXPECT_EQ(s.Comment, "This is a comment that might describe the images.");
+}
+
+// The enumerated keys reach their own typed member through the stored
+// number, in the file and by name, and write the same number back.
+TEST_F(SettingsFixture, EnumeratedKeysTakeTheirStoredNumbersAndNames) {
+  WriteFile(files.Settings, "[STEP1]\nExtension=1\nAlign=2\nImageAlign=6\nFormat=2\nPageStyle=1\n");
+  const GallerySettings stored = LoadGallerySettings(files, "/d");
+  GallerySettings named;
+  for (const auto& [key, name] :
+       {std::pair{"Extension", "htm"}, std::pair{"Align", "100%"}, std::pair{"ImageAlign", "absmiddle"},
+        std::pair{"Format", "webp"}, std::pair{"PageStyle", "modern"}})
+    ASSERT_EQ(SetGalleryFieldFromText(named, *FindGalleryField(key), name), "") << key;
+  for (const GallerySettings& s : {stored, named}) {
+    EXPECT_EQ(s.Extension, TGalleryExtension::Htm);
+    EXPECT_EQ(s.Align, TGalleryAlign::FullWidth);
+    EXPECT_EQ(s.ImageAlign, TGalleryImageAlign::AbsMiddle);
+    EXPECT_EQ(s.Format, TGalleryFormat::Webp);
+    EXPECT_EQ(s.PageStyle, TGalleryPageStyle::Modern);
+    EXPECT_EQ(GalleryFieldText(s, *FindGalleryField("ImageAlign")), "6");
+    EXPECT_EQ(GalleryFieldMeaning(s, *FindGalleryField("Align")), "full-width - 100% of the page width");
+  }
+  ASSERT_TRUE(SaveGallerySettings(files, named));
+  const IniFile ini = IniFile::Load(files.Settings);
+  for (const auto& [key, number] : {std::pair{"Extension", "1"}, std::pair{"Align", "2"}, std::pair{"ImageAlign", "6"},
+                                    std::pair{"Format", "2"}, std::pair{"PageStyle", "1"}})
+    EXPECT_EQ(ini.Get("STEP1", key), number) << key;
 }
 
 TEST_F(SettingsFixture, SavingKeepsOtherKeysAndLeavesNoTemporaryFiles) {

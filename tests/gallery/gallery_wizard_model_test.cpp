@@ -95,15 +95,19 @@ TEST(GalleryWizardModelTest, LinkChecksEnableTheirControls) {
 }
 
 TEST(GalleryWizardModelTest, PageStyleDecidesControlsAndFormat) {
-  EXPECT_EQ(GalleryStyleControls(gpsClassic), (TGalleryStyleControls{true, false, true}));
-  EXPECT_EQ(GalleryStyleControls(gpsModern), (TGalleryStyleControls{false, true, false}));
+  EXPECT_EQ(GalleryStyleControls(TGalleryPageStyle::Classic), (TGalleryStyleControls{true, false, true}));
+  EXPECT_EQ(GalleryStyleControls(TGalleryPageStyle::Modern), (TGalleryStyleControls{false, true, false}));
   struct Case {
-    int style, format, shown;
+    TGalleryPageStyle style;
+    TGalleryFormat format, shown;
   };
-  for (const Case& c : {Case{gpsClassic, gfGif, gfGif}, Case{gpsClassic, gfJpeg, gfJpeg},
-                        Case{gpsClassic, gfWebp, gfWebp}, Case{gpsModern, gfGif, gfJpeg},
-                        Case{gpsModern, gfJpeg, gfJpeg}, Case{gpsModern, gfWebp, gfWebp}}) {
-    SCOPED_TRACE(std::to_string(c.style) + "/" + std::to_string(c.format));
+  for (const Case& c : {Case{TGalleryPageStyle::Classic, TGalleryFormat::Gif, TGalleryFormat::Gif},
+                        Case{TGalleryPageStyle::Classic, TGalleryFormat::Jpeg, TGalleryFormat::Jpeg},
+                        Case{TGalleryPageStyle::Classic, TGalleryFormat::Webp, TGalleryFormat::Webp},
+                        Case{TGalleryPageStyle::Modern, TGalleryFormat::Gif, TGalleryFormat::Jpeg},
+                        Case{TGalleryPageStyle::Modern, TGalleryFormat::Jpeg, TGalleryFormat::Jpeg},
+                        Case{TGalleryPageStyle::Modern, TGalleryFormat::Webp, TGalleryFormat::Webp}}) {
+    SCOPED_TRACE(std::to_string(StoredNumber(c.style)) + "/" + std::to_string(StoredNumber(c.format)));
     EXPECT_EQ(GalleryFormatForStyle(c.style, c.format), c.shown);
   }
 }

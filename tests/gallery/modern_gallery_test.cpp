@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct ModernGallery : GalleryFixture {
   ModernGallery() {
-    s.PageStyle = gpsModern;
+    s.PageStyle = TGalleryPageStyle::Modern;
     s.TableCols = 3;
     s.TableRows = 4;
   }
@@ -149,7 +149,7 @@ TEST_F(ModernGallery, TypedTextsAreEscapedAndCaptionsComeFromTheMetadata) {
 }
 
 TEST_F(ModernGallery, WebpIsOfferedBeforeTheJpegFallback) {
-  s.Format = gfWebp;
+  s.Format = TGalleryFormat::Webp;
   s.SmallerOrg = false;  // the whole picture is offered on the photo page too
   s.OrgWidth = 1000;
   fake.Sizes["img01.jpg"] = {3000, 2000};
@@ -175,7 +175,7 @@ TEST_F(ModernGallery, WebpIsOfferedBeforeTheJpegFallback) {
 }
 
 TEST_F(ModernGallery, GifIsNeverWrittenAndClassicSettingsStayClassic) {
-  s.Format = gfGif;
+  s.Format = TGalleryFormat::Gif;
   Run(Sources(1));
   EXPECT_TRUE(test::FileExists(OutFile("tn_img01.jpg")));
   EXPECT_FALSE(test::FileExists(OutFile("tn_img01.gif")));
@@ -218,7 +218,7 @@ struct ModernPhotos : ModernGallery {
 
 TEST_F(ModernPhotos, CaptionsFollowXmpThenIptcThenExifAndNoPictureKeepsItsPosition) {
   options.MakeImages = nullptr;  // the engine
-  s.Format = gfWebp;
+  s.Format = TGalleryFormat::Webp;
   s.SmallerOrg = false;
   s.Width = 60;
   s.OrgWidth = 150;

@@ -155,30 +155,31 @@ TEST_F(GalleryWizardTest, PageStyleEnablesItsControls) {
     classicOnly.push_back(Ctl(*w, name));
   auto* formats = qobject_cast<QStandardItemModel*>(Ctl<QComboBox>(*w, "cboImageFormat")->model());
   ASSERT_NE(formats, nullptr);
-  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
-  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(gfGif);
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(StoredNumber(TGalleryPageStyle::Classic));
+  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(StoredNumber(TGalleryFormat::Gif));
   for (QWidget* c : classicOnly) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
   EXPECT_FALSE(Ctl<QCheckBox>(*w, "chkShowPhotoData")->isEnabled());
-  EXPECT_TRUE(formats->item(gfGif)->isEnabled());
-  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsModern);
+  EXPECT_TRUE(formats->item(StoredNumber(TGalleryFormat::Gif))->isEnabled());
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(StoredNumber(TGalleryPageStyle::Modern));
   for (QWidget* c : classicOnly) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
   EXPECT_TRUE(Ctl<QCheckBox>(*w, "chkShowPhotoData")->isEnabled());
-  EXPECT_FALSE(formats->item(gfGif)->isEnabled());
-  EXPECT_EQ(Ctl<QComboBox>(*w, "cboImageFormat")->currentIndex(), gfJpeg);  // a chosen GIF becomes JPEG
+  EXPECT_FALSE(formats->item(StoredNumber(TGalleryFormat::Gif))->isEnabled());
+  EXPECT_EQ(Ctl<QComboBox>(*w, "cboImageFormat")->currentIndex(),
+            StoredNumber(TGalleryFormat::Jpeg));  // a chosen GIF becomes JPEG
   Ctl<QCheckBox>(*w, "chkShowPhotoData")->setChecked(true);
   const GallerySettings s = w->ControlSettings();
-  EXPECT_EQ(s.PageStyle, gpsModern);
+  EXPECT_EQ(s.PageStyle, TGalleryPageStyle::Modern);
   EXPECT_TRUE(s.ShowPhotoData);
   // The choice is stored and shown again.
   w->reject();
   auto again = MakeWizard();
-  EXPECT_EQ(Ctl<QComboBox>(*again, "cboPageStyle")->currentIndex(), gpsModern);
+  EXPECT_EQ(Ctl<QComboBox>(*again, "cboPageStyle")->currentIndex(), StoredNumber(TGalleryPageStyle::Modern));
   EXPECT_TRUE(Ctl<QCheckBox>(*again, "chkShowPhotoData")->isChecked());
 }
 
 TEST_F(GalleryWizardTest, TableColorPickersTakeNoneAndColours) {
   auto w = MakeWizard();
-  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(StoredNumber(TGalleryPageStyle::Classic));
   Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->PickColor(QColor(0x12, 0x34, 0x56));
   EXPECT_EQ(Ctl<gui::TColorPickerButton>(*w, "cpbBorderColor")->Caption(), "");
   EXPECT_EQ(w->ControlSettings().BorderColor, 0x563412);
@@ -202,19 +203,19 @@ TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {
   const auto photos = Photos(3);
   auto w = MakeWizard(photos);
   // Step 1.
-  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(gpsClassic);
+  Ctl<QComboBox>(*w, "cboPageStyle")->setCurrentIndex(StoredNumber(TGalleryPageStyle::Classic));
   Ctl<QLineEdit>(*w, "editPagePrefix")->setText("Holiday");
-  Ctl<QComboBox>(*w, "cboExtension")->setCurrentIndex(geHtm);
+  Ctl<QComboBox>(*w, "cboExtension")->setCurrentIndex(StoredNumber(TGalleryExtension::Htm));
   Ctl<QLineEdit>(*w, "editWebsite")->setText("https://example.org/");
   Ctl<QSpinBox>(*w, "spinWidth")->setValue(80);
   Ctl<QComboBox>(*w, "cboImageAlignment")->setCurrentText("middle");
-  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(gfJpeg);
+  Ctl<QComboBox>(*w, "cboImageFormat")->setCurrentIndex(StoredNumber(TGalleryFormat::Jpeg));
   Ctl<QCheckBox>(*w, "chkImageName")->setChecked(true);
   Ctl<QCheckBox>(*w, "chkImageDimensions")->setChecked(true);
   Ctl<QComboBox>(*w, "cboTarget")->setCurrentText("_blank");
   Ctl<QCheckBox>(*w, "chkLowercase")->setChecked(false);
   Ctl<QSpinBox>(*w, "spinOrgWidth")->setValue(150);
-  Ctl<QComboBox>(*w, "cboTblAlign")->setCurrentIndex(gaDefault);
+  Ctl<QComboBox>(*w, "cboTblAlign")->setCurrentIndex(StoredNumber(TGalleryAlign::Default));
   Ctl<QSpinBox>(*w, "spinCols")->setValue(2);
   Ctl<QSpinBox>(*w, "spinRows")->setValue(1);
   Ctl<QSpinBox>(*w, "spinPadding")->setValue(4);

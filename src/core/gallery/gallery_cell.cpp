@@ -5,9 +5,11 @@
 namespace pictaro {
 
 std::string ImageAlignAttribute(const GallerySettings& s) {
-  auto items = GalleryImageAlignItems();
-  if (s.ImageAlign <= 0 || s.ImageAlign >= static_cast<int>(items.size())) return {};
-  return std::string(" align = \"") + items[static_cast<std::size_t>(s.ImageAlign)] + "\"";
+  // The list's texts are the attribute's values, in the order of the stored numbers.
+  const auto items = GalleryImageAlignItems();
+  const int n = StoredNumber(s.ImageAlign);
+  if (s.ImageAlign == TGalleryImageAlign::Default || n < 0 || n >= static_cast<int>(items.size())) return {};
+  return std::string(" align = \"") + items[static_cast<std::size_t>(n)] + "\"";
 }
 
 std::string GalleryCellText(const GallerySettings& s, const TGalleryCellData& c) {

@@ -63,14 +63,15 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
   *made = {work.Bitmap().Width(), work.Bitmap().Height()};
   try {
     switch (s.Format) {
-      case gfJpeg:
+      case TGalleryFormat::Jpeg:
         work.FormatParams().JpegQuality = kThumbnailQuality;
         work.SaveToFileJpeg(path);
         break;
-      case gfWebp:
+      case TGalleryFormat::Webp:
         work.FormatParams().WebpQuality = kThumbnailQuality;
         work.SaveToFileWebp(path);
         break;
+      case TGalleryFormat::Gif:
       default: work.SaveToFileGIF(path); break;
     }
   } catch (const FileError& e) {
@@ -81,9 +82,9 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
 }
 
 // Writes the picture in work as `format`; returns "" or the reason.
-std::string SavePicture(TImageComponent& work, int format, int quality, const std::string& path) {
+std::string SavePicture(TImageComponent& work, TGalleryFormat format, int quality, const std::string& path) {
   try {
-    if (format == gfWebp) {
+    if (format == TGalleryFormat::Webp) {
       work.FormatParams().WebpQuality = quality;
       work.SaveToFileWebp(path);
     } else {
@@ -100,8 +101,8 @@ std::string SavePicture(TImageComponent& work, int format, int quality, const st
 TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
   TGalleryImageResult r;
   // Every picture with its box; the first two are the thumbnail and the display copy.
-  std::vector<TGalleryPictureJob> pictures{{job.ThumbnailPath, s.Width, gfJpeg, true},
-                                               {job.SmallerPath, s.OrgWidth, gfJpeg, false}};
+  std::vector<TGalleryPictureJob> pictures{{job.ThumbnailPath, s.Width, TGalleryFormat::Jpeg, true},
+                                           {job.SmallerPath, s.OrgWidth, TGalleryFormat::Jpeg, false}};
   pictures.insert(pictures.end(), job.More.begin(), job.More.end());
   std::vector<std::pair<int, int>> sizes(pictures.size());
   std::vector<std::size_t> order(pictures.size());
@@ -154,7 +155,7 @@ TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GalleryS
 }  // namespace
 
 TGalleryImageResult MakeGalleryImages(const TGalleryImageJob& job, const GallerySettings& s, TImageComponent& work) {
-  if (s.PageStyle == gpsModern) return MakeModernImages(job, s, work);
+  if (s.PageStyle == TGalleryPageStyle::Modern) return MakeModernImages(job, s, work);
   TGalleryImageResult r;
   TSize full, made;
   if (std::string e = LoadForBox(work, job.Source, s, s.Width, &full); !e.empty()) {

@@ -17,7 +17,7 @@ namespace pictaro {
 struct TGalleryPictureJob {
   std::string Path;
   int Box = 0;
-  int Format = gfJpeg;
+  TGalleryFormat Format = TGalleryFormat::Jpeg;
   bool Thumbnail = false;  // written without metadata
 };
 

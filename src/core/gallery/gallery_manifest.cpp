@@ -124,9 +124,9 @@ std::optional<TManifestPicture> ParsePicture(const std::vector<std::string_view>
 std::string GalleryPictureSettings(const GallerySettings& s) {
   // Lowercase and the sources' names shape the file names, which are
   // compared by themselves; the page settings change only the pages.
-  return "style=" + std::to_string(s.PageStyle) + " box=" + std::to_string(s.Width) +
+  return "style=" + std::to_string(StoredNumber(s.PageStyle)) + " box=" + std::to_string(s.Width) +
          " display=" + std::to_string(s.OrgWidth) + " smaller=" + std::to_string(s.SmallerOrg ? 1 : 0) +
-         " format=" + std::to_string(PictureFormat(s)) + " quality=" + std::to_string(PictureQuality(s)) +
+         " format=" + std::to_string(StoredNumber(PictureFormat(s))) + " quality=" + std::to_string(PictureQuality(s)) +
          " upright=" + std::to_string(s.ImgAutoRotate ? 1 : 0) + " fast=" + std::to_string(s.FastResize ? 1 : 0);
 }
 

@@ -25,7 +25,7 @@ TGalleryNames GalleryFileNames(const std::string& source, const GallerySettings&
   n.Smaller = WithoutExtension(n.Thumbnail) + "_sm" + ExtractFileExt(n.Thumbnail);
   n.PlainCopy = base + ext;
   n.Target = s.SmallerOrg ? n.Smaller : n.PlainCopy;
-  if (s.PageStyle == gpsModern) {
+  if (s.PageStyle == TGalleryPageStyle::Modern) {
     const std::string pictureExt = ExtractFileExt(n.Thumbnail);
     n.Thumbnail2x = WithoutExtension(n.Thumbnail) + "@2x" + pictureExt;
     n.Smaller2x = WithoutExtension(n.Smaller) + "@2x" + pictureExt;
@@ -42,7 +42,7 @@ std::string WebpTwin(const std::string& jpegName) { return WithoutExtension(jpeg
 std::vector<std::string> ModernPictureNames(const TGalleryNames& n, const GallerySettings& s) {
   std::vector<std::string> names{n.Thumbnail, n.Thumbnail2x, n.Smaller, n.Smaller2x};
   if (!n.Full.empty()) names.push_back(n.Full);
-  if (PictureFormat(s) == gfWebp) {
+  if (PictureFormat(s) == TGalleryFormat::Webp) {
     const std::size_t jpegs = names.size();
     for (std::size_t i = 0; i < jpegs; ++i) names.push_back(WebpTwin(names[i]));
   }
@@ -50,7 +50,8 @@ std::vector<std::string> ModernPictureNames(const TGalleryNames& n, const Galler
 }
 
 std::string PageFileName(const GallerySettings& s, int n, int pages) {
-  if (s.PageStyle == gpsModern) return (n <= 1 ? std::string("index") : "page" + std::to_string(n)) + PageExtension(s);
+  if (s.PageStyle == TGalleryPageStyle::Modern)
+    return (n <= 1 ? std::string("index") : "page" + std::to_string(n)) + PageExtension(s);
   std::string prefix = s.PageNamePrefix;
   std::replace(prefix.begin(), prefix.end(), '/', '_');
   return prefix + (pages > 1 ? std::to_string(n) : std::string()) + PageExtension(s);
@@ -62,7 +63,7 @@ TGalleryNamer::TGalleryNamer(const GallerySettings& s, int maxPages, const std::
 }
 
 bool TGalleryNamer::IsPageName(const std::string& name) const {
-  if (s_.PageStyle == gpsModern) {
+  if (s_.PageStyle == TGalleryPageStyle::Modern) {
     // Modern link pages start with "tn_", so they never take a page's name.
     const std::string lower = AsciiLower(name);
     return lower == kModernStyleSheet || lower == kModernScript;
@@ -81,7 +82,7 @@ bool TGalleryNamer::IsPageName(const std::string& name) const {
 }
 
 std::vector<std::string> TGalleryNamer::Produced(const TGalleryNames& n) const {
-  if (s_.PageStyle == gpsModern) {
+  if (s_.PageStyle == TGalleryPageStyle::Modern) {
     std::vector<std::string> names = ModernPictureNames(n, s_);
     names.push_back(n.LinkPage);
     return names;
@@ -107,7 +108,7 @@ TGalleryNames TGalleryNamer::Next(const std::string& source, bool inFolder) {
   int& last = lastNumber_[ExtractFileName(source) + (inFolder ? '\1' : '\0')];
   for (int number = last + 1;; ++number) {
     TGalleryNames n = GalleryFileNames(source, s_, number);
-    if ((s_.Thumbnail || s_.PageStyle == gpsModern) && IsPageName(n.LinkPage))
+    if ((s_.Thumbnail || s_.PageStyle == TGalleryPageStyle::Modern) && IsPageName(n.LinkPage))
       n.LinkPage = WithoutExtension(n.LinkPage) + "_img" + ExtractFileExt(n.LinkPage);
     if (!Free(n, ownName)) continue;
     for (const auto& name : Produced(n)) taken_.insert(AsciiLower(name));

@@ -13,8 +13,8 @@ std::string TableStartLine(const GallerySettings& s) {
   t += "border=\"" + std::to_string(s.TableBorder) + "\"";
   t += " cellpadding=\"" + std::to_string(s.CellPadding) + "\"";
   if (s.BackgroundColor != kColorNone) t += " bgcolor=\"" + ColorToHtml(s.BackgroundColor) + "\"";
-  if (s.Align == gaCenter) t += " align=\"center\"";
-  if (s.Align == gaFullWidth) t += " width=\"100%\"";
+  if (s.Align == TGalleryAlign::Center) t += " align=\"center\"";
+  if (s.Align == TGalleryAlign::FullWidth) t += " width=\"100%\"";
   return t + ">";
 }
 

@@ -35,13 +35,13 @@ TGalleryLinkControls GalleryLinkControls(bool link, bool useSmallerOriginals) {
   return {.Target = link, .UseSmallerOriginals = link, .OriginalWidth = useSmallerOriginals};
 }
 
-TGalleryStyleControls GalleryStyleControls(int pageStyle) {
-  const bool modern = pageStyle == gpsModern;
+TGalleryStyleControls GalleryStyleControls(TGalleryPageStyle pageStyle) {
+  const bool modern = pageStyle == TGalleryPageStyle::Modern;
   return {.ClassicOnly = !modern, .PhotoData = modern, .GifFormat = !modern};
 }
 
-int GalleryFormatForStyle(int pageStyle, int format) {
-  return pageStyle == gpsModern && format == gfGif ? gfJpeg : format;
+TGalleryFormat GalleryFormatForStyle(TGalleryPageStyle pageStyle, TGalleryFormat format) {
+  return pageStyle == TGalleryPageStyle::Modern && format == TGalleryFormat::Gif ? TGalleryFormat::Jpeg : format;
 }
 
 }  // namespace pictaro

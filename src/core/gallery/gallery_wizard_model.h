@@ -7,6 +7,8 @@
 // and ends, and shows what the model says; the check of the output folder
 // and the generation itself stay with the window.
 
+#include "core/settings/gallery_settings.h"
+
 namespace pictaro {
 
 // The gallery wizard's steps, numbered as the window shows them.
@@ -70,10 +72,10 @@ struct TGalleryStyleControls {
 
   friend bool operator==(const TGalleryStyleControls&, const TGalleryStyleControls&) = default;
 };
-TGalleryStyleControls GalleryStyleControls(int pageStyle);
+TGalleryStyleControls GalleryStyleControls(TGalleryPageStyle pageStyle);
 
 // The picture format shown for a page style: a GIF chosen for Modern pages
 // becomes JPEG, any other choice stays.
-int GalleryFormatForStyle(int pageStyle, int format);
+TGalleryFormat GalleryFormatForStyle(TGalleryPageStyle pageStyle, TGalleryFormat format);
 
 }  // namespace pictaro

@@ -53,17 +53,17 @@ void RemoveQuietly(const std::string& path) {
 // The pictures of a Modern image, named after `stem`, in the order of
 // ModernPictureNames.
 std::vector<TGalleryPictureJob> ModernPictures(const std::string& stem, const GallerySettings& s) {
-  std::vector<TGalleryPictureJob> p{{stem + "-tn.jpg", s.Width, gfJpeg, true},
-                                    {stem + "-tn2.jpg", 2 * s.Width, gfJpeg, true},
-                                    {stem + "-sm.jpg", s.OrgWidth, gfJpeg, false},
-                                    {stem + "-sm2.jpg", 2 * s.OrgWidth, gfJpeg, false}};
-  if (!s.SmallerOrg) p.push_back({stem + "-full.jpg", 0, gfJpeg, false});
-  if (PictureFormat(s) == gfWebp) {
+  std::vector<TGalleryPictureJob> p{{stem + "-tn.jpg", s.Width, TGalleryFormat::Jpeg, true},
+                                    {stem + "-tn2.jpg", 2 * s.Width, TGalleryFormat::Jpeg, true},
+                                    {stem + "-sm.jpg", s.OrgWidth, TGalleryFormat::Jpeg, false},
+                                    {stem + "-sm2.jpg", 2 * s.OrgWidth, TGalleryFormat::Jpeg, false}};
+  if (!s.SmallerOrg) p.push_back({stem + "-full.jpg", 0, TGalleryFormat::Jpeg, false});
+  if (PictureFormat(s) == TGalleryFormat::Webp) {
     const std::size_t jpegs = p.size();
     for (std::size_t i = 0; i < jpegs; ++i) {
       TGalleryPictureJob w = p[i];
       w.Path = w.Path.substr(0, w.Path.size() - 4) + ".webp";
-      w.Format = gfWebp;
+      w.Format = TGalleryFormat::Webp;
       p.push_back(w);
     }
   }
@@ -197,7 +197,7 @@ void TGalleryRun::PlanJobs() {
   for (std::size_t i = 0; i < sorted_.size(); ++i) {
     const std::string& source = sorted_[i];
     const std::string stem = prefix + std::to_string(i);
-    if (s_.PageStyle == gpsModern) jobs_.push_back(ModernJob(source, stem, s_));
+    if (s_.PageStyle == TGalleryPageStyle::Modern) jobs_.push_back(ModernJob(source, stem, s_));
     else jobs_.push_back({source, stem + "-tn" + ext, s_.SmallerOrg ? stem + "-sm" + ext : std::string(), {}});
     std::string folder = ExtractFilePath(source);
     if (folder.empty()) folder = "./";
@@ -302,7 +302,7 @@ void TGalleryRun::PlaceImage(int i, const TGalleryImageResult& r, const TGallery
     return;
   }
   TGalleryItem item{source, names, {}, r.Width, r.Height, {}, r.Info};
-  if (s_.PageStyle == gpsModern) {
+  if (s_.PageStyle == TGalleryPageStyle::Modern) {
     // MoreSizes: thumbnail, display copy, then More; the names: thumbnail, its 2x, display copy, ...
     const std::vector<std::string> pictures = ModernPictureNames(names, s_);
     std::vector<std::pair<int, int>> sizes = r.MoreSizes;
@@ -393,7 +393,7 @@ void TGalleryRun::UpdateManifest(const TPagesResult& pages) {
 // copy (an existing file of that name is kept). Returns "" or the reason.
 std::string TGalleryRun::PlaceFiles(int i, const TGalleryNames& names) {
   const TGalleryImageJob& job = jobs_[static_cast<std::size_t>(i)];
-  if (s_.PageStyle == gpsModern) return PlaceModernFiles(i, names);
+  if (s_.PageStyle == TGalleryPageStyle::Modern) return PlaceModernFiles(i, names);
   const std::string thumbnail = out_ + names.Thumbnail;
   // A picture that takes an existing file's place is flushed first (base/flush_rule.h).
   if (int err = RenameFlushed(job.ThumbnailPath, thumbnail); err != 0) return thumbnail + ": " + std::strerror(err);
@@ -433,19 +433,20 @@ TGalleryResult TGalleryRun::Execute() {
     return std::move(result_);
   }
   RemoveStaleTemporaryFiles(out_);  // left by a killed run
-  incremental_ = s_.PageStyle == gpsModern;
+  incremental_ = s_.PageStyle == TGalleryPageStyle::Modern;
   if (incremental_) old_ = ReadManifest(out_);
   PlanJobs();
   MakeImages();
   result_.Stopped = stop_.load();
   TPagePlan plan{static_cast<int>(items_.size()) + (result_.Stopped ? untried_ : 0), result_.Stopped};
-  TPagesResult pages = s_.PageStyle == gpsModern ? WriteModernGallery(s_, items_, plan, out_, options_.Album)
-                                                 : WriteGalleryPages(s_, items_, plan, out_);
+  TPagesResult pages = s_.PageStyle == TGalleryPageStyle::Modern
+                           ? WriteModernGallery(s_, items_, plan, out_, options_.Album)
+                           : WriteGalleryPages(s_, items_, plan, out_);
   for (const auto& f : pages.Failures) Fail(f);
   if (incremental_ && !pages.FirstPage.empty()) UpdateManifest(pages);
   result_.ProducedGalleryFiles = std::move(pages.Produced);
   result_.FirstPage = pages.FirstPage;
-  if (!items_.empty() && s_.PageStyle == gpsModern) {
+  if (!items_.empty() && s_.PageStyle == TGalleryPageStyle::Modern) {
     const TGalleryItem& first = items_.front();
     auto size = first.PictureSizes.find(first.Names.Thumbnail);
     result_.Cover = {{}, first.Names.Thumbnail, first.Names.Thumbnail2x,

@@ -29,7 +29,7 @@ struct TAlternative {
 
 std::vector<TAlternative> Alternatives(const GallerySettings& s) {
   std::vector<TAlternative> list;
-  if (PictureFormat(s) == gfWebp) list.push_back({"image/webp", WebpTwin});
+  if (PictureFormat(s) == TGalleryFormat::Webp) list.push_back({"image/webp", WebpTwin});
   return list;
 }
 

@@ -13,6 +13,6 @@ namespace pictaro {
 std::string BuildPageHeader(const GallerySettings& s);
 
 // Whether the table alignment is "Center" (the pages then centre their paragraphs).
-inline bool Centred(const GallerySettings& s) { return s.Align == gaCenter; }
+inline bool Centred(const GallerySettings& s) { return s.Align == TGalleryAlign::Center; }
 
 }  // namespace pictaro

@@ -43,16 +43,16 @@ constexpr TValueName kPageStyleNames[]{{0, "classic", "the table pages of the fi
 
 const std::array<TGalleryField, 37> kFields{{
     {"STEP1", "PageNamePrefix", &G::PageNamePrefix, F::kText, 0, kGalleryTextMaxLength},
-    {"STEP1", "Extension", &G::Extension, F::kEnum, 0, 1, kExtensionNames},
+    {"STEP1", "Extension", EnumMember<&G::Extension>(), F::kEnum, 0, 1, kExtensionNames},
     {"STEP1", "TableCols", &G::TableCols, F::kInt, 1, 200},
     {"STEP1", "TableRows", &G::TableRows, F::kInt, 1, 200},
     {"STEP1", "TableBorder", &G::TableBorder, F::kInt, 0, 10},
     {"STEP1", "BackgroundColor", &G::BackgroundColor, F::kColorOrNone, -1, 0xFFFFFF},
     {"STEP1", "BorderColor", &G::BorderColor, F::kColorOrNone, -1, 0xFFFFFF},
-    {"STEP1", "Align", &G::Align, F::kEnum, 0, 2, kAlignNames},
+    {"STEP1", "Align", EnumMember<&G::Align>(), F::kEnum, 0, 2, kAlignNames},
     {"STEP1", "CellPadding", &G::CellPadding, F::kInt, 0, 200},
     {"STEP1", "Width", &G::Width, F::kInt, 10, 1000},
-    {"STEP1", "ImageAlign", &G::ImageAlign, F::kEnum, 0, 9, kImageAlignNames},
+    {"STEP1", "ImageAlign", EnumMember<&G::ImageAlign>(), F::kEnum, 0, 9, kImageAlignNames},
     {"STEP1", "Lowercase", &G::Lowercase, F::kBool},
     {"STEP1", "FileName", &G::FileName, F::kBool},
     {"STEP1", "FileSize", &G::FileSize, F::kBool},
@@ -62,10 +62,10 @@ const std::array<TGalleryField, 37> kFields{{
     {"STEP1", "SmallerOrg", &G::SmallerOrg, F::kBool},
     {"STEP1", "OrgWidth", &G::OrgWidth, F::kInt, 10, 1000},
     {"STEP1", "Homepage", &G::Homepage, F::kText, 0, kGalleryTextMaxLength},
-    {"STEP1", "Format", &G::Format, F::kEnum, 0, 2, kFormatNames},
+    {"STEP1", "Format", EnumMember<&G::Format>(), F::kEnum, 0, 2, kFormatNames},
     {"STEP1", "ImgAutoRotate", &G::ImgAutoRotate, F::kBool},
     {"STEP1", "FastResize", &G::FastResize, F::kBool},
-    {"STEP1", "PageStyle", &G::PageStyle, F::kEnum, 0, 1, kPageStyleNames},
+    {"STEP1", "PageStyle", EnumMember<&G::PageStyle>(), F::kEnum, 0, 1, kPageStyleNames},
     {"STEP1", "ShowPhotoData", &G::ShowPhotoData, F::kBool},
     {"STEP2", "PageTitle", &G::PageTitle, F::kText},
     {"STEP2", "OutputFolder", &G::OutputFolder, F::kText},
@@ -148,6 +148,20 @@ void NoteError(std::string* error, const std::string& path, const std::string& r
   if (error && error->empty()) *error = path + ": " + reason;
 }
 
+// The number a numeric field holds (an integer, a colour or an enumeration's
+// stored number); nothing for flags and text.
+std::optional<int> GalleryNumber(const GallerySettings& s, const TGalleryField& f) {
+  if (auto p = std::get_if<int G::*>(&f.Member)) return s.**p;
+  if (auto e = std::get_if<TEnumMemberOf<G>>(&f.Member)) return e->Get(s);
+  return std::nullopt;
+}
+
+// Sets a numeric field from its number, unchecked (the callers check the range).
+void SetGalleryNumber(GallerySettings& s, const TGalleryField& f, int value) {
+  if (auto e = std::get_if<TEnumMemberOf<G>>(&f.Member)) e->Set(s, value);
+  else if (auto p = std::get_if<int G::*>(&f.Member)) s.** p = value;
+}
+
 std::optional<int> ParseColor(std::string_view text) {
   std::string_view t = Trim(text);
   if (t.size() == 7 && t.front() == '#') {
@@ -169,28 +183,30 @@ std::span<const char* const> GalleryPageStyleItems() { return kPageStyleItems; }
 
 GallerySettings FactoryGallerySettings() {
   GallerySettings s;
-  s.PageStyle = gpsModern;
-  s.Format = gfJpeg;
+  s.PageStyle = TGalleryPageStyle::Modern;
+  s.Format = TGalleryFormat::Jpeg;
   s.Width = 200;
   s.OrgWidth = 1000;
   return s;
 }
 
-int PictureFormat(const GallerySettings& s) {
-  if (s.PageStyle == gpsModern) return s.Format == gfWebp ? gfWebp : gfJpeg;
+TGalleryFormat PictureFormat(const GallerySettings& s) {
+  if (s.PageStyle == TGalleryPageStyle::Modern)
+    return s.Format == TGalleryFormat::Webp ? TGalleryFormat::Webp : TGalleryFormat::Jpeg;
   return s.Format;
 }
 
-int PictureQuality(const GallerySettings& s) { return s.PageStyle == gpsModern ? 82 : 80; }
+int PictureQuality(const GallerySettings& s) { return s.PageStyle == TGalleryPageStyle::Modern ? 82 : 80; }
 
-std::string PageExtension(const GallerySettings& s) { return s.Extension == geHtm ? ".htm" : ".html"; }
+std::string PageExtension(const GallerySettings& s) { return s.Extension == TGalleryExtension::Htm ? ".htm" : ".html"; }
 std::string ThumbnailExtension(const GallerySettings& s) {
-  if (s.PageStyle == gpsModern) return ".jpg";
+  if (s.PageStyle == TGalleryPageStyle::Modern) return ".jpg";
   switch (s.Format) {
-    case gfJpeg: return ".jpg";
-    case gfWebp: return ".webp";
-    default: return ".gif";
+    case TGalleryFormat::Jpeg: return ".jpg";
+    case TGalleryFormat::Webp: return ".webp";
+    case TGalleryFormat::Gif: break;
   }
+  return ".gif";
 }
 
 std::span<const TGalleryField> GalleryFields() { return kFields; }
@@ -202,7 +218,7 @@ const TGalleryField* FindGalleryField(std::string_view key) {
 }
 
 std::string GalleryFieldText(const GallerySettings& s, const TGalleryField& f) {
-  if (auto p = std::get_if<int G::*>(&f.Member)) return std::to_string(s.**p);
+  if (auto n = GalleryNumber(s, f)) return std::to_string(*n);
   if (auto b = std::get_if<bool G::*>(&f.Member)) return s.**b ? "1" : "0";
   return s.*std::get<std::string G::*>(f.Member);
 }
@@ -224,11 +240,11 @@ std::string HtmlColor(int color) {
 }  // namespace
 
 std::string GalleryFieldMeaning(const GallerySettings& s, const TGalleryField& f) {
-  const auto p = std::get_if<int G::*>(&f.Member);
-  if (!p) return {};
-  if (f.What == F::kColorOrNone && s.**p == kColorNone) return "none";
-  if (f.What == F::kColor || f.What == F::kColorOrNone) return HtmlColor(s.**p);
-  return ValueMeaning(f.Names, s.**p);
+  const std::optional<int> n = GalleryNumber(s, f);
+  if (!n) return {};
+  if (f.What == F::kColorOrNone && *n == kColorNone) return "none";
+  if (f.What == F::kColor || f.What == F::kColorOrNone) return HtmlColor(*n);
+  return ValueMeaning(f.Names, *n);
 }
 
 std::string GalleryFieldValuesText(const TGalleryField& f) {
@@ -272,7 +288,7 @@ std::string SetGalleryFieldFromText(GallerySettings& s, const TGalleryField& f, 
   if (!n) return key + ": expected " + expected + ", got " + quoted;
   if (*n < f.Min || *n > f.Max)
     return key + ": " + std::string(Trim(text)) + " is outside the allowed values " + range + names;
-  s.*std::get<int G::*>(f.Member) = *n;
+  SetGalleryNumber(s, f, *n);
   return {};
 }
 
@@ -291,8 +307,8 @@ GallerySettings LoadGallerySettings(const TGalleryFiles& files, const std::strin
   // The wizard's settings component reads a boolean as an integer with the
   // default given as 1 or 0, and a text as stored even when it is empty.
   for (const TGalleryField& f : kFields) {
-    if (auto p = std::get_if<int G::*>(&f.Member)) {
-      s.**p = IntegerValue(f, IniGetInteger(ini, f.Section, f.Key, defaults.**p), defaults.**p);
+    if (const std::optional<int> def = GalleryNumber(defaults, f)) {
+      SetGalleryNumber(s, f, IntegerValue(f, IniGetInteger(ini, f.Section, f.Key, *def), *def));
     } else if (auto b = std::get_if<bool G::*>(&f.Member)) {
       s.**b = IniGetInteger(ini, f.Section, f.Key, defaults.**b ? 1 : 0) == 1;
     } else {

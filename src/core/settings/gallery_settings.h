@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/settings/enum_member.h"
 #include "core/settings/value_names.h"
 
 namespace pictaro {
@@ -17,28 +18,44 @@ namespace pictaro {
 // The "None" of the table border and table background colours.
 inline constexpr int kColorNone = -1;
 
-// List indexes of the enumerated settings.
-enum TGalleryExtension { geHtml = 0, geHtm = 1 };
-enum TGalleryAlign { gaDefault = 0, gaCenter = 1, gaFullWidth = 2 };
+// The enumerated settings; the numbers are what thumbnail.dat stores and
+// the indexes of the wizard's lists.
+enum class TGalleryExtension : int { Html = 0, Htm = 1 };
+// How the Classic page table sits on the page (Align).
+enum class TGalleryAlign : int { Default = 0, Center = 1, FullWidth = 2 };
+// The align attribute of the Classic thumbnails (ImageAlign): none, or the
+// value of the same name.
+enum class TGalleryImageAlign : int {
+  Default = 0,
+  Left = 1,
+  Right = 2,
+  Top = 3,
+  Bottom = 4,
+  Middle = 5,
+  AbsMiddle = 6,
+  TextTop = 7,
+  Baseline = 8,
+  AbsBottom = 9,
+};
 // WebP comes after the two first formats so stored numbers keep their meaning.
-enum TGalleryFormat { gfGif = 0, gfJpeg = 1, gfWebp = 2 };
+enum class TGalleryFormat : int { Gif = 0, Jpeg = 1, Webp = 2 };
 // Classic: the table pages of the first versions, byte for byte. Modern:
 // HTML5 pages with a responsive grid, photo pages and an overlay viewer.
-enum TGalleryPageStyle { gpsClassic = 0, gpsModern = 1 };
+enum class TGalleryPageStyle : int { Classic = 0, Modern = 1 };
 
 struct GallerySettings {
   // STEP1
   std::string PageNamePrefix = "pictures";
-  int Extension = geHtml;
+  TGalleryExtension Extension = TGalleryExtension::Html;
   int TableCols = 5;
   int TableRows = 5;
   int TableBorder = 0;
   int BackgroundColor = kColorNone;
   int BorderColor = kColorNone;
-  int Align = gaCenter;
+  TGalleryAlign Align = TGalleryAlign::Center;
   int CellPadding = 0;
   int Width = 100;
-  int ImageAlign = 0;
+  TGalleryImageAlign ImageAlign = TGalleryImageAlign::Default;
   bool Lowercase = true;
   bool FileName = false;
   bool FileSize = false;
@@ -48,7 +65,7 @@ struct GallerySettings {
   bool SmallerOrg = true;
   int OrgWidth = 640;
   std::string Homepage = "http://www.";
-  int Format = gfGif;
+  TGalleryFormat Format = TGalleryFormat::Gif;
   // Thumbnails and smaller copies of camera photos are turned upright by
   // their Exif orientation.
   bool ImgAutoRotate = true;
@@ -58,7 +75,7 @@ struct GallerySettings {
   // The member values are those of a stored file without the key, so a
   // gallery made again from old settings keeps its pages; a new settings
   // file starts Modern (see FactoryGallerySettings).
-  int PageStyle = gpsClassic;
+  TGalleryPageStyle PageStyle = TGalleryPageStyle::Classic;
   // Modern: a line of capture date, camera, lens and exposure per picture.
   bool ShowPhotoData = false;
   // STEP2
@@ -98,7 +115,7 @@ GallerySettings FactoryGallerySettings();
 
 // The format the pictures are written in: Modern pages take no GIF (JPEG
 // instead), Classic pages take the stored format.
-int PictureFormat(const GallerySettings& s);
+TGalleryFormat PictureFormat(const GallerySettings& s);
 // The quality of JPEG and WebP pictures: 80 for Classic, 82 for Modern.
 int PictureQuality(const GallerySettings& s);
 
@@ -120,7 +137,10 @@ struct TGalleryField {
   };
   const char* Section;
   const char* Key;
-  std::variant<int GallerySettings::*, bool GallerySettings::*, std::string GallerySettings::*> Member;
+  // kEnum fields are enum class members, reached through their stored number.
+  std::variant<int GallerySettings::*, bool GallerySettings::*, std::string GallerySettings::*,
+               TEnumMemberOf<GallerySettings>>
+      Member;
   Kind What = kInt;
   int Min = 0;
   int Max = 0;

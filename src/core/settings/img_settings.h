@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <variant>
 
+#include "core/settings/enum_member.h"
 #include "core/settings/value_names.h"
 
 namespace pictaro {
@@ -143,20 +143,8 @@ enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
 enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
 
 // A field held as an enum class: read and written through its number, the
-// way the settings file stores it.
-struct TEnumMember {
-  int (*Get)(const TImgSettings&);
-  void (*Set)(TImgSettings&, int);
-};
-
-// The TEnumMember of an enumerated member, e.g. EnumMember<&TImgSettings::OutOverwrite>().
-template <auto Member>
-constexpr TEnumMember EnumMember() {
-  using E = std::remove_cvref_t<decltype(std::declval<TImgSettings&>().*Member)>;
-  static_assert(std::is_enum_v<E>);
-  return {[](const TImgSettings& s) { return static_cast<int>(s.*Member); },
-          [](TImgSettings& s, int v) { s.*Member = static_cast<E>(v); }};
-}
+// way the settings file stores it (EnumMember<&TImgSettings::OutOverwrite>()).
+using TEnumMember = TEnumMemberOf<TImgSettings>;
 
 struct TSettingField {
   const char* Key;
