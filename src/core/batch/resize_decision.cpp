@@ -41,10 +41,11 @@ std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
 
 TResampleFilter ResampleFilterOf(const TImgSettings& s) {
   switch (s.ImgFilter) {
-    case flLanczos3: return rfLanczos3;
-    case flMitchell: return rfMitchell;
-    default: return rfBell;
+    case TImgFilter::Bell: return rfBell;
+    case TImgFilter::Lanczos3: return rfLanczos3;
+    case TImgFilter::Mitchell: return rfMitchell;
   }
+  return rfBell;  // a number outside the list
 }
 
 }  // namespace pictaro

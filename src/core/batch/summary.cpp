@@ -66,7 +66,7 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
   if (s.ColorProfile == TColorProfileRule::KeepOriginal) lines.push_back("Color Profile: Original Kept");
   if (s.ColorProfile == TColorProfileRule::Ignore) lines.push_back("Color Profile: Ignored");
-  if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
+  if (s.ImgFilter != TImgFilter::Bell && IsListed(s.ImgFilter))
     lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);
   return lines;
 }
