@@ -32,9 +32,9 @@ std::string ColorLine(const TImgSettings& s) {
 // not make: the fixed boxes show their own size, only Custom the stored one.
 std::string SizeLine(const TImgSettings& s) {
   if (s.ImgResize == irNone) return "Size: NO CHANGE";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbWidth) return "Size: " + std::to_string(s.ImgWidth) + " wide";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbHeight) return "Size: " + std::to_string(s.ImgHeight) + " high";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbPercent) return "Size: " + std::to_string(s.ImgPercent) + "%";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Width) return "Size: " + std::to_string(s.ImgWidth) + " wide";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Height) return "Size: " + std::to_string(s.ImgHeight) + " high";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Percent) return "Size: " + std::to_string(s.ImgPercent) + "%";
   if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
     return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
   TBox box = TargetBox(s);

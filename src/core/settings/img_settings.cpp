@@ -97,7 +97,7 @@ const TSettingField kFields[]{
     {"AvifQuality", &S::AvifQuality, 1, 100},
     {"ColorProfile", EnumMember<&S::ColorProfile>(), 0, 2, true, kColorProfileNames},
     {"ImgFilter", EnumMember<&S::ImgFilter>(), 0, 2, true, kFilterValueNames},
-    {"ImgResizeBy", &S::ImgResizeBy, 0, 3, true, kResizeByNames},
+    {"ImgResizeBy", EnumMember<&S::ImgResizeBy>(), 0, 3, true, kResizeByNames},
     {"ImgPercent", &S::ImgPercent, 1, 1000},
 };
 
