@@ -178,14 +178,14 @@ void PrintClosingLine(const TBatchResult& result, int argumentErrors, CliContext
   ctx.Err << "\n";
 }
 
-// --filter NAME as an ImgFilter index.
-int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<int>* filter) {
+// --filter NAME as an ImgFilter value.
+int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<TImgFilter>* filter) {
   const auto v = a.Value("filter");
   if (!v) return kExitOk;
   const auto names = ImgFilterNames();
   const auto it = std::find(names.begin(), names.end(), AsciiLower(*v));
   if (it == names.end()) return UsageError(ctx, "convert", "--filter takes bell, lanczos3 or mitchell, got \"" + *v + "\"");
-  *filter = static_cast<int>(it - names.begin());
+  *filter = static_cast<TImgFilter>(it - names.begin());  // the names are in ImgFilter order
   return kExitOk;
 }
 
@@ -234,7 +234,7 @@ int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   TBatchShard shard;
   if (int rc = ParseShard(a, ctx, &shard); rc != kExitOk) return rc;
   options.DryRun = a.Has("dry-run");
-  std::optional<int> filter;
+  std::optional<TImgFilter> filter;
   if (int rc = ParseFilter(a, ctx, &filter); rc != kExitOk) return rc;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();

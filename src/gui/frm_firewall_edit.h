@@ -26,25 +26,6 @@ class TfrmFirewallEdit final : public QDialog {
 
   const TFirewallEditor& Editor() const { return editor_; }
 
-  QComboBox* cboFirewalls;
-  QPushButton* btnAdd;
-  QPushButton* btnRemove;
-  QPushButton* btnClose;
-  QGroupBox* grpSelected;
-  QComboBox* cboType;
-  QCheckBox* chkShared;
-  QLabel* lblServer;
-  QLineEdit* txtProxyServer;
-  QLineEdit* txtSocksServer;
-  QLabel* lblPort;
-  QLineEdit* txtPort;
-  QLabel* lblUserCode;
-  QLineEdit* txtUserCode;
-  QLabel* lblPassword;
-  QLineEdit* txtPassword;
-  QCheckBox* chkSavePassword;
-  QLineEdit* txtComment;
-
  public slots:
   void cboFirewallsChange(int index);
   void cboTypeChange();
@@ -63,6 +44,25 @@ class TfrmFirewallEdit final : public QDialog {
   Prompter& ask_;
   TFirewallEditor editor_;
   bool closed_ = false;
+
+  QComboBox* cboFirewalls;
+  QPushButton* btnAdd;
+  QPushButton* btnRemove;
+  QPushButton* btnClose;
+  QGroupBox* grpSelected;
+  QComboBox* cboType;
+  QCheckBox* chkShared;
+  QLabel* lblServer;
+  QLineEdit* txtProxyServer;
+  QLineEdit* txtSocksServer;
+  QLabel* lblPort;
+  QLineEdit* txtPort;
+  QLabel* lblUserCode;
+  QLineEdit* txtUserCode;
+  QLabel* lblPassword;
+  QLineEdit* txtPassword;
+  QCheckBox* chkSavePassword;
+  QLineEdit* txtComment;
 };
 
 }  // namespace pictaro::gui

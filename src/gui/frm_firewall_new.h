@@ -27,11 +27,6 @@ class TfrmFirewallNew final : public QDialog {
   // The name as typed, without blanks at either end.
   std::string FirewallName() const;
 
-  QLabel* lblName;
-  QLineEdit* txtFirewallName;
-  QPushButton* btnOk;
-  QPushButton* btnCancel;
-
  public slots:
   void txtFirewallNameChange();
   void btnOkClick();
@@ -41,6 +36,11 @@ class TfrmFirewallNew final : public QDialog {
 
   Prompter& ask_;
   std::vector<std::string> taken_;
+
+  QLabel* lblName;
+  QLineEdit* txtFirewallName;
+  QPushButton* btnOk;
+  QPushButton* btnCancel;
 };
 
 }  // namespace pictaro::gui

@@ -48,18 +48,6 @@ class TfrmFTPConnect final : public QDialog {
   bool AbortPending() const { return abortPending_; }
   bool Activated() const { return activated_; }
 
-  QLabel* lblPath;
-  QTabWidget* pcRemote;
-  QPushButton* btnUpOneFolder;
-  QPushButton* btnMakeFolder;
-  QTreeWidget* lvRemote;
-  QPlainTextEdit* memoLog;
-  QLabel* lblProgress;
-  QProgressBar* pbProgress;
-  QPushButton* btnCancel;
-  QPushButton* btnPublishNow;
-  QPushButton* btnClose;
-
  signals:
   // The first connection attempt has ended.
   void ConnectFinished(bool connected);
@@ -98,6 +86,18 @@ class TfrmFTPConnect final : public QDialog {
   bool uploading_ = false;
   bool abortPending_ = false;
   int filesDone_ = 0, filesTotal_ = 0, filePercent_ = 0;
+
+  QLabel* lblPath;
+  QTabWidget* pcRemote;
+  QPushButton* btnUpOneFolder;
+  QPushButton* btnMakeFolder;
+  QTreeWidget* lvRemote;
+  QPlainTextEdit* memoLog;
+  QLabel* lblProgress;
+  QProgressBar* pbProgress;
+  QPushButton* btnCancel;
+  QPushButton* btnPublishNow;
+  QPushButton* btnClose;
 };
 
 }  // namespace pictaro::gui

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -12,13 +11,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "base/ascii.h"
 #include "base/file_error.h"
 #include "core/prompter.h"
-#include "core/publish/binary_extensions.h"
-#include "core/publish/publish_list.h"
 #include "core/settings/settings_warnings.h"
 #include "gui/dialogs.h"
 #include "gui/frm_ftp_connect.h"
@@ -32,8 +27,8 @@ namespace pictaro::gui {
 TfrmFTPUpload::TfrmFTPUpload(Prompter& ask, TDialogs& dialogs, QWidget* parent)
     : QDialog(parent), ask_(ask), dialogs_(dialogs) {
   BuildWindow();
-  FillProfiles();
-  UpdateControls();
+  model_.LoadProfiles();
+  ShowProfiles();
   // A damaged Profiles.ini or an unreadable password found while filling
   // the list is told once the window is up.
   QTimer::singleShot(0, this, [this] { ShowSettingsWarnings(ask_); });
@@ -107,107 +102,39 @@ void TfrmFTPUpload::BuildWindow() {
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<std::string> TfrmFTPUpload::ProfileNames() const {
-  std::vector<std::string> names;
-  for (int i = 0; i < cbProfiles->count(); ++i) names.push_back(S(cbProfiles->itemText(i)));
-  return names;
-}
-
-void TfrmFTPUpload::FillProfiles() {
-  std::vector<std::string> names;
-  int index = LoadProfilesIntoStringList(names);
+void TfrmFTPUpload::ShowProfiles() {
   {
     QSignalBlocker block(cbProfiles);
-    for (const auto& n : names) cbProfiles->addItem(ServerIcon(), Q(n));
+    cbProfiles->clear();
+    for (const auto& n : model_.ProfileNames()) cbProfiles->addItem(ServerIcon(), Q(n));
+    cbProfiles->setCurrentIndex(model_.Selected());
   }
-  if (index < 0 && !names.empty()) index = 0;
-  SelectProfile(index);
-}
-
-// Selects the entry and loads it into CurrentProfile (the selection action).
-void TfrmFTPUpload::SelectProfile(int index) {
-  {
-    QSignalBlocker block(cbProfiles);
-    cbProfiles->setCurrentIndex(index);
-  }
-  cbProfilesChange();
+  UpdateControls();
 }
 
 void TfrmFTPUpload::cbProfilesChange() {
-  int index = cbProfiles->currentIndex();
-  if (index >= 0) CurrentProfile.Load(S(cbProfiles->itemText(index)));
+  model_.Select(cbProfiles->currentIndex());
   UpdateControls();
 }
 
 void TfrmFTPUpload::btnProfileAddClick() {
-  CurrentProfile.Reset();
-  auto name = RunProfileDialog(ask_, this, TServerFrm::Mode::Add, CurrentProfile, ProfileNames());
-  if (!name) {
-    // Publishing goes on with the profile still selected.
-    if (cbProfiles->currentIndex() >= 0) cbProfilesChange();
-    else CurrentProfile.Reset();
-    return;
-  }
-  int index = -1;
-  for (int i = 0; i < cbProfiles->count(); ++i)
-    if (AsciiIEquals(S(cbProfiles->itemText(i)), *name)) index = i;
-  QSignalBlocker block(cbProfiles);
-  if (index < 0) {
-    cbProfiles->addItem(ServerIcon(), Q(*name));
-    index = cbProfiles->count() - 1;
-  }
-  // CurrentProfile holds what was saved.
-  cbProfiles->setCurrentIndex(index);
-  UpdateControls();
+  model_.BeginAdd();
+  model_.AddEnded(RunProfileDialog(ask_, this, TServerFrm::Mode::Add, model_.Profile(), model_.ProfileNames()));
+  ShowProfiles();
 }
 
 void TfrmFTPUpload::btnEditProfileClick() {
-  int index = cbProfiles->currentIndex();
-  if (index < 0) return;
-  auto name = RunProfileDialog(ask_, this, TServerFrm::Mode::Edit, CurrentProfile, ProfileNames());
-  if (!name) {
-    cbProfilesChange();  // a failed save leaves the stored profile as it was
-    return;
-  }
-  QSignalBlocker block(cbProfiles);
-  cbProfiles->setItemText(index, Q(*name));
-  cbProfiles->setCurrentIndex(index);
+  if (!model_.CanEdit()) return;
+  model_.EditEnded(RunProfileDialog(ask_, this, TServerFrm::Mode::Edit, model_.Profile(), model_.ProfileNames()));
+  ShowProfiles();
 }
 
 void TfrmFTPUpload::btnRemoveProfileClick() {
-  int index = cbProfiles->currentIndex();
-  if (index < 0) return;
-  std::string name = S(cbProfiles->itemText(index));
-  if (!ask_.AskYesNo("FTP Upload", "Do you really want to delete \"" + name + "\" server profile?",
-                     PromptIcon::Question))
-    return;
-  try {
-    CurrentProfile.Delete(name);
-  } catch (const FileError& e) {
-    ask_.ShowMessage("FTP Upload",
-                     "The server profile \"" + name + "\" could not be removed from " + e.Path() + ": " + e.Reason(),
-                     PromptIcon::Error);
-    return;
-  }
-  {
-    QSignalBlocker block(cbProfiles);
-    cbProfiles->removeItem(index);
-  }
-  // The previous entry, or the first when the removed one was first.
-  SelectProfile(cbProfiles->count() == 0 ? -1 : std::max(0, index - 1));
-}
-
-const std::vector<std::string>& TfrmFTPUpload::BinaryExtensions() {
-  if (!binaryLoaded_) {
-    binaryExtensions_ = LoadBinaryExtensions();
-    binaryLoaded_ = true;
-  }
-  return binaryExtensions_;
+  if (model_.RemoveSelected(ask_)) ShowProfiles();
 }
 
 void TfrmFTPUpload::SetPublishList(const std::vector<std::string>& paths) {
-  publish_.clear();
-  AddToPublishList(publish_, paths);
+  model_.SetPublishList(paths);
   ShowPublishList(-1);
 }
 
@@ -216,9 +143,8 @@ void TfrmFTPUpload::ShowPublishList(int select) {
   {
     QSignalBlocker block(lbPublish);
     lbPublish->clear();
-    const auto& binary = BinaryExtensions();
-    for (const auto& path : publish_) {
-      bool isBinary = IsBinaryFile(path, binary);
+    for (const auto& path : model_.PublishList()) {
+      bool isBinary = model_.IsBinary(path);
       auto* item = new QListWidgetItem(isBinary ? BinaryFileIcon() : TextFileIcon(), QPath(path), lbPublish);
       item->setToolTip(isBinary ? tr("Sent unchanged (binary)") : tr("Sent as text"));
       item->setData(Qt::UserRole, isBinary);
@@ -230,46 +156,41 @@ void TfrmFTPUpload::ShowPublishList(int select) {
 }
 
 void TfrmFTPUpload::btnUploadAddClick() {
-  QString start = publish_.empty() ? QDir::homePath() : QFileInfo(QPath(publish_.back())).absolutePath();
+  std::string folder = model_.AddFilesStartFolder();
+  QString start = folder.empty() ? QDir::homePath() : QPath(folder);
   QStringList chosen = dialogs_.ChooseAnyFiles(this, start);
   if (chosen.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<std::string> paths;
   for (const QString& f : chosen) paths.push_back(SPath(f));
-  int select = AddToPublishList(publish_, paths);
-  ShowPublishList(select);
+  ShowPublishList(model_.AddFiles(paths));
   QApplication::restoreOverrideCursor();
 }
 
 void TfrmFTPUpload::btnUploadRemoveClick() {
-  int row = lbPublish->currentRow();
-  if (row < 0 || lbPublish->selectedItems().isEmpty()) {
+  if (lbPublish->selectedItems().isEmpty()) {
     btnUploadRemove->setEnabled(false);
     return;
   }
-  int select = RemoveFromPublishList(publish_, row, ask_);
-  if (publish_.size() != static_cast<std::size_t>(lbPublish->count())) ShowPublishList(select);
+  if (auto select = model_.RemoveFile(lbPublish->currentRow(), ask_)) ShowPublishList(*select);
 }
 
-void TfrmFTPUpload::lbPublishChange() { btnUploadRemove->setEnabled(!lbPublish->selectedItems().isEmpty()); }
+void TfrmFTPUpload::lbPublishChange() {
+  btnUploadRemove->setEnabled(TPublishWindowModel::RemoveFileEnabled(!lbPublish->selectedItems().isEmpty()));
+}
 
 void TfrmFTPUpload::UpdateControls() {
-  bool any = cbProfiles->count() > 0;
+  bool any = model_.ProfileCommandsEnabled();
   btnEditProfile->setEnabled(any);
   btnRemoveProfile->setEnabled(any);
 }
 
 void TfrmFTPUpload::btnPublishNowClick() {
-  if (cbProfiles->currentIndex() < 0) {
-    ask_.ShowMessage("FTP Upload",
-                     "There is no server profile to publish to. Add one with the button beside \"Publish Files To\".",
-                     PromptIcon::Information);
-    return;
-  }
+  if (!model_.CanPublish(ask_)) return;
   TfrmFTPConnect dlg(ask_, this);
-  std::vector<std::string> roots;
-  if (!treeRoot_.empty()) roots.push_back(treeRoot_);
-  if (!dlg.Prepare(CurrentProfile, publish_, BinaryExtensions(), roots, chkSkipUnchanged->isChecked())) return;
+  if (!dlg.Prepare(model_.Profile(), model_.PublishList(), model_.BinaryExtensions(), model_.TreeRoots(),
+                   chkSkipUnchanged->isChecked()))
+    return;
   // All files sent: the publishing window closes too.
   if (dlg.exec() == QDialog::Accepted) accept();
 }

@@ -4,11 +4,13 @@
 // of thumbnails and pages on a worker thread, with its progress, "Stop",
 // the first page and the hand-over of the produced files for publishing.
 // The settings persist in thumbnail.dat, heading.dat and comment.dat.
+// The step and the rules of the bottom row live in TGalleryWizardModel;
+// each step is a page that owns its controls (TGalleryPagesPage,
+// TGalleryOutputPage, TGalleryProcessingPage) and loads and stores the
+// settings; the dialog binds the pages to the model and runs the generation.
 #include <QDialog>
-#include <QFont>
 #include <QStringList>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,16 +20,9 @@
 #include "core/gallery/gallery_wizard_model.h"
 #include "core/gallery/generate_gallery.h"
 #include "core/settings/gallery_settings.h"
+#include "gui/gallery_output_page.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
-class QTabWidget;
 
 namespace pictaro {
 class DocumentOpener;
@@ -36,8 +31,9 @@ class Prompter;
 
 namespace pictaro::gui {
 
-class TColorPickerButton;
 class TDialogs;
+class TGalleryPagesPage;
+class TGalleryProcessingPage;
 class TGalleryWorker;
 
 // What the wizard uses to talk to the user and the desktop. Null members
@@ -47,7 +43,7 @@ struct TGalleryWizardServices {
   TDialogs* dialogs = nullptr;
   DocumentOpener* opener = nullptr;
   // The font dialog: the chosen font, or nothing when cancelled.
-  std::function<std::optional<QFont>(QWidget*, const QFont&)> chooseFont;
+  TGalleryFontChooser chooseFont;
 };
 
 class TfrmWebThumbnailWizard final : public QDialog {
@@ -89,16 +85,6 @@ class TfrmWebThumbnailWizard final : public QDialog {
   void btnBackClick();
   void btnCancelClick();
   void btnFinishClick();
-  void btnBrowseFolderClick();
-  void chkLinkClick();
-  void cboPageStyleChange();
-  void chkUseSmallerOriginalsClick();
-  void cpbBorderColorChange();
-  void cpbBackGroundChange();
-  void cpbBorderColorDefaultSelect();
-  void cpbBackGroundDefaultSelect();
-  void btnRestoreDefaultColorsClick();
-  void btnPageFontClick();
   void btnHelpClick();
   void btnStopClick();
   void btnOpenPageClick();
@@ -123,22 +109,8 @@ class TfrmWebThumbnailWizard final : public QDialog {
   void ShowButtons();
   void LoadGallerySettings();
   void SaveGallerySettings();
-  // The controls from settings.
-  void LoadControls(const GallerySettings& s);
-  void UpdateLinkControls();
-  // Enables the controls of the chosen page style: the table, alignment,
-  // colour, font and link-style ones only make Classic pages, GIF pictures
-  // likewise; the photo data line only Modern ones.
-  void UpdateStyleControls();
-  void BuildStepOne();
-  QWidget* BuildImageTab();
-  QWidget* BuildTableTab();
-  void BuildStepTwo();
-  void BuildProcessing();
   QWidget* BuildBottomButtons();
   void ConnectControls();
-  void SetPageFont(const QFont& font);
-  void SetTableColor(TColorPickerButton* picker, int value);
   void GenerateGallery();
   void GenerationDone(const TGalleryResult& result);
 
@@ -146,18 +118,14 @@ class TfrmWebThumbnailWizard final : public QDialog {
   std::unique_ptr<TDialogs> ownDialogs_;
   std::unique_ptr<DocumentOpener> ownOpener_;
   Prompter* prompter_;
-  TDialogs* dialogs_;
   DocumentOpener* opener_;
-  std::function<std::optional<QFont>(QWidget*, const QFont&)> chooseFont_;
   TGalleryFiles files_;
   std::string defaultOutputFolder_;
   // The settings as last read or written, for writing only what changed.
   std::optional<GallerySettings> storedSettings_;
-  QFont pageFont_;  // the font of the sample box, as chosen
   TGalleryWorker* worker_;
   std::optional<int> closeAfterRun_;  // the result to close with once the generation has ended
   bool launchAfterRun_ = false;     // the generation in work opens its first page when done
-  bool uploadEnabledBefore_ = false;  // "Upload Files..." before the generation in work
   TGalleryWizardModel model_;  // the step and the rules of the buttons
   std::vector<std::string> inputFiles_;
   std::atomic<bool> stopRequested_{false};
@@ -165,63 +133,9 @@ class TfrmWebThumbnailWizard final : public QDialog {
   std::string producedGalleryFolder_;
   TGalleryOptions galleryOptions_;
 
-  // ---- controls ----
-  QWidget* pnlStepOne;
-  QComboBox* cboPageStyle;
-  QLineEdit* editPagePrefix;
-  QComboBox* cboExtension;
-  QLineEdit* editWebsite;
-  QTabWidget* tabStepOne;
-  QSpinBox* spinWidth;
-  QComboBox* cboImageAlignment;
-  QComboBox* cboImageFormat;
-  QCheckBox* chkImageName;
-  QCheckBox* chkImageSize;
-  QCheckBox* chkImageDimensions;
-  QCheckBox* chkShowPhotoData;
-  QCheckBox* chkLink;
-  QLabel* lblTarget;
-  QComboBox* cboTarget;
-  QCheckBox* chkLowercase;
-  QCheckBox* chkUseSmallerOriginals;
-  QLabel* lblOrgWidth;
-  QSpinBox* spinOrgWidth;
-  QLabel* lblOrgPixels;
-  QComboBox* cboTblAlign;
-  QSpinBox* spinRows;
-  QSpinBox* spinCols;
-  QSpinBox* spinPadding;
-  QSpinBox* spinBorder;
-  TColorPickerButton* cpbBorderColor;
-  TColorPickerButton* cpbBackGround;
-
-  QWidget* pnlStepTwo;
-  QLineEdit* txtOutputFolder;
-  QPushButton* btnBrowseFolder;
-  QCheckBox* chkLauchBrowser;
-  TColorPickerButton* cpbPageBackground;
-  TColorPickerButton* cpbText;
-  TColorPickerButton* cpbLink;
-  TColorPickerButton* cpbVisited;
-  TColorPickerButton* cpbActive;
-  QPushButton* btnRestoreDefaultColors;
-  QLineEdit* editPageTitle;
-  QPlainTextEdit* memoHeading;
-  QPlainTextEdit* memoComment;
-  QLineEdit* editPageFont;
-  QPushButton* btnPageFont;
-  QCheckBox* chkDontUnderline;
-  QCheckBox* chkHover;
-
-  QWidget* pnlProcessing;
-  QLabel* lblProcStatus;
-  QProgressBar* pbStatus;
-  QPushButton* btnStop;
-  QPushButton* btnOpenPage;
-  QLabel* lblFirstPage;
-  QLineEdit* editFirstPage;
-  QPushButton* btnUploadFiles;
-
+  TGalleryPagesPage* pnlStepOne;
+  TGalleryOutputPage* pnlStepTwo;
+  TGalleryProcessingPage* pnlProcessing;
   QPushButton* btnBack;
   QPushButton* btnNext;
   QPushButton* btnFinish;

@@ -1,8 +1,5 @@
 // The gallery wizard's steps: navigation, the check of the output folder,
 // the generation on step 3 and what its buttons do with the result.
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "core/gallery/output_folder_check.h"
@@ -11,6 +8,8 @@
 #include "core/prompter.h"
 #include "core/publish/remote_tree.h"
 #include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/gallery_pages_page.h"
+#include "gui/gallery_processing_page.h"
 #include "gui/gallery_worker.h"
 #include "gui/qt_text.h"
 
@@ -38,10 +37,7 @@ void TfrmWebThumbnailWizard::ShowGalleryStep() {
   pnlStepTwo->setVisible(step == kGalleryStepOutput);
   pnlProcessing->setVisible(step == kGalleryStepGenerate);
   ShowButtons();
-  if (step == kGalleryStepPages) UpdateLinkControls();
-  if (step != kGalleryStepGenerate) return;
-  btnOpenPage->setEnabled(false);
-  GenerateGallery();
+  if (step == kGalleryStepGenerate) GenerateGallery();
 }
 
 void TfrmWebThumbnailWizard::ShowButtons() {
@@ -51,7 +47,7 @@ void TfrmWebThumbnailWizard::ShowButtons() {
   btnNext->setEnabled(b.NextEnabled);
   btnFinish->setVisible(b.FinishVisible);
   btnFinish->setEnabled(b.FinishEnabled);
-  btnStop->setEnabled(b.StopEnabled);
+  pnlProcessing->SetStopEnabled(b.StopEnabled);
 }
 
 void TfrmWebThumbnailWizard::btnNextClick() {
@@ -67,8 +63,8 @@ void TfrmWebThumbnailWizard::btnCancelClick() { reject(); }
 
 void TfrmWebThumbnailWizard::btnFinishClick() {
   if (!model_.CanFinish()) return;
-  switch (CheckGalleryOutputFolder(SPath(txtOutputFolder->text()), *prompter_)) {
-    case TOutputFolderCheck::EmptyFolder: txtOutputFolder->setFocus(); return;
+  switch (CheckGalleryOutputFolder(pnlStepTwo->OutputFolder(), *prompter_)) {
+    case TOutputFolderCheck::EmptyFolder: pnlStepTwo->FocusOutputFolder(); return;
     case TOutputFolderCheck::Stay: return;
     case TOutputFolderCheck::Proceed: break;
   }
@@ -81,13 +77,9 @@ void TfrmWebThumbnailWizard::GenerateGallery() {
   producedGalleryFiles_.clear();
   producedGalleryFolder_ = s.OutputFolder;
   launchAfterRun_ = s.Launch;
-  uploadEnabledBefore_ = btnUploadFiles->isEnabled();
   // The list of produced files is rebuilt by this run: neither it nor the
   // way back (the model's rule) is offered until the run has ended.
-  btnUploadFiles->setEnabled(false);
-  lblProcStatus->setText(tr("Processing..."));
-  pbStatus->setRange(0, 1);
-  pbStatus->setValue(0);
+  pnlProcessing->GenerationStarted();
   stopRequested_ = false;
   worker_->Start(inputFiles_, s, stopRequested_, galleryOptions_);
 }
@@ -96,7 +88,7 @@ void TfrmWebThumbnailWizard::GenerationDone(const TGalleryResult& result) {
   producedGalleryFiles_ = result.ProducedGalleryFiles;
   model_.GenerationEnded();
   ShowButtons();
-  btnUploadFiles->setEnabled(uploadEnabledBefore_);
+  pnlProcessing->GenerationEnded();
   if (closeAfterRun_) {
     const int code = *closeAfterRun_;
     closeAfterRun_.reset();
@@ -110,11 +102,7 @@ void TfrmWebThumbnailWizard::GenerationDone(const TGalleryResult& result) {
     prompter_->ShowMessage(S(windowTitle()), FailureText(result.Failures), PromptIcon::Warning);
   if (launchAfterRun_ && !result.Stopped && !result.FirstPage.empty()) {
     OpenDocument(result.FirstPage, *opener_, *prompter_);
-    editFirstPage->setText(QPath(result.FirstPage));
-    btnOpenPage->setEnabled(true);
-    btnUploadFiles->setEnabled(true);
-    lblFirstPage->setVisible(true);
-    editFirstPage->setVisible(true);
+    pnlProcessing->ShowFirstPage(result.FirstPage);
   }
   emit GenerationFinished(result.Stopped);
 }
@@ -132,7 +120,7 @@ void TfrmWebThumbnailWizard::done(int result) {
 
 void TfrmWebThumbnailWizard::btnStopClick() { stopRequested_ = true; }
 
-void TfrmWebThumbnailWizard::btnOpenPageClick() { OpenDocument(SPath(editFirstPage->text()), *opener_, *prompter_); }
+void TfrmWebThumbnailWizard::btnOpenPageClick() { OpenDocument(pnlProcessing->FirstPage(), *opener_, *prompter_); }
 
 void TfrmWebThumbnailWizard::btnUploadFilesClick() {
   QStringList files;

@@ -11,14 +11,10 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "base/ascii.h"
 #include "core/prompter.h"
-#include "core/publish/firewall.h"
 #include "core/publish/protocol.h"
 #include "core/publish/record_names.h"
-#include "core/publish/server_identity.h"
 #include "gui/frm_firewall_edit.h"
 #include "gui/qt_text.h"
 #include "gui/record_name_field.h"
@@ -26,8 +22,6 @@
 
 namespace pictaro::gui {
 namespace {
-
-const QString kNone = QStringLiteral("(None)");
 
 // A field label with a grey example after it.
 QWidget* LabelWithExample(const QString& label, const QString& example, QWidget* buddy, QWidget* parent) {
@@ -47,7 +41,9 @@ QWidget* LabelWithExample(const QString& label, const QString& example, QWidget*
 }  // namespace
 
 TServerFrm::TServerFrm(Prompter& ask, Mode mode, std::vector<std::string> existingNames, QWidget* parent)
-    : QDialog(parent), ask_(ask), mode_(mode), existing_(std::move(existingNames)) {
+    : QDialog(parent),
+      ask_(ask),
+      model_(mode == Mode::Add ? TProfileDialogMode::Add : TProfileDialogMode::Edit, std::move(existingNames)) {
   BuildWindow();
   LoadFrom(TProfile());
 }
@@ -124,25 +120,19 @@ void TServerFrm::BuildWindow() {
   connect(btnEditFirewalls, &QPushButton::clicked, this, &TServerFrm::btnEditFirewallsClick);
   connect(btnOk, &QPushButton::clicked, this, &TServerFrm::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  (mode_ == Mode::Add ? txtProfileName : txtUserName)->setFocus();
+  (model_.Mode() == TProfileDialogMode::Add ? txtProfileName : txtUserName)->setFocus();
 }
 
 void TServerFrm::FillFirewalls(const QString& select) {
-  std::vector<std::string> names;
-  ListFirewalls(names);
+  TFirewallChoices choices = TServerProfileModel::FirewallChoices(S(select));
   QSignalBlocker block(cboFirewall);
   cboFirewall->clear();
-  cboFirewall->addItem(kNone);
-  int index = 0;
-  for (const auto& n : names) {
-    cboFirewall->addItem(Q(n));
-    if (!select.isEmpty() && AsciiIEquals(n, S(select))) index = cboFirewall->count() - 1;
-  }
-  cboFirewall->setCurrentIndex(index);
+  for (const auto& n : choices.Items) cboFirewall->addItem(Q(n));
+  cboFirewall->setCurrentIndex(choices.Selected);
 }
 
 void TServerFrm::LoadFrom(const TProfile& p) {
-  loadedName_ = p.ProfileName;
+  model_.Load(p);
   txtProfileName->setText(Q(p.ProfileName));
   txtUserName->setText(Q(p.Username));
   txtPassword->setText(Q(p.Password));
@@ -158,7 +148,6 @@ void TServerFrm::LoadFrom(const TProfile& p) {
       index = cboProtocol->count() - 1;
     }
     cboProtocol->setCurrentIndex(index);
-    protocol_ = p.Protocol;
   }
   txtPort->setText(Q(p.Port));
   chkPassiveMode->setChecked(p.PassiveMode);
@@ -182,46 +171,31 @@ void TServerFrm::StoreTo(TProfile& p) const {
   p.Timeout = spinTimeout->value();
   p.Protocol = SelectedProtocol();
   p.KeyFile = S(txtKeyFile->text());
-  auto fingerprint = NormalizeFingerprint(S(txtTrustedFingerprint->text()));
-  p.TrustedFingerprint = fingerprint ? *fingerprint : std::string();
-  // "(None)" picked stores no firewall; any other entry, or a typed name, is kept.
-  QString firewall = cboFirewall->currentText().trimmed();
-  bool nonePicked = cboFirewall->currentIndex() == 0 && cboFirewall->currentText() == kNone;
-  p.Firewall = nonePicked ? std::string() : S(firewall);
+  p.TrustedFingerprint = TServerProfileModel::StoredFingerprint(S(txtTrustedFingerprint->text()));
+  p.Firewall = TServerProfileModel::StoredFirewall(S(cboFirewall->currentText()), cboFirewall->currentIndex());
 }
 
 std::string TServerFrm::ProfileNameTyped() const { return S(txtProfileName->text().trimmed()); }
 
 int TServerFrm::SelectedProtocol() const {
   QVariant v = cboProtocol->currentData();
-  return v.isValid() ? v.toInt() : protocol_;
+  return v.isValid() ? v.toInt() : model_.Protocol();
 }
 
 void TServerFrm::UpdateProtocolControls() {
-  int p = SelectedProtocol();
-  txtKeyFile->setEnabled(p == fpSftp);
-  txtTrustedFingerprint->setEnabled(IsTlsProtocol(p) || p == fpSftp);
+  txtKeyFile->setEnabled(model_.KeyFileEnabled());
+  txtTrustedFingerprint->setEnabled(model_.FingerprintEnabled());
 }
 
-void TServerFrm::txtProfileNameChange() { btnOk->setEnabled(NameOkEnabled(ProfileNameTyped())); }
+void TServerFrm::txtProfileNameChange() { btnOk->setEnabled(TServerProfileModel::OkEnabled(ProfileNameTyped())); }
 
 void TServerFrm::cboProtocolChange() {
-  int now = SelectedProtocol();
-  txtPort->setText(Q(PortAfterProtocolChange(protocol_, now, S(txtPort->text()))));
-  protocol_ = now;
+  txtPort->setText(Q(model_.PickProtocol(SelectedProtocol(), S(txtPort->text()))));
   UpdateProtocolControls();
 }
 
-std::vector<std::string> TServerFrm::TakenNames() const {
-  std::vector<std::string> taken = existing_;
-  // Editing may keep the profile's own name (or change only its letter case).
-  if (mode_ == Mode::Edit)
-    std::erase_if(taken, [this](const std::string& n) { return AsciiIEquals(n, loadedName_); });
-  return taken;
-}
-
 bool TServerFrm::CheckName() {
-  if (CheckRecordName(TRecordKind::Profile, ProfileNameTyped(), TakenNames(), ask_)) return true;
+  if (model_.CheckName(ProfileNameTyped(), ask_)) return true;
   txtProfileName->clear();
   txtProfileName->setFocus();
   return false;
@@ -237,26 +211,23 @@ void TServerFrm::btnEditFirewallsClick() {
     TfrmFirewallEdit editor(ask_, given, this);
     editor.exec();
   }
-  QString selected = cboFirewall->currentText().trimmed();
-  bool none = selected.isEmpty() || (cboFirewall->currentIndex() == 0 && selected == kNone);
+  std::string chosen =
+      TServerProfileModel::ChosenFirewall(S(cboFirewall->currentText().trimmed()), cboFirewall->currentIndex());
   // Definitions added in the editor become choices at once.
-  FillFirewalls(none ? QString() : selected);
-  if (!none && !SelectedFirewallStillExists(S(selected), ask_)) cboFirewall->setCurrentIndex(0);
+  FillFirewalls(Q(chosen));
+  if (!chosen.empty() && !SelectedFirewallStillExists(chosen, ask_)) cboFirewall->setCurrentIndex(0);
 }
 
 void TServerFrm::btnOkClick() {
-  if (!NameOkEnabled(ProfileNameTyped()) || !CheckName()) return;
-  QString fp = txtTrustedFingerprint->text().trimmed();
-  if (!fp.isEmpty() && !NormalizeFingerprint(S(fp))) {
-    ask_.ShowMessage("Server Profile",
-                     "\"" + S(fp) +
-                         "\" is not a SHA-256 fingerprint: a certificate's has 64 hex digits (AB:CD:...), an SSH "
-                         "host key's is SHA256: and 43 Base64 digits.",
-                     PromptIcon::Information);
+  TProfileRefusal refusal = model_.CheckOk(ProfileNameTyped(), S(txtTrustedFingerprint->text().trimmed()), ask_);
+  if (refusal == TProfileRefusal::Name) {
+    txtProfileName->clear();
+    txtProfileName->setFocus();
+  } else if (refusal == TProfileRefusal::Fingerprint) {
     txtTrustedFingerprint->setFocus();
-    return;
+  } else if (refusal == TProfileRefusal::None) {
+    accept();
   }
-  accept();
 }
 
 }  // namespace pictaro::gui

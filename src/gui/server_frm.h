@@ -2,7 +2,9 @@
 // "Server Profile": creates (add mode) or edits (edit mode) a server
 // profile. The caller fills the controls from a profile with LoadFrom and,
 // when the dialog ends with OK, copies them back with StoreTo and saves the
-// profile under ProfileNameTyped().
+// profile under ProfileNameTyped(). The dialog's rules (the names it may not
+// take, the fields of each protocol, the checks at OK) live in
+// TServerProfileModel; the window keeps its controls to itself.
 //
 // The name obeys the rules of record names in both modes: characters that
 // cannot be part of one are dropped as typed; a name with such characters
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/publish/profile.h"
+#include "core/publish/server_profile_model.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +44,23 @@ class TServerFrm final : public QDialog {
   // Every field but the name.
   void StoreTo(TProfile& profile) const;
   std::string ProfileNameTyped() const;
-  Mode DialogMode() const { return mode_; }
+  Mode DialogMode() const { return model_.Mode() == TProfileDialogMode::Add ? Mode::Add : Mode::Edit; }
+
+ public slots:
+  void txtProfileNameChange();
+  void cboProtocolChange();
+  void btnEditFirewallsClick();
+  void btnOkClick();
+
+ private:
+  void BuildWindow();
+  void FillFirewalls(const QString& select);
+  bool CheckName();
+  int SelectedProtocol() const;
+  void UpdateProtocolControls();
+
+  Prompter& ask_;
+  TServerProfileModel model_;
 
   QLineEdit* txtProfileName;
   QLineEdit* txtUserName;
@@ -59,26 +78,6 @@ class TServerFrm final : public QDialog {
   QPushButton* btnEditFirewalls;
   QPushButton* btnOk;
   QPushButton* btnCancel;
-
- public slots:
-  void txtProfileNameChange();
-  void cboProtocolChange();
-  void btnEditFirewallsClick();
-  void btnOkClick();
-
- private:
-  void BuildWindow();
-  void FillFirewalls(const QString& select);
-  bool CheckName();
-  int SelectedProtocol() const;
-  void UpdateProtocolControls();
-  std::vector<std::string> TakenNames() const;
-
-  Prompter& ask_;
-  Mode mode_;
-  std::vector<std::string> existing_;
-  std::string loadedName_;
-  int protocol_ = 0;
 };
 
 }  // namespace pictaro::gui

@@ -178,7 +178,7 @@ void TSizePage::Load(const TImgSettings& s) {
   spinWidth->setValue(s.ImgWidth);
   spinHeight->setValue(s.ImgHeight);
   chkOnlySmaller->setChecked(s.ImgOnlySmaller);
-  cboImgFilter->setCurrentIndex(s.ImgFilter >= 0 && s.ImgFilter < cboImgFilter->count() ? s.ImgFilter : flBell);
+  cboImgFilter->setCurrentIndex(static_cast<int>(IsListed(s.ImgFilter) ? s.ImgFilter : TImgFilter::Bell));
   chkColorDepth->setChecked(s.ImgColors != TColorDepth::Same);
   QAbstractButton* color = grpColor->button(static_cast<int>(s.ImgColors));
   (color ? color : optColor24bit)->setChecked(true);
@@ -199,7 +199,7 @@ void TSizePage::Save(TImgSettings& s) const {
   s.ImgWidth = spinWidth->value();
   s.ImgAspect = chkAspect->isChecked();
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
-  s.ImgFilter = cboImgFilter->currentIndex();
+  s.ImgFilter = static_cast<TImgFilter>(cboImgFilter->currentIndex());
   s.ImgColors = chkColorDepth->isChecked() ? static_cast<TColorDepth>(grpColor->checkedId()) : TColorDepth::Same;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();

@@ -566,9 +566,9 @@ TEST_F(ConvertFixture, ResamplingFilterChoiceIsTheSameForAnyJobCount) {
   s.ImgWidth = 97;
   s.ImgHeight = 97;
   std::vector<std::string> outputs;
-  for (int filter = 0; filter < 3; ++filter) {
+  for (TImgFilter filter : {TImgFilter::Bell, TImgFilter::Lanczos3, TImgFilter::Mitchell}) {
     s.ImgFilter = filter;
-    s.OutFileName = "f" + std::to_string(filter);
+    s.OutFileName = "f" + std::to_string(static_cast<int>(filter));
     for (int jobs : {1, 2}) {
       s.OutFolderName = dir / ("out" + std::to_string(jobs));
       Run(files, jobs);

@@ -198,17 +198,17 @@ TEST_F(PresetsFixture, ImgFilterReadsBellWhenMissingOrOutOfRange) {
   WriteFile(ini, "[Email]\nImgQuality=55\n[Website]\nImgFilter=2\n[Auction]\nImgFilter=3\n[CD]\nImgFilter=-1\n");
   TPresets p(ini);
   p.LoadAllSettings();
-  EXPECT_EQ(p.Slot(psEmail).ImgFilter, 0);  // stored before the key existed
-  EXPECT_EQ(p.Slot(psWebsite).ImgFilter, 2);
-  EXPECT_EQ(p.Slot(psAuction).ImgFilter, 0);
-  EXPECT_EQ(p.Slot(psCD).ImgFilter, 0);
-  EXPECT_EQ(TImgSettings{}.ImgFilter, 0);
+  EXPECT_EQ(p.Slot(psEmail).ImgFilter, TImgFilter::Bell);  // stored before the key existed
+  EXPECT_EQ(p.Slot(psWebsite).ImgFilter, TImgFilter::Mitchell);
+  EXPECT_EQ(p.Slot(psAuction).ImgFilter, TImgFilter::Bell);
+  EXPECT_EQ(p.Slot(psCD).ImgFilter, TImgFilter::Bell);
+  EXPECT_EQ(TImgSettings{}.ImgFilter, TImgFilter::Bell);
   ASSERT_TRUE(p.SaveAllSettings());
   EXPECT_NE(ReadFile(ini).find("ImgFilter=2\n"), std::string::npos);
   TImgSettings s;
   EXPECT_NE(SetFieldFromText(s, *FindImgSettingField("imgfilter"), "3").find("0..2"), std::string::npos);
   EXPECT_EQ(SetFieldFromText(s, *FindImgSettingField("ImgFilter"), "1"), "");
-  EXPECT_EQ(s.ImgFilter, 1);
+  EXPECT_EQ(s.ImgFilter, TImgFilter::Lanczos3);
 }
 
 }  // namespace

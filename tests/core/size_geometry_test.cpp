@@ -52,13 +52,13 @@ TEST(SizeGeometry, MapsOntoThePresetKeys) {
   EXPECT_EQ(s.ImgHeight, 1200);
   EXPECT_TRUE(s.ImgAspect);
   EXPECT_TRUE(s.ImgOnlySmaller);
-  EXPECT_EQ(s.ImgResizeBy, rbBox);
+  EXPECT_EQ(s.ImgResizeBy, TImgResizeBy::Box);
   ASSERT_EQ(ApplySizeGeometry(s, "x800"), "");
-  EXPECT_EQ(s.ImgResizeBy, rbHeight);
+  EXPECT_EQ(s.ImgResizeBy, TImgResizeBy::Height);
   EXPECT_EQ(s.ImgHeight, 800);
   EXPECT_FALSE(s.ImgOnlySmaller);
   ASSERT_EQ(ApplySizeGeometry(s, "25%"), "");
-  EXPECT_EQ(s.ImgResizeBy, rbPercent);
+  EXPECT_EQ(s.ImgResizeBy, TImgResizeBy::Percent);
   EXPECT_EQ(s.ImgPercent, 25);
   ASSERT_EQ(ApplySizeGeometry(s, "original"), "");
   EXPECT_EQ(s.ImgResize, irNone);
@@ -78,8 +78,12 @@ TEST(SizeGeometry, RefusesBadGeometriesAndChangesNothing) {
 // into its box exactly as before.
 TEST(SizeGeometry, StoredPresetsKeepTheirBox) {
   TImgSettings s;
-  EXPECT_EQ(s.ImgResizeBy, rbBox);
+  EXPECT_EQ(s.ImgResizeBy, TImgResizeBy::Box);
   auto t = ResizeTargetFor(s, 3000, 2000);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(*t, (TSize{450, 300}));
+  s.ImgResizeBy = static_cast<TImgResizeBy>(7);  // a damaged file's number: the box as well
+  t = ResizeTargetFor(s, 3000, 2000);
   ASSERT_TRUE(t);
   EXPECT_EQ(*t, (TSize{450, 300}));
 }

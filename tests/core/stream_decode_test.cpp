@@ -117,16 +117,17 @@ bool SameImage(const TWorkBitmap& a, const TWorkBitmap& b) {
 TEST_F(StreamDecodeFixture, StreamedPicturesMatchTheWholePicturePath) {
   const std::vector<TSource> sources = MakeSources(301, 203);
   struct TPreset {
-    int width, height, filter;
+    int width, height;
+    TImgFilter filter;
     TColorDepth colors;
     bool aspect, autoRotate, fast;
   } presets[] = {
-      {97, 97, flBell, TColorDepth::Bits24, true, true, false},
-      {120, 51, flLanczos3, TColorDepth::Bits24, false, true, false},
-      {77, 131, flMitchell, TColorDepth::Colors256, true, true, false},
-      {300, 202, flBell, TColorDepth::Bits24, true, false, false},
-      {64, 48, flLanczos3, TColorDepth::Bits24, true, true, true},
-      {1000, 1000, flBell, TColorDepth::Bits24, true, true, false},
+      {97, 97, TImgFilter::Bell, TColorDepth::Bits24, true, true, false},
+      {120, 51, TImgFilter::Lanczos3, TColorDepth::Bits24, false, true, false},
+      {77, 131, TImgFilter::Mitchell, TColorDepth::Colors256, true, true, false},
+      {300, 202, TImgFilter::Bell, TColorDepth::Bits24, true, false, false},
+      {64, 48, TImgFilter::Lanczos3, TColorDepth::Bits24, true, true, true},
+      {1000, 1000, TImgFilter::Bell, TColorDepth::Bits24, true, true, false},
   };
   for (const TPreset& p : presets) {
     TImgSettings s;

@@ -174,15 +174,17 @@ TEST(PresetSummary, FilterLineOnlyWhenNotBell) {
   const std::string bell = PresetSummary(Website());
   EXPECT_EQ(bell.find("Resampling"), std::string::npos);
   struct Case {
-    int filter;
+    TImgFilter filter;
     const char* line;
-  } cases[] = {{1, "Resampling Filter: Lanczos 3"}, {2, "Resampling Filter: Mitchell"}, {9, nullptr}};
+  } cases[] = {{TImgFilter::Lanczos3, "Resampling Filter: Lanczos 3"},
+               {TImgFilter::Mitchell, "Resampling Filter: Mitchell"},
+               {static_cast<TImgFilter>(9), nullptr}};
   for (const auto& c : cases) {
     TImgSettings s = Website();
     s.ImgFilter = c.filter;
     const std::string preset = PresetSummary(s), confirm = ConfirmationSummary(s, 2, Today());
     if (!c.line) {
-      EXPECT_EQ(preset, bell) << c.filter;
+      EXPECT_EQ(preset, bell) << static_cast<int>(c.filter);
       continue;
     }
     EXPECT_NE(preset.find(std::string("Quality: 80%\r\n\r\n") + c.line + "\r\n\r\nOutput Folder:"), std::string::npos)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTimer>
 #include <semaphore>
 
@@ -19,6 +20,8 @@
 #include "gallery/gallery_fixture.h"
 #include "gui/color_picker_button.h"
 #include "gui/frm_web_thumbnail_wizard.h"
+#include "gui/gallery_output_page.h"
+#include "gui/gallery_pages_page.h"
 #include "gui/select_files_page.h"
 #include "gui_fixture.h"
 
@@ -126,6 +129,29 @@ TEST_F(GalleryWizardTest, FirstUseShowsTheFactorySettingsOnStepOne) {
   EXPECT_EQ(Ctl<QPushButton>(*w, "btnRestoreDefaultColors")->toolTip(), "Reset Colors to Default");
 }
 
+// Tab runs through the steps' controls in the order they have always had,
+// page by page, then along the bottom row.
+TEST_F(GalleryWizardTest, TabOrderRunsThroughTheStepsAndTheBottomRow) {
+  auto w = MakeWizard();
+  std::string chain;
+  for (QWidget* c = w->nextInFocusChain(); c && c != w.get(); c = c->nextInFocusChain()) {
+    // Qt's own parts of a control (a spin box's editor, a tab bar) are left out.
+    if (!(c->focusPolicy() & Qt::TabFocus) || c->objectName().isEmpty() || c->objectName().startsWith("qt_") ||
+        qobject_cast<QTabBar*>(c->parentWidget()))
+      continue;
+    chain += (chain.empty() ? "" : " ") + c->objectName().toStdString();
+  }
+  EXPECT_EQ(chain,
+            "cboPageStyle editPagePrefix cboExtension editWebsite tabStepOne "
+            "spinWidth cboImageAlignment cboImageFormat chkImageName chkImageSize chkImageDimensions chkShowPhotoData "
+            "chkLink cboTarget chkLowercase chkUseSmallerOriginals spinOrgWidth "
+            "cboTblAlign spinRows spinCols spinPadding spinBorder cpbBorderColor cpbBackGround "
+            "txtOutputFolder btnBrowseFolder chkLauchBrowser cpbPageBackground cpbText cpbLink cpbVisited cpbActive "
+            "btnRestoreDefaultColors editPageTitle memoHeading memoComment btnPageFont chkDontUnderline chkHover "
+            "btnStop btnOpenPage editFirstPage btnUploadFiles "
+            "btnHelp btnBack btnNext btnFinish btnCancel");
+}
+
 TEST_F(GalleryWizardTest, LinkChecksEnableTheirControls) {
   auto w = MakeWizard();
   struct Case {
@@ -196,6 +222,57 @@ TEST_F(GalleryWizardTest, TableColorPickersTakeNoneAndColours) {
   EXPECT_EQ(s.PageLink, 16711680);
   EXPECT_EQ(s.PageVLink, 16711935);
   EXPECT_EQ(s.PageALink, 255);
+}
+
+// The two settings pages between them load and store every setting the
+// wizard shows, each value off its default so that a dropped one shows.
+TEST_F(GalleryWizardTest, PagesStoreEverySettingTheyLoad) {
+  GallerySettings s;
+  s.PageNamePrefix = "trip";
+  s.Extension = geHtm;
+  s.TableCols = 3;
+  s.TableRows = 7;
+  s.TableBorder = 2;
+  s.BackgroundColor = 0x102030;
+  s.BorderColor = 0x405060;
+  s.Align = gaFullWidth;
+  s.CellPadding = 6;
+  s.Width = 150;
+  s.ImageAlign = 3;
+  s.Lowercase = false;
+  s.FileName = s.FileSize = s.FileDim = true;
+  s.Target = "_blank";
+  s.Thumbnail = false;
+  s.SmallerOrg = false;
+  s.OrgWidth = 800;
+  s.Homepage = "https://example.org/";
+  s.Format = gfWebp;
+  s.PageStyle = gpsModern;
+  s.ShowPhotoData = true;
+  s.PageTitle = "Trip";
+  s.OutputFolder = Out;
+  s.Launch = false;
+  s.DontUnderline = true;
+  s.Hover = true;
+  s.PageBackground = 0x010203;
+  s.PageText = 0x040506;
+  s.PageLink = 0x070809;
+  s.PageVLink = 0x0A0B0C;
+  s.PageALink = 0x0D0E0F;
+  s.PageFontName = "DejaVu Serif";
+  s.PageFontSize = 14;
+  s.Heading = "Trip\n<i>summer</i>";
+  s.Comment = "By the sea.";
+
+  gui::TGalleryPagesPage pages;
+  gui::TGalleryOutputPage output(Dialogs, {});
+  pages.Load(s);
+  output.Load(s);
+  GallerySettings stored;
+  pages.Save(stored);
+  output.Save(stored);
+  EXPECT_EQ(stored, s);
+  EXPECT_EQ(pages.PageStyle(), gpsModern);
 }
 
 TEST_F(GalleryWizardTest, WalkWritesTheGalleryAndTheNextUseShowsTheSettings) {

@@ -3,10 +3,23 @@
 // window tests with the keyring off, a real FTP server started on demand,
 // and a way to act on a dialog that the code under test runs with exec().
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -15,6 +28,159 @@
 #include "support/test_servers.h"
 
 namespace pictaro::test {
+
+// The control of `window` with the object name `name`. A missing one ends
+// the test program at once: no check after it could mean anything.
+template <typename T>
+T* Control(const QWidget& window, const char* name) {
+  auto* c = window.findChild<T*>(QString::fromLatin1(name));
+  if (!c) {
+    std::fprintf(stderr, "%s has no %s named \"%s\"\n", window.objectName().toLocal8Bit().constData(),
+                 T::staticMetaObject.className(), name);
+    std::abort();
+  }
+  return c;
+}
+
+// The controls of the publishing windows, found by their object names as a
+// user's script or a screen reader would find them.
+struct PublishControls {  // "FTP Upload"
+  explicit PublishControls(const QWidget& w)
+      : cbProfiles(Control<QComboBox>(w, "cbProfiles")),
+        btnProfileAdd(Control<QPushButton>(w, "btnProfileAdd")),
+        btnRemoveProfile(Control<QPushButton>(w, "btnRemoveProfile")),
+        btnEditProfile(Control<QPushButton>(w, "btnEditProfile")),
+        lbPublish(Control<QListWidget>(w, "lbPublish")),
+        btnUploadAdd(Control<QPushButton>(w, "btnUploadAdd")),
+        btnUploadRemove(Control<QPushButton>(w, "btnUploadRemove")),
+        chkSkipUnchanged(Control<QCheckBox>(w, "chkSkipUnchanged")),
+        btnPublishNow(Control<QPushButton>(w, "btnPublishNow")),
+        btnClose(Control<QPushButton>(w, "btnClose")) {}
+  QComboBox* cbProfiles;
+  QPushButton* btnProfileAdd;
+  QPushButton* btnRemoveProfile;
+  QPushButton* btnEditProfile;
+  QListWidget* lbPublish;
+  QPushButton* btnUploadAdd;
+  QPushButton* btnUploadRemove;
+  QCheckBox* chkSkipUnchanged;
+  QPushButton* btnPublishNow;
+  QPushButton* btnClose;
+};
+
+struct ServerControls {  // "Server Profile"
+  explicit ServerControls(const QWidget& d)
+      : txtProfileName(Control<QLineEdit>(d, "txtProfileName")),
+        txtUserName(Control<QLineEdit>(d, "txtUserName")),
+        txtPassword(Control<QLineEdit>(d, "txtPassword")),
+        cboProtocol(Control<QComboBox>(d, "cboProtocol")),
+        txtHostName(Control<QLineEdit>(d, "txtHostName")),
+        txtPort(Control<QLineEdit>(d, "txtPort")),
+        txtHostDirName(Control<QLineEdit>(d, "txtHostDirName")),
+        chkPassiveMode(Control<QCheckBox>(d, "chkPassiveMode")),
+        spinTimeout(Control<QSpinBox>(d, "spinTimeout")),
+        txtKeyFile(Control<QLineEdit>(d, "txtKeyFile")),
+        txtTrustedFingerprint(Control<QLineEdit>(d, "txtTrustedFingerprint")),
+        txtComment(Control<QLineEdit>(d, "txtComment")),
+        cboFirewall(Control<QComboBox>(d, "cboFirewall")),
+        btnEditFirewalls(Control<QPushButton>(d, "btnEditFirewalls")),
+        btnOk(Control<QPushButton>(d, "btnOk")),
+        btnCancel(Control<QPushButton>(d, "btnCancel")) {}
+  QLineEdit* txtProfileName;
+  QLineEdit* txtUserName;
+  QLineEdit* txtPassword;
+  QComboBox* cboProtocol;
+  QLineEdit* txtHostName;
+  QLineEdit* txtPort;
+  QLineEdit* txtHostDirName;
+  QCheckBox* chkPassiveMode;
+  QSpinBox* spinTimeout;
+  QLineEdit* txtKeyFile;
+  QLineEdit* txtTrustedFingerprint;
+  QLineEdit* txtComment;
+  QComboBox* cboFirewall;
+  QPushButton* btnEditFirewalls;
+  QPushButton* btnOk;
+  QPushButton* btnCancel;
+};
+
+struct RemoteControls {  // the remote server window
+  explicit RemoteControls(const QWidget& c)
+      : lblPath(Control<QLabel>(c, "lblPath")),
+        pcRemote(Control<QTabWidget>(c, "pcRemote")),
+        btnUpOneFolder(Control<QPushButton>(c, "btnUpOneFolder")),
+        btnMakeFolder(Control<QPushButton>(c, "btnMakeFolder")),
+        lvRemote(Control<QTreeWidget>(c, "lvRemote")),
+        memoLog(Control<QPlainTextEdit>(c, "memoLog")),
+        lblProgress(Control<QLabel>(c, "lblProgress")),
+        pbProgress(Control<QProgressBar>(c, "pbProgress")),
+        btnCancel(Control<QPushButton>(c, "btnCancel")),
+        btnPublishNow(Control<QPushButton>(c, "btnPublishNow")),
+        btnClose(Control<QPushButton>(c, "btnClose")) {}
+  QLabel* lblPath;
+  QTabWidget* pcRemote;
+  QPushButton* btnUpOneFolder;
+  QPushButton* btnMakeFolder;
+  QTreeWidget* lvRemote;
+  QPlainTextEdit* memoLog;
+  QLabel* lblProgress;
+  QProgressBar* pbProgress;
+  QPushButton* btnCancel;
+  QPushButton* btnPublishNow;
+  QPushButton* btnClose;
+};
+
+struct FirewallEditControls {  // "Firewall Properties"
+  explicit FirewallEditControls(const QWidget& e)
+      : cboFirewalls(Control<QComboBox>(e, "cboFirewalls")),
+        btnAdd(Control<QPushButton>(e, "btnAdd")),
+        btnRemove(Control<QPushButton>(e, "btnRemove")),
+        btnClose(Control<QPushButton>(e, "btnClose")),
+        grpSelected(Control<QGroupBox>(e, "grpSelected")),
+        cboType(Control<QComboBox>(e, "cboType")),
+        chkShared(Control<QCheckBox>(e, "chkShared")),
+        lblServer(Control<QLabel>(e, "lblServer")),
+        txtProxyServer(Control<QLineEdit>(e, "txtProxyServer")),
+        txtSocksServer(Control<QLineEdit>(e, "txtSocksServer")),
+        lblPort(Control<QLabel>(e, "lblPort")),
+        txtPort(Control<QLineEdit>(e, "txtPort")),
+        lblUserCode(Control<QLabel>(e, "lblUserCode")),
+        txtUserCode(Control<QLineEdit>(e, "txtUserCode")),
+        lblPassword(Control<QLabel>(e, "lblPassword")),
+        txtPassword(Control<QLineEdit>(e, "txtPassword")),
+        chkSavePassword(Control<QCheckBox>(e, "chkSavePassword")),
+        txtComment(Control<QLineEdit>(e, "txtComment")) {}
+  QComboBox* cboFirewalls;
+  QPushButton* btnAdd;
+  QPushButton* btnRemove;
+  QPushButton* btnClose;
+  QGroupBox* grpSelected;
+  QComboBox* cboType;
+  QCheckBox* chkShared;
+  QLabel* lblServer;
+  QLineEdit* txtProxyServer;
+  QLineEdit* txtSocksServer;
+  QLabel* lblPort;
+  QLineEdit* txtPort;
+  QLabel* lblUserCode;
+  QLineEdit* txtUserCode;
+  QLabel* lblPassword;
+  QLineEdit* txtPassword;
+  QCheckBox* chkSavePassword;
+  QLineEdit* txtComment;
+};
+
+struct FirewallNewControls {  // "New Firewall"
+  explicit FirewallNewControls(const QWidget& n)
+      : lblName(Control<QLabel>(n, "lblName")),
+        txtFirewallName(Control<QLineEdit>(n, "txtFirewallName")),
+        btnOk(Control<QPushButton>(n, "btnOk")),
+        btnCancel(Control<QPushButton>(n, "btnCancel")) {}
+  QLabel* lblName;
+  QLineEdit* txtFirewallName;
+  QPushButton* btnOk;
+  QPushButton* btnCancel;
+};
 
 class PublishTest : public GuiTest {
  protected:

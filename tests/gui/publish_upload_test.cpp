@@ -54,31 +54,33 @@ TEST_F(PublishWindowTest, PublishesAFolderReportsTheRefusedFileAndClosesWhenAllA
                                     Local("refuse-this.txt", "no"), Local("style.css", "p{}\r\n"),
                                     Local("thumb.png", "\x89PNG\r\n")};
   TfrmFTPUpload w(Prompts, Dialogs);
+  PublishControls ui(w);
   w.SetPublishList(files);
-  ASSERT_EQ(w.lbPublish->count(), 5);
+  ASSERT_EQ(ui.lbPublish->count(), 5);
   // Binary and text files are told apart by their icons.
   std::vector<bool> binary;
-  for (int i = 0; i < w.lbPublish->count(); ++i) binary.push_back(w.lbPublish->item(i)->data(Qt::UserRole).toBool());
+  for (int i = 0; i < ui.lbPublish->count(); ++i) binary.push_back(ui.lbPublish->item(i)->data(Qt::UserRole).toBool());
   EXPECT_EQ(binary, (std::vector<bool>{false, true, false, false, true}));
-  EXPECT_NE(w.lbPublish->item(0)->icon().cacheKey(), w.lbPublish->item(1)->icon().cacheKey());
-  EXPECT_EQ(w.cbProfiles->currentText(), "Test Server");
+  EXPECT_NE(ui.lbPublish->item(0)->icon().cacheKey(), ui.lbPublish->item(1)->icon().cacheKey());
+  EXPECT_EQ(ui.cbProfiles->currentText(), "Test Server");
 
   bool sawWindow = false;
   OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+    RemoteControls remote(c);
     sawWindow = true;
     EXPECT_EQ(c.windowTitle(), "Remote Server - [ 127.0.0.1 ]");
     EXPECT_EQ(c.TextFiles(), (std::vector<std::string>{files[0], files[2], files[3]}));
     EXPECT_EQ(c.BinaryFiles(), (std::vector<std::string>{files[1], files[4]}));
-    ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
-    EXPECT_EQ(c.lblPath->text(), "Remote Path: /site");
-    EXPECT_EQ(c.pcRemote->tabText(0), "Server Directory");
-    EXPECT_EQ(c.pcRemote->tabText(1), "FTP Log");
-    EXPECT_TRUE(c.btnCancel->isHidden());
-    EXPECT_TRUE(c.pbProgress->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << remote.memoLog->toPlainText().toStdString();
+    EXPECT_EQ(remote.lblPath->text(), "Remote Path: /site");
+    EXPECT_EQ(remote.pcRemote->tabText(0), "Server Directory");
+    EXPECT_EQ(remote.pcRemote->tabText(1), "FTP Log");
+    EXPECT_TRUE(remote.btnCancel->isHidden());
+    EXPECT_TRUE(remote.pbProgress->isHidden());
 
     QSignalSpy finished(&c, &TfrmFTPConnect::UploadFinished);
-    c.btnPublishNow->click();
-    EXPECT_FALSE(c.btnPublishNow->isEnabled());
+    remote.btnPublishNow->click();
+    EXPECT_FALSE(remote.btnPublishNow->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
     auto report = finished.at(0).at(0).value<TUploadReport>();
     EXPECT_FALSE(report.Aborted);
@@ -90,37 +92,38 @@ TEST_F(PublishWindowTest, PublishesAFolderReportsTheRefusedFileAndClosesWhenAllA
     EXPECT_EQ(Messages().back().substr(0, expected.size()), expected) << Messages().back();
     EXPECT_NE(Messages().back().find("553"), std::string::npos) << Messages().back();
     EXPECT_TRUE(c.isVisible());
-    EXPECT_TRUE(c.btnPublishNow->isEnabled());
-    EXPECT_TRUE(c.btnCancel->isHidden());
-    QString log = c.memoLog->toPlainText();
+    EXPECT_TRUE(remote.btnPublishNow->isEnabled());
+    EXPECT_TRUE(remote.btnCancel->isHidden());
+    QString log = remote.memoLog->toPlainText();
     EXPECT_TRUE(log.contains("230")) << log.toStdString();
     EXPECT_FALSE(log.contains("secret")) << "the password is never logged";
     EXPECT_TRUE(log.contains("Connected: "));
     // The view shows what arrived.
-    EXPECT_NE(Row(*c.lvRemote, "index.html"), nullptr);
-    EXPECT_EQ(Row(*c.lvRemote, "refuse-this.txt"), nullptr);
-    c.btnClose->click();
+    EXPECT_NE(Row(*remote.lvRemote, "index.html"), nullptr);
+    EXPECT_EQ(Row(*remote.lvRemote, "refuse-this.txt"), nullptr);
+    remote.btnClose->click();
   });
   w.btnPublishNowClick();
   ASSERT_TRUE(sawWindow);
   EXPECT_TRUE(w.result() != QDialog::Accepted) << "the publishing window stays open after Cancel";
-  EXPECT_EQ(w.lbPublish->count(), 5);
+  EXPECT_EQ(ui.lbPublish->count(), 5);
   EXPECT_EQ(ReadFile(Remote("site/index.html")), "<p>\nhello</p>\n") << "text mode";
   EXPECT_EQ(ReadFile(Remote("site/thumb.png")), "\x89PNG\r\n") << "binary mode";
   EXPECT_FALSE(fs::exists(Remote("site/refuse-this.txt")));
 
   // Take the refused file off the list; now everything arrives and both windows close.
-  w.lbPublish->setCurrentRow(2);
-  EXPECT_TRUE(w.btnUploadRemove->isEnabled());
+  ui.lbPublish->setCurrentRow(2);
+  EXPECT_TRUE(ui.btnUploadRemove->isEnabled());
   Prompts.YesNo = {true};
-  w.btnUploadRemove->click();
+  ui.btnUploadRemove->click();
   EXPECT_TRUE(Prompts.Saw("FTP Upload", "Do you really want to delete \"" + files[2] + "\" from the publish list?"));
   EXPECT_EQ(w.PublishList(), (std::vector<std::string>{files[0], files[1], files[3], files[4]}));
-  EXPECT_EQ(w.lbPublish->currentRow(), 1) << "the previous entry is selected";
+  EXPECT_EQ(ui.lbPublish->currentRow(), 1) << "the previous entry is selected";
   Prompts.All.clear();
   OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+    RemoteControls remote(c);
     ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
-    c.btnPublishNow->click();
+    remote.btnPublishNow->click();
     ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); }));
     EXPECT_EQ(c.result(), QDialog::Accepted);
   });
@@ -138,22 +141,23 @@ TEST_F(PublishWindowTest, TheFolderViewShowsEachFileAsItArrives) {
   TfrmFTPUpload w(Prompts, Dialogs);
   w.SetPublishList(files);
   OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+    RemoteControls remote(c);
     ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
     // Each row the view gains during the upload, with the rows it then holds.
     std::vector<std::vector<std::string>> seen;
-    QObject::connect(c.lvRemote->model(), &QAbstractItemModel::rowsInserted, &c, [&] {
-      if (c.Uploading()) seen.push_back(Names(*c.lvRemote));
+    QObject::connect(remote.lvRemote->model(), &QAbstractItemModel::rowsInserted, &c, [&] {
+      if (c.Uploading()) seen.push_back(Names(*remote.lvRemote));
     });
     QSignalSpy finished(&c, &TfrmFTPConnect::UploadFinished);
-    c.btnPublishNow->click();
+    remote.btnPublishNow->click();
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
     // Text files go first, then b, a, c in list order; the refused file
     // never shows; each lands in its sorted place.
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"b.jpg"}, {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg", "c.jpg"}}));
-    const QTreeWidgetItem* row = Row(*c.lvRemote, "c.jpg");
+    const QTreeWidgetItem* row = Row(*remote.lvRemote, "c.jpg");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(1), "4");
-    c.btnClose->click();
+    remote.btnClose->click();
   });
   w.btnPublishNowClick();
 }
@@ -165,16 +169,17 @@ TEST_F(PublishWindowTest, PublishListAddsWithoutDuplicatesAndRefusesABadPort) {
   p.Port = "2x1";
   p.Save("Bad Port");
   TfrmFTPUpload w(Prompts, Dialogs);
+  PublishControls ui(w);
   w.SetPublishList({files[0]});
   // Paths compare exactly: A.HTML is another file; a.html is listed already.
   Dialogs.AnyFiles.push_back({QString::fromStdString(files[1]), QString::fromStdString(files[0])});
   Dialogs.AnyFiles.push_back({QString::fromStdString(files[2])});
-  w.btnUploadAdd->click();
+  ui.btnUploadAdd->click();
   EXPECT_EQ(w.PublishList(), (std::vector<std::string>{files[0], files[1]}));
-  EXPECT_EQ(w.lbPublish->currentRow(), 0) << "the entry listed already is selected";
-  w.btnUploadAdd->click();
+  EXPECT_EQ(ui.lbPublish->currentRow(), 0) << "the entry listed already is selected";
+  ui.btnUploadAdd->click();
   EXPECT_EQ(w.PublishList(), (std::vector<std::string>{files[0], files[1], files[2]}));
-  EXPECT_EQ(w.lbPublish->currentRow(), 2);
+  EXPECT_EQ(ui.lbPublish->currentRow(), 2);
 
   bool opened = false;
   OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect&) { opened = true; });
@@ -193,60 +198,61 @@ TEST_F(PublishWindowTest, FolderCommandsAbortAndStartingAgain) {
   std::vector<std::string> files = {Local("first.txt", "first"), Local("big.jpg", big), Local("last.gif", "z")};
 
   TfrmFTPConnect c(Prompts);
+  RemoteControls remote(c);
   ASSERT_TRUE(c.Prepare(profile, files, {}));
   QSignalSpy connected(&c, &TfrmFTPConnect::ConnectFinished);
   c.show();
   ASSERT_TRUE(WaitFor([&] { return connected.count() == 1 && Idle(c); }));
   EXPECT_TRUE(connected.at(0).at(0).toBool());
-  EXPECT_EQ(c.lblPath->text(), "Remote Path: /site/sub");
+  EXPECT_EQ(remote.lblPath->text(), "Remote Path: /site/sub");
 
   // Up One Folder: the parent with its folder and file, sizes shown.
-  c.btnUpOneFolder->click();
-  ASSERT_TRUE(WaitFor([&] { return Idle(c) && c.lblPath->text() == "Remote Path: /site"; }));
-  EXPECT_EQ(Names(*c.lvRemote), (std::vector<std::string>{"sub", "old.txt"})) << "folders first";
-  EXPECT_EQ(c.lvRemote->headerItem()->text(0), "Name");
-  EXPECT_EQ(c.lvRemote->headerItem()->text(1), "Size");
-  EXPECT_EQ(c.lvRemote->headerItem()->text(2), "Date");
-  EXPECT_EQ(Row(*c.lvRemote, "old.txt")->text(1), "5");
+  remote.btnUpOneFolder->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(c) && remote.lblPath->text() == "Remote Path: /site"; }));
+  EXPECT_EQ(Names(*remote.lvRemote), (std::vector<std::string>{"sub", "old.txt"})) << "folders first";
+  EXPECT_EQ(remote.lvRemote->headerItem()->text(0), "Name");
+  EXPECT_EQ(remote.lvRemote->headerItem()->text(1), "Size");
+  EXPECT_EQ(remote.lvRemote->headerItem()->text(2), "Date");
+  EXPECT_EQ(Row(*remote.lvRemote, "old.txt")->text(1), "5");
   // MLSD's UTC time, shown in local time.
   EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$")
-                  .match(Row(*c.lvRemote, "old.txt")->text(2))
+                  .match(Row(*remote.lvRemote, "old.txt")->text(2))
                   .hasMatch())
-      << Row(*c.lvRemote, "old.txt")->text(2).toStdString();
-  EXPECT_TRUE(c.memoLog->toPlainText().contains("Changing to folder: /site"));
+      << Row(*remote.lvRemote, "old.txt")->text(2).toStdString();
+  EXPECT_TRUE(remote.memoLog->toPlainText().contains("Changing to folder: /site"));
 
   // New Folder asks for the name and shows the folder; a double click opens it.
   Prompts.Texts = {std::string("fresh")};
-  c.btnMakeFolder->click();
-  ASSERT_TRUE(WaitFor([&] { return Idle(c) && Row(*c.lvRemote, "fresh"); }));
+  remote.btnMakeFolder->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(c) && Row(*remote.lvRemote, "fresh"); }));
   EXPECT_TRUE(Prompts.Saw("Make Folder", "Enter the name of the folder you wish to create on the server."));
   EXPECT_TRUE(fs::is_directory(Remote("site/fresh")));
-  emit c.lvRemote->itemDoubleClicked(Row(*c.lvRemote, "fresh"), 0);
-  ASSERT_TRUE(WaitFor([&] { return Idle(c) && c.lblPath->text() == "Remote Path: /site/fresh"; }));
+  emit remote.lvRemote->itemDoubleClicked(Row(*remote.lvRemote, "fresh"), 0);
+  ASSERT_TRUE(WaitFor([&] { return Idle(c) && remote.lblPath->text() == "Remote Path: /site/fresh"; }));
   // A double click on a file does nothing.
-  c.btnUpOneFolder->click();
-  ASSERT_TRUE(WaitFor([&] { return Idle(c) && c.lblPath->text() == "Remote Path: /site"; }));
-  emit c.lvRemote->itemDoubleClicked(Row(*c.lvRemote, "old.txt"), 0);
+  remote.btnUpOneFolder->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(c) && remote.lblPath->text() == "Remote Path: /site"; }));
+  emit remote.lvRemote->itemDoubleClicked(Row(*remote.lvRemote, "old.txt"), 0);
   EXPECT_FALSE(c.Busy());
 
   // Cancel the upload while the large file is on its way.
   QSignalSpy finished(&c, &TfrmFTPConnect::UploadFinished);
-  c.btnPublishNow->click();
-  ASSERT_TRUE(WaitFor([&] { return c.pbProgress->value() >= 100; })) << "the first file has arrived";
-  EXPECT_TRUE(c.pbProgress->isVisible());
-  EXPECT_TRUE(c.btnCancel->isVisible());
-  c.btnCancel->click();
-  EXPECT_EQ(c.lblProgress->text(), "Aborting Upload, please wait...");
-  EXPECT_FALSE(c.btnCancel->isEnabled());
+  remote.btnPublishNow->click();
+  ASSERT_TRUE(WaitFor([&] { return remote.pbProgress->value() >= 100; })) << "the first file has arrived";
+  EXPECT_TRUE(remote.pbProgress->isVisible());
+  EXPECT_TRUE(remote.btnCancel->isVisible());
+  remote.btnCancel->click();
+  EXPECT_EQ(remote.lblProgress->text(), "Aborting Upload, please wait...");
+  EXPECT_FALSE(remote.btnCancel->isEnabled());
   EXPECT_TRUE(c.AbortPending());
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
   auto report = finished.at(0).at(0).value<TUploadReport>();
   EXPECT_TRUE(report.Aborted);
   EXPECT_EQ(report.Sent, std::vector<std::string>{files[0]});
   EXPECT_FALSE(c.AbortPending());
-  EXPECT_TRUE(c.btnCancel->isHidden());
-  EXPECT_TRUE(c.pbProgress->isHidden());
-  EXPECT_TRUE(c.btnPublishNow->isEnabled());
+  EXPECT_TRUE(remote.btnCancel->isHidden());
+  EXPECT_TRUE(remote.pbProgress->isHidden());
+  EXPECT_TRUE(remote.btnPublishNow->isEnabled());
   EXPECT_TRUE(c.isVisible());
   EXPECT_FALSE(fs::exists(Remote("site/big.jpg")));
   EXPECT_FALSE(fs::exists(Remote("site/last.gif")));
@@ -255,7 +261,7 @@ TEST_F(PublishWindowTest, FolderCommandsAbortAndStartingAgain) {
   // Starting again sends the whole list from its first file.
   fs::remove(files[1]);
   WriteFile(files[1], "small now");
-  c.btnPublishNow->click();
+  remote.btnPublishNow->click();
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }));
   EXPECT_TRUE(finished.at(1).at(0).value<TUploadReport>().AllArrived());
   EXPECT_EQ(ReadFile(Remote("site/big.jpg")), "small now");
@@ -269,12 +275,13 @@ TEST_F(PublishWindowTest, ClosingDuringAnUploadEndsItAndLeavesNoPartialFile) {
   TProfile profile = SaveProfile("Slow");
   std::vector<std::string> files = {Local("big.jpg", std::string(16'000'000, 'b'))};
   TfrmFTPConnect c(Prompts);
+  RemoteControls remote(c);
   ASSERT_TRUE(c.Prepare(profile, files, {}));
   c.show();
   ASSERT_TRUE(WaitFor([&] { return Idle(c); }));
-  c.btnPublishNow->click();
-  ASSERT_TRUE(WaitFor([&] { return c.pbProgress->value() > 0; })) << "the file is on its way";
-  c.btnClose->click();
+  remote.btnPublishNow->click();
+  ASSERT_TRUE(WaitFor([&] { return remote.pbProgress->value() > 0; })) << "the file is on its way";
+  remote.btnClose->click();
   EXPECT_FALSE(c.isVisible());
   EXPECT_EQ(c.result(), QDialog::Rejected);
   EXPECT_FALSE(c.Busy());
@@ -291,17 +298,18 @@ TEST_F(PublishWindowTest, FailedConnectionIsReportedAndOpensNoFolder) {
   p.Password = "x";
   p.Timeout = 10;
   TfrmFTPConnect c(Prompts);
+  RemoteControls remote(c);
   ASSERT_TRUE(c.Prepare(p, {}, {}));
   QSignalSpy connected(&c, &TfrmFTPConnect::ConnectFinished);
   c.show();
   ASSERT_TRUE(WaitFor([&] { return connected.count() == 1 && !c.Busy(); }));
   EXPECT_FALSE(connected.at(0).at(0).toBool());
-  EXPECT_TRUE(c.lblProgress->text().startsWith("Connection failed: ")) << c.lblProgress->text().toStdString();
-  QString log = c.memoLog->toPlainText();
+  EXPECT_TRUE(remote.lblProgress->text().startsWith("Connection failed: ")) << remote.lblProgress->text().toStdString();
+  QString log = remote.memoLog->toPlainText();
   EXPECT_TRUE(log.contains("Connection failed: "));
   EXPECT_FALSE(log.contains("Connected: "));
-  EXPECT_TRUE(c.lblPath->text().isEmpty()) << "no folder was opened";
-  EXPECT_FALSE(c.btnPublishNow->isEnabled());
+  EXPECT_TRUE(remote.lblPath->text().isEmpty()) << "no folder was opened";
+  EXPECT_FALSE(remote.btnPublishNow->isEnabled());
   c.btnPublishNowClick();
   EXPECT_FALSE(c.Busy()) << "nothing happens while not connected";
 }
@@ -329,11 +337,12 @@ TEST_F(PublishWindowTest, UnsavedSocksPasswordIsAskedWithoutEchoAndNeverLogged) 
   Prompts.Texts = {std::string("sock-Secret4")};
   bool sawWindow = false;
   OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
+    RemoteControls remote(c);
     sawWindow = true;
-    ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
-    c.btnPublishNow->click();
+    ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << remote.memoLog->toPlainText().toStdString();
+    remote.btnPublishNow->click();
     ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); }));
-    QString log = c.memoLog->toPlainText();
+    QString log = remote.memoLog->toPlainText();
     EXPECT_FALSE(log.contains("sock-Secret4"));
     EXPECT_FALSE(log.contains("secret"));
   });
@@ -357,25 +366,28 @@ TEST_F(PublishWindowTest, ComponentShowsTheFilesAndOffersTheProfileCommands) {
   upload.Files = files;
   bool shown = false;
   OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
+    PublishControls ui(w);
     shown = true;
     EXPECT_EQ(w.PublishList(), files);
-    w.btnClose->click();
+    ui.btnClose->click();
   });
   upload.Execute();
   EXPECT_TRUE(shown);
 
   OnNextModal<gui::TServerFrm>([](gui::TServerFrm& d) {
-    d.txtProfileName->setText("Made");
-    d.txtHostName->setText("made.example.com");
-    d.btnOk->click();
+    ServerControls server(d);
+    server.txtProfileName->setText("Made");
+    server.txtHostName->setText("made.example.com");
+    server.btnOk->click();
   });
   EXPECT_EQ(upload.AddProfile(), "Made");
   std::vector<std::string> names;
   EXPECT_EQ(upload.LoadProfilesIntoStringList(names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"Made"});
   OnNextModal<gui::TServerFrm>([](gui::TServerFrm& d) {
-    EXPECT_EQ(d.txtHostName->text(), "made.example.com");
-    d.btnCancel->click();
+    ServerControls server(d);
+    EXPECT_EQ(server.txtHostName->text(), "made.example.com");
+    server.btnCancel->click();
   });
   EXPECT_EQ(upload.EditProfile("Made"), "");
   EXPECT_TRUE(upload.DeleteProfile("Made"));
@@ -409,9 +421,10 @@ TEST_F(PublishWindowTest, AGalleryWithSubfoldersKeepsThemOnTheServer) {
   OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
     EXPECT_EQ(w.TreeRoot(), gallery);
     OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
-      ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
-      c.btnPublishNow->click();
-      ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << c.memoLog->toPlainText().toStdString();
+      RemoteControls remote(c);
+      ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << remote.memoLog->toPlainText().toStdString();
+      remote.btnPublishNow->click();
+      ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << remote.memoLog->toPlainText().toStdString();
     });
     w.btnPublishNowClick();
   });
@@ -445,13 +458,15 @@ TEST_F(PublishWindowTest, SkipUnchangedIsRememberedAndSendsOnlyWhatChanged) {
     upload.Files = files;
     upload.TreeRoot = gallery;
     OnNextModal<TfrmFTPUpload>([&](TfrmFTPUpload& w) {
-      EXPECT_EQ(w.chkSkipUnchanged->isChecked(), shown);
-      if (w.chkSkipUnchanged->isChecked() != skip) w.chkSkipUnchanged->click();
+      PublishControls ui(w);
+      EXPECT_EQ(ui.chkSkipUnchanged->isChecked(), shown);
+      if (ui.chkSkipUnchanged->isChecked() != skip) ui.chkSkipUnchanged->click();
       OnNextModal<TfrmFTPConnect>([&](TfrmFTPConnect& c) {
-        ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << c.memoLog->toPlainText().toStdString();
-        c.btnPublishNow->click();
-        ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << c.memoLog->toPlainText().toStdString();
-        log = c.memoLog->toPlainText().toStdString();
+        RemoteControls remote(c);
+        ASSERT_TRUE(WaitFor([&] { return Idle(c); })) << remote.memoLog->toPlainText().toStdString();
+        remote.btnPublishNow->click();
+        ASSERT_TRUE(WaitFor([&] { return !c.isVisible(); })) << remote.memoLog->toPlainText().toStdString();
+        log = remote.memoLog->toPlainText().toStdString();
       });
       w.btnPublishNowClick();
     });

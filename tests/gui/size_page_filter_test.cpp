@@ -12,13 +12,19 @@ class SizePageFilter : public GuiTest {};
 
 TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
   auto files = MakeFiles(Tmp / "album", {"a.jpg"});
-  const int stored[] = {0, 1, 2, 7};  // 7: a damaged file's value reads as Bell
-  for (int from : stored) {
-    SCOPED_TRACE(from);
-    const int to = (from + 1) % 3;
+  using F = TImgFilter;
+  struct Case {
+    F from, to;
+    int shown;
+  } cases[] = {{F::Bell, F::Lanczos3, 0},
+               {F::Lanczos3, F::Mitchell, 1},
+               {F::Mitchell, F::Bell, 2},
+               {static_cast<F>(7), F::Lanczos3, 0}};  // 7: a damaged file's value reads as Bell
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.from));
     auto w = MakeWindow();
     AddThroughDialog(*w, Dialogs, files);
-    w->Model().Presets().Slot(psCustom).ImgFilter = from;
+    w->Model().Presets().Slot(psCustom).ImgFilter = c.from;
     Find<QAbstractButton>(*w, "btnCustomNormal")->click();  // the size page, loaded from the preset
     ASSERT_EQ(w->Model().Step(), 2);
     auto* filter = Find<QComboBox>(*w, "cboImgFilter");
@@ -27,12 +33,12 @@ TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
     EXPECT_EQ(filter->itemText(0), "Bell");
     EXPECT_EQ(filter->itemText(1), "Lanczos 3");
     EXPECT_EQ(filter->itemText(2), "Mitchell");
-    EXPECT_EQ(filter->currentIndex(), from < 3 ? from : 0);
+    EXPECT_EQ(filter->currentIndex(), c.shown);
     EXPECT_TRUE(filter->isVisibleTo(w.get()));
     EXPECT_EQ(Find<QLabel>(*w, "lblImgFilter")->buddy(), filter);
-    filter->setCurrentIndex(to);
+    filter->setCurrentIndex(static_cast<int>(c.to));
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgFilter, to);
+    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgFilter, c.to);
   }
 }
 

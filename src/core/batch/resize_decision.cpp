@@ -20,16 +20,16 @@ std::optional<TSize> ResizeTarget(int w, int h, TBox box, bool aspect, bool only
 
 std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
   if (w <= 0 || h <= 0) return std::nullopt;
-  if (s.ImgResize != irCustom || s.ImgResizeBy == rbBox || s.ImgResizeBy < rbBox || s.ImgResizeBy > rbPercent)
+  if (s.ImgResize != irCustom || s.ImgResizeBy == TImgResizeBy::Box || !IsListed(s.ImgResizeBy))
     return ResizeTarget(w, h, TargetBox(s), s.ImgAspect, s.ImgOnlySmaller);
   auto edge = [](std::int64_t e) { return static_cast<int>(std::clamp<std::int64_t>(e, 1, 1000000)); };
-  if (s.ImgResizeBy == rbPercent) {
+  if (s.ImgResizeBy == TImgResizeBy::Percent) {
     // ImgOnlySmaller does not apply: a percentage says the size outright
     // (ImageMagick's "150%>" enlarges too).
     const int percent = std::clamp(s.ImgPercent, 1, 1000);
     return TSize{edge(ScaledEdge(w, percent / 100.0)), edge(ScaledEdge(h, percent / 100.0))};
   }
-  if (s.ImgResizeBy == rbWidth) {
+  if (s.ImgResizeBy == TImgResizeBy::Width) {
     const int width = std::clamp(s.ImgWidth, 1, 20000);
     if (s.ImgOnlySmaller && w <= width) return std::nullopt;
     return TSize{width, edge(ScaledEdge(h, static_cast<double>(width) / w))};
@@ -41,10 +41,11 @@ std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
 
 TResampleFilter ResampleFilterOf(const TImgSettings& s) {
   switch (s.ImgFilter) {
-    case flLanczos3: return rfLanczos3;
-    case flMitchell: return rfMitchell;
-    default: return rfBell;
+    case TImgFilter::Bell: return rfBell;
+    case TImgFilter::Lanczos3: return rfLanczos3;
+    case TImgFilter::Mitchell: return rfMitchell;
   }
+  return rfBell;  // a number outside the list
 }
 
 }  // namespace pictaro

@@ -32,9 +32,9 @@ std::string ColorLine(const TImgSettings& s) {
 // not make: the fixed boxes show their own size, only Custom the stored one.
 std::string SizeLine(const TImgSettings& s) {
   if (s.ImgResize == irNone) return "Size: NO CHANGE";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbWidth) return "Size: " + std::to_string(s.ImgWidth) + " wide";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbHeight) return "Size: " + std::to_string(s.ImgHeight) + " high";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == rbPercent) return "Size: " + std::to_string(s.ImgPercent) + "%";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Width) return "Size: " + std::to_string(s.ImgWidth) + " wide";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Height) return "Size: " + std::to_string(s.ImgHeight) + " high";
+  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Percent) return "Size: " + std::to_string(s.ImgPercent) + "%";
   if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
     return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
   TBox box = TargetBox(s);
@@ -66,7 +66,7 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
   if (s.ColorProfile == TColorProfileRule::KeepOriginal) lines.push_back("Color Profile: Original Kept");
   if (s.ColorProfile == TColorProfileRule::Ignore) lines.push_back("Color Profile: Ignored");
-  if (s.ImgFilter > flBell && s.ImgFilter < static_cast<int>(ImgFilterItems().size()))
+  if (s.ImgFilter != TImgFilter::Bell && IsListed(s.ImgFilter))
     lines.push_back(std::string("Resampling Filter: ") + ImgFilterItems()[static_cast<std::size_t>(s.ImgFilter)]);
   return lines;
 }

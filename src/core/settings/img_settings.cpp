@@ -96,8 +96,8 @@ const TSettingField kFields[]{
     {"FastResize", &S::FastResize},
     {"AvifQuality", &S::AvifQuality, 1, 100},
     {"ColorProfile", EnumMember<&S::ColorProfile>(), 0, 2, true, kColorProfileNames},
-    {"ImgFilter", &S::ImgFilter, 0, 2, true, kFilterValueNames},
-    {"ImgResizeBy", &S::ImgResizeBy, 0, 3, true, kResizeByNames},
+    {"ImgFilter", EnumMember<&S::ImgFilter>(), 0, 2, true, kFilterValueNames},
+    {"ImgResizeBy", EnumMember<&S::ImgResizeBy>(), 0, 3, true, kResizeByNames},
     {"ImgPercent", &S::ImgPercent, 1, 1000},
 };
 

@@ -75,6 +75,24 @@ enum class TColorProfileRule : int {
   Ignore = 2,         // pixels unchanged, no profile written
 };
 
+// The resampling filter of a resize (ImgFilter); the numbers are stored.
+// Bell is the classic one.
+enum class TImgFilter : int { Bell = 0, Lanczos3 = 1, Mitchell = 2 };
+
+// True when an enumerated value is one of its list's values: a damaged
+// settings file or a caller may hold any number.
+constexpr bool IsListed(TImgFilter f) { return f >= TImgFilter::Bell && f <= TImgFilter::Mitchell; }
+
+// With ImgResize custom: which part of the custom size applies
+// (ImgResizeBy); the numbers are stored.
+enum class TImgResizeBy : int {
+  Box = 0,     // fit into ImgWidth x ImgHeight (as always)
+  Width = 1,   // ImgWidth wide, the height in proportion
+  Height = 2,  // ImgHeight high, the width in proportion
+  Percent = 3,  // ImgPercent of both edges
+};
+constexpr bool IsListed(TImgResizeBy r) { return r >= TImgResizeBy::Box && r <= TImgResizeBy::Percent; }
+
 struct TImgSettings {
   std::string SectionName;
   int ImgFormat = 1;
@@ -115,11 +133,8 @@ struct TImgSettings {
   bool FastResize = false;    // decode JPEGs scaled down by libjpeg before resampling
   int AvifQuality = 60;       // 1..100 for AVIF (and HEIC kept as HEIC), 100 = lossless
   TColorProfileRule ColorProfile = TColorProfileRule::ConvertToSrgb;
-  int ImgFilter = 0;          // the resampling filter: an index into ImgFilterItems()
-  // With ImgResize custom: which part of the custom size applies. 0 the
-  // ImgWidth x ImgHeight box (as always), 1 only the width, 2 only the
-  // height (the other edge follows the proportions), 3 ImgPercent of both.
-  int ImgResizeBy = 0;
+  TImgFilter ImgFilter = TImgFilter::Bell;
+  TImgResizeBy ImgResizeBy = TImgResizeBy::Box;  // which part of a custom size applies
   int ImgPercent = 50;        // 1..1000
 
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
@@ -137,10 +152,6 @@ void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
 bool IsLossyFormat(int imgFormat);
 // Resize modes.
 enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
-// Resampling filters (ImgFilter); Bell is the classic one.
-enum TImgFilter { flBell = 0, flLanczos3 = 1, flMitchell = 2 };
-// What a custom size gives (ImgResizeBy).
-enum TImgResizeBy { rbBox = 0, rbWidth = 1, rbHeight = 2, rbPercent = 3 };
 
 // A field held as an enum class: read and written through its number, the
 // way the settings file stores it.

@@ -44,7 +44,7 @@ std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry) {
     auto percent = Number(g.substr(0, g.size() - 1));
     if (!percent || stretch) return bad;
     if (*percent < 1 || *percent > 1000) return "size " + std::string(text) + ": the percentage must be 1..1000";
-    out.ImgResizeBy = rbPercent;
+    out.ImgResizeBy = TImgResizeBy::Percent;
     out.ImgPercent = *percent;
     s = out;
     return {};
@@ -61,7 +61,7 @@ std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry) {
   if (stretch && (!(w && h) || onlyShrink)) return bad;
   if (w) out.ImgWidth = *w;
   if (h) out.ImgHeight = *h;
-  out.ImgResizeBy = w && h ? rbBox : w ? rbWidth : rbHeight;
+  out.ImgResizeBy = w && h ? TImgResizeBy::Box : w ? TImgResizeBy::Width : TImgResizeBy::Height;
   out.ImgAspect = !stretch;
   s = out;
   return {};

@@ -106,7 +106,7 @@ bool SavePublishingWindows(const QString& out, const QString& scratch, const std
   {
     gui::TfrmFTPUpload w(prompter, dialogs);
     w.SetPublishList(publish);
-    w.lbPublish->setCurrentRow(0);
+    w.findChild<QListWidget*>(QStringLiteral("lbPublish"))->setCurrentRow(0);
     ok &= Grab(w, out, "publish-window.png");
   }
   {
@@ -126,9 +126,10 @@ bool SavePublishingWindows(const QString& out, const QString& scratch, const std
     gui::TfrmFTPConnect c(prompter);
     if (!c.Prepare(profile, publish, {".JPG", ".GIF", ".PNG"})) return false;
     c.show();
-    if (!WaitFor([&] { return c.State() == 4 && !c.Busy() && c.lvRemote->topLevelItemCount() > 0; })) {
+    auto* folder = c.findChild<QTreeWidget*>(QStringLiteral("lvRemote"));
+    if (!WaitFor([&] { return c.State() == 4 && !c.Busy() && folder->topLevelItemCount() > 0; })) {
       std::printf("FAILED to connect to the FTP test server (state %d, busy %d):\n%s\n", c.State(), c.Busy() ? 1 : 0,
-                  c.memoLog->toPlainText().toLocal8Bit().constData());
+                  c.findChild<QPlainTextEdit*>(QStringLiteral("memoLog"))->toPlainText().toLocal8Bit().constData());
       ok = false;
     }
     ok &= Grab(c, out, "remote-server.png");
