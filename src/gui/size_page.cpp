@@ -27,6 +27,11 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QBut
   return r;
 }
 
+// The size buttons' ids are the ImgResize numbers.
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QButtonGroup* group, TImgResize resize) {
+  return Radio(parent, name, text, group, static_cast<int>(resize));
+}
+
 }  // namespace
 
 TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
@@ -53,12 +58,12 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   auto* sizeTab = new QWidget;
   grpSize = new QButtonGroup(this);
   auto* radios = new QVBoxLayout;
-  rbSmall = Radio(sizeTab, "rbSmall", tr("Small - Fits a 640 x 480 screen"), grpSize, irSmall);
-  rbMedium = Radio(sizeTab, "rbMedium", tr("Medium - Fits a 800 x 600 screen"), grpSize, irMedium);
-  rbLarge = Radio(sizeTab, "rbLarge", tr("Large - Fits a 1024 x 768 screen"), grpSize, irLarge);
-  rbHandheld = Radio(sizeTab, "rbHandheld", tr("Handheld - Fits a 240 x 320 screen"), grpSize, irHandheld);
-  rbCustom = Radio(sizeTab, "rbCustom", tr("Custom Size"), grpSize, irCustom);
-  rbDoNotResize = Radio(sizeTab, "rbDoNotResize", tr("Do Not Resize"), grpSize, irNone);
+  rbSmall = Radio(sizeTab, "rbSmall", tr("Small - Fits a 640 x 480 screen"), grpSize, TImgResize::Small);
+  rbMedium = Radio(sizeTab, "rbMedium", tr("Medium - Fits a 800 x 600 screen"), grpSize, TImgResize::Medium);
+  rbLarge = Radio(sizeTab, "rbLarge", tr("Large - Fits a 1024 x 768 screen"), grpSize, TImgResize::Large);
+  rbHandheld = Radio(sizeTab, "rbHandheld", tr("Handheld - Fits a 240 x 320 screen"), grpSize, TImgResize::Handheld);
+  rbCustom = Radio(sizeTab, "rbCustom", tr("Custom Size"), grpSize, TImgResize::Custom);
+  rbDoNotResize = Radio(sizeTab, "rbDoNotResize", tr("Do Not Resize"), grpSize, TImgResize::None);
   for (QRadioButton* r : {rbSmall, rbMedium, rbLarge, rbHandheld, rbCustom, rbDoNotResize}) radios->addWidget(r);
   radios->addStretch();
   auto* custom = new QGridLayout;
@@ -173,7 +178,7 @@ void TSizePage::Load(const TImgSettings& s) {
   cboOutputFormat->setCurrentIndex(s.ImgFormat);
   tbQuality->setValue(FormatQuality(s, s.ImgFormat));
   tbQualityChange();
-  if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
+  if (QAbstractButton* b = grpSize->button(static_cast<int>(s.ImgResize))) b->setChecked(true);
   chkAspect->setChecked(s.ImgAspect);
   spinWidth->setValue(s.ImgWidth);
   spinHeight->setValue(s.ImgHeight);
@@ -194,7 +199,7 @@ void TSizePage::Save(TImgSettings& s) const {
   s.ImgFormat = cboOutputFormat->currentIndex();
   // The slider sets the quality of the chosen format: WebP and AVIF have their own.
   SetFormatQuality(s, s.ImgFormat, tbQuality->value());
-  s.ImgResize = grpSize->checkedId();
+  s.ImgResize = static_cast<TImgResize>(grpSize->checkedId());
   s.ImgHeight = spinHeight->value();
   s.ImgWidth = spinWidth->value();
   s.ImgAspect = chkAspect->isChecked();

@@ -203,7 +203,7 @@ TEST_F(ConvertFixture, ResizeDecisions) {
       {300, 200, true, true, {300, 200}},   {700, 200, true, true, {640, 183}}, {700, 200, false, true, {640, 480}},
       {640, 300, true, true, {640, 300}},   {50, 40, true, false, {600, 480}},  {300, 200, false, false, {640, 480}},
   };
-  s.ImgResize = irSmall;
+  s.ImgResize = TImgResize::Small;
   int i = 0;
   for (const auto& c : cases) {
     s.ImgAspect = c.aspect;
@@ -274,7 +274,7 @@ TEST_F(ConvertFixture, AnOutputNamedLikeAnotherListedFileIsRefusedItsOwnSourceFo
   s.OutFileName = "b";
   s.OutSuffix = static_cast<TSuffixKind>(99);  // no suffix: every output is named b.jpg
   s.OutOverwrite = TOverwrite::Replace;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   auto a = Photo("a.png", 80, 60, 1);
   auto b = dir / "in/b.jpg";
   for (int jobs : {1, 4}) {
@@ -295,7 +295,7 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
   // its own size, so a copy of another one shows.
   s.OutFolderSame = true;
   s.OutRename = true;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   struct Case {
     const char* what;
     int format;
@@ -446,7 +446,7 @@ TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename
 TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {
   s.OutRename = false;
   s.OutOverwrite = TOverwrite::Replace;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   s.ImgFormat = ifPNG;
   auto a = Photo("a.png", 400, 400, 9);
   test::WriteFile(dir / "out/a.png", "previous output");
@@ -484,7 +484,7 @@ std::string PhoneJpeg(const std::string& path) {
 
 TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
   auto phone = PhoneJpeg(dir / "in/phone.jpg");
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   s.OutRename = false;
   Run({phone});  // ImgAutoRotate defaults to on
   TImageComponent c;
@@ -516,7 +516,7 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
 TEST_F(ConvertFixture, WebpOutput) {
   s.ImgFormat = ifWEBP;
   s.WebpQuality = 100;  // lossless
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   auto a = Photo("a.png", 50, 40, 4);
   Run({a});
   TImageComponent back, original;
@@ -529,7 +529,7 @@ TEST_F(ConvertFixture, WebpOutput) {
 
 TEST_F(ConvertFixture, FastResizeDecodesScaledJpegs) {
   s.FastResize = true;
-  s.ImgResize = irCustom;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 100;
   s.ImgHeight = 100;
   auto a = Photo("big.jpg", 1600, 1200);
@@ -562,7 +562,7 @@ TEST_F(ConvertFixture, ResamplingFilterChoiceIsTheSameForAnyJobCount) {
     test::SaveImage(b, files.back());
   }
   s.ImgFormat = ifPNG;
-  s.ImgResize = irCustom;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 97;
   s.ImgHeight = 97;
   std::vector<std::string> outputs;

@@ -20,7 +20,7 @@ using test::WriteFile;
 TImgSettings CopyOnly() {
   TImgSettings s;
   s.ImgFormat = ifSame;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   s.ImgColors = TColorDepth::Same;
   return s;
 }

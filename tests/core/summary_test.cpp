@@ -59,7 +59,7 @@ TEST(ConfirmationSummary, Variants) {
 
   TImgSettings none = Website();
   none.OutRename = false;
-  none.ImgResize = 5;
+  none.ImgResize = TImgResize::None;
   none.OutFolderSame = true;
   none.OutOverwrite = TOverwrite::ReplaceUnlessSource;
   t = ConfirmationSummary(none, 3, Today());
@@ -95,14 +95,16 @@ TEST(ConfirmationSummary, ColorProfileLineOnlyWhenNotConverting) {
 
 TEST(SizeLine, ShowsTheBoxTheRunUses) {
   struct Case {
-    int resize;
+    TImgResize resize;
     const char* line;
-  } cases[] = {{0, "Size: 640x480"}, {1, "Size: 800x600"}, {2, "Size: 1024x768"},
-               {3, "Size: 240x320"}, {4, "Size: 450x338"}, {5, "Size: NO CHANGE"}};
+  } cases[] = {{TImgResize::Small, "Size: 640x480"},    {TImgResize::Medium, "Size: 800x600"},
+               {TImgResize::Large, "Size: 1024x768"},   {TImgResize::Handheld, "Size: 240x320"},
+               {TImgResize::Custom, "Size: 450x338"},   {TImgResize::None, "Size: NO CHANGE"},
+               {static_cast<TImgResize>(9), "Size: 450x338"}};  // a damaged file's number: the stored box
   for (const auto& c : cases) {
     TImgSettings s = Website();
     s.ImgResize = c.resize;
-    EXPECT_NE(PresetSummary(s).find(std::string(c.line) + "\r\n"), std::string::npos) << c.resize;
+    EXPECT_NE(PresetSummary(s).find(std::string(c.line) + "\r\n"), std::string::npos) << static_cast<int>(c.resize);
   }
 }
 

@@ -110,7 +110,7 @@ TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   TImgSettings& custom = w->Model().Presets().Slot(psCustom);
   custom.ImgFormat = ifPNG;  // quality slider disabled for it
   custom.ImgQuality = 55;
-  custom.ImgResize = irSmall;  // box fields disabled for it
+  custom.ImgResize = TImgResize::Small;  // box fields disabled for it
   custom.ImgWidth = 300;
   custom.ImgHeight = 200;
   // Visit Website (JPEG 80, 450 x 338) first, then Custom, and store it.

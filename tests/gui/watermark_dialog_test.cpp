@@ -37,7 +37,7 @@ class WatermarkDialog : public GuiTest {
     w->AddFile(Tmp / "photo.jpg");
     TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
     s.ImgFormat = ifPNG;
-    s.ImgResize = irCustom;
+    s.ImgResize = TImgResize::Custom;
     s.ImgWidth = 200;
     s.ImgHeight = 150;
     s.ImgColors = TColorDepth::Same;

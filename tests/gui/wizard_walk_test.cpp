@@ -98,7 +98,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   ASSERT_EQ(w->Model().Step(), 3);
   TImgSettings& s = w->Model().Presets().Slot(psWebsite);
   EXPECT_EQ(s.ImgFormat, ifPNG);
-  EXPECT_EQ(s.ImgResize, irSmall);
+  EXPECT_EQ(s.ImgResize, TImgResize::Small);
   EXPECT_EQ(s.ImgColors, TColorDepth::Same);
 
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("Trip");

@@ -155,7 +155,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
   params.SrgbWhileDecoding = s.ColorProfile == TColorProfileRule::ConvertToSrgb && box.Width == -1;
-  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == TImgResizeBy::Box)) {
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != TImgResize::Custom || s.ImgResizeBy == TImgResizeBy::Box)) {
     // libjpeg decodes at the smallest of 1/2, 1/4 and 1/8 that still covers
     // the picture's size in the box, so most of its pixels are never made;
     // the preset's filter then does the rest. A picture fitted keeping its

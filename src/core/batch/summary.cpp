@@ -31,11 +31,11 @@ std::string ColorLine(const TImgSettings& s) {
 // The box the run will use, so the text never promises a size the run does
 // not make: the fixed boxes show their own size, only Custom the stored one.
 std::string SizeLine(const TImgSettings& s) {
-  if (s.ImgResize == irNone) return "Size: NO CHANGE";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Width) return "Size: " + std::to_string(s.ImgWidth) + " wide";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Height) return "Size: " + std::to_string(s.ImgHeight) + " high";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Percent) return "Size: " + std::to_string(s.ImgPercent) + "%";
-  if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
+  if (s.ImgResize == TImgResize::None) return "Size: NO CHANGE";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Width) return "Size: " + std::to_string(s.ImgWidth) + " wide";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Height) return "Size: " + std::to_string(s.ImgHeight) + " high";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Percent) return "Size: " + std::to_string(s.ImgPercent) + "%";
+  if (s.ImgResize == TImgResize::Custom || !IsListed(s.ImgResize))
     return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
   TBox box = TargetBox(s);
   return "Size: " + std::to_string(box.Width) + "x" + std::to_string(box.Height);

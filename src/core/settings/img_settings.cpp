@@ -61,7 +61,7 @@ constexpr TValueName kFilterValueNames[]{{0, "bell", "Bell"}, {1, "lanczos3", "L
 
 const TSettingField kFields[]{
     {"ImgFormat", &S::ImgFormat, 0, 8, true, kFormatNames},
-    {"ImgResize", &S::ImgResize, 0, 5, true, kResizeNames},
+    {"ImgResize", EnumMember<&S::ImgResize>(), 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
     {"ImgColors", EnumMember<&S::ImgColors>(), 0, 6, true, kColorsNames},
@@ -239,14 +239,15 @@ std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {
-    case irSmall: return {640, 480};
-    case irMedium: return {800, 600};
-    case irLarge: return {1024, 768};
-    case irHandheld: return {240, 320};
-    case irCustom:  // a damaged settings file may hold any number: keep to the editor's range
+    case TImgResize::Small: return {640, 480};
+    case TImgResize::Medium: return {800, 600};
+    case TImgResize::Large: return {1024, 768};
+    case TImgResize::Handheld: return {240, 320};
+    case TImgResize::Custom:  // a damaged settings file may hold any number: keep to the editor's range
       return {std::clamp(s.ImgWidth, 1, 20000), std::clamp(s.ImgHeight, 1, 20000)};
-    default: return {-1, -1};
+    case TImgResize::None: break;
   }
+  return {-1, -1};  // no resize, also for a number outside the list
 }
 
 int EffectiveQuality(const TImgSettings& s) { return std::clamp(s.ImgQuality, 1, 100); }

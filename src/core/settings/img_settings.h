@@ -75,6 +75,17 @@ enum class TColorProfileRule : int {
   Ignore = 2,         // pixels unchanged, no profile written
 };
 
+// How the outputs are sized (ImgResize); the numbers are stored.
+enum class TImgResize : int {
+  Small = 0,     // fits 640 x 480
+  Medium = 1,    // fits 800 x 600
+  Large = 2,     // fits 1024 x 768
+  Handheld = 3,  // fits 240 x 320
+  Custom = 4,    // ImgWidth x ImgHeight, or what ImgResizeBy says
+  None = 5,      // the size is kept
+};
+constexpr bool IsListed(TImgResize r) { return r >= TImgResize::Small && r <= TImgResize::None; }
+
 // The resampling filter of a resize (ImgFilter); the numbers are stored.
 // Bell is the classic one.
 enum class TImgFilter : int { Bell = 0, Lanczos3 = 1, Mitchell = 2 };
@@ -96,7 +107,7 @@ constexpr bool IsListed(TImgResizeBy r) { return r >= TImgResizeBy::Box && r <= 
 struct TImgSettings {
   std::string SectionName;
   int ImgFormat = 1;
-  int ImgResize = 4;
+  TImgResize ImgResize = TImgResize::Custom;
   int ImgWidth = 450;
   int ImgHeight = 338;
   TColorDepth ImgColors = TColorDepth::Bits24;
@@ -150,8 +161,6 @@ int FormatQuality(const TImgSettings& s, int imgFormat);
 void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
 // True for the formats written lossy at a quality (JPEG, WebP, AVIF).
 bool IsLossyFormat(int imgFormat);
-// Resize modes.
-enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
 
 // A field held as an enum class: read and written through its number, the
 // way the settings file stores it.
