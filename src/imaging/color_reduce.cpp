@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "imaging/pixel_convert.h"
 #include "imaging/quantizer.h"
@@ -99,32 +98,7 @@ int RoundedLuminance(TRGB c) {
 
 }  // namespace
 
-void ConvertTo24Bit(TWorkBitmap& image) {
-  Normalise(image);
-  if (image.PixelFormat() != pf1Bit) return;
-  // Each byte of a row expands to eight pixels by a table of 24-byte patterns.
-  static const auto kPatterns = [] {
-    std::array<std::array<std::uint8_t, 24>, 256> t{};
-    for (int v = 0; v < 256; ++v)
-      for (int bit = 0; bit < 8; ++bit) {
-        const std::uint8_t level = (v >> (7 - bit)) & 1 ? 255 : 0;
-        for (int c = 0; c < 3; ++c) t[static_cast<std::size_t>(v)][static_cast<std::size_t>(bit * 3 + c)] = level;
-      }
-    return t;
-  }();
-  TWorkBitmap out;
-  out.Allocate(image.Width(), image.Height(), pf24Bit);
-  const int w = image.Width();
-  for (int y = 0; y < image.Height(); ++y) {
-    const std::uint8_t* src = image.Row(y);
-    std::uint8_t* dst = out.Row(y);
-    for (int x = 0; x < w; x += 8) {
-      const int count = w - x < 8 ? w - x : 8;
-      std::memcpy(dst + 3 * static_cast<std::size_t>(x), kPatterns[src[x >> 3]].data(), 3 * static_cast<std::size_t>(count));
-    }
-  }
-  image = std::move(out);
-}
+void ConvertTo24Bit(TWorkBitmap& image) { ConvertToPixelFormat24(image); }
 
 void ConvertTo(TWorkBitmap& image, int colors, bool dither) {
   Normalise(image);

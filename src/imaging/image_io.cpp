@@ -78,7 +78,7 @@ void TImageIO::Fail(TReadError code, std::string reason) {
   LastError = std::move(reason);
 }
 
-void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha, TRowSink* rows) {
+const TCodec* TImageIO::ReadFile(const std::string& path, TDecodeTarget& target) {
   Aborting = true;
   LastError.clear();
   LastErrorCode = TReadError::None;
@@ -86,26 +86,32 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
   const TCodec* codec = CodecForPath(path);
   if (!codec || !codec->Read) {
     Fail(TReadError::Unsupported, "unsupported file type");
-    return;
+    return nullptr;
   }
   FormatParams.ClearInformation();
   MappedFile file(path);  // throws FileError: the image stays as it was
   Aborting = false;
-  TDecodeTarget target;
-  target.Rows = rows;
   TCodecStatus error = codec->Read(file.Bytes(), FormatParams, Limits, target);
-  if (target.Started && !error.Failed()) rows->Finish(target.Image, target.Alpha);
+  if (target.Started && !error.Failed()) target.Rows->Finish(target.Image, target.Alpha);
   Warnings = std::move(target.Warnings);
   DropLargeMetadata(FormatParams.Metadata, Limits.MaxMetadataBytes, Warnings);
-  if (!target.Image.Empty()) {
+  if (error.Failed()) {
+    Fail(error.Code, std::move(error.Detail));
+    return nullptr;
+  }
+  return codec;
+}
+
+void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaMask& alpha, TRowSink* rows) {
+  TDecodeTarget target;
+  target.Rows = rows;
+  const TCodec* codec = ReadFile(path, target);
+  if (!target.Image.Empty()) {  // also after a failure: the rows decoded so far
     image = std::move(target.Image);
     alpha = std::move(target.Alpha);
     if (!alpha.Empty() && (alpha.Width != image.Width() || alpha.Height != image.Height())) alpha = TAlphaMask{};
   }
-  if (error.Failed()) {
-    Fail(error.Code, std::move(error.Detail));
-    return;
-  }
+  if (!codec) return;
   if (target.Image.Empty() && image.Empty()) {
     Fail(TReadError::NoImage, "no image data");
     return;
@@ -115,27 +121,10 @@ void TImageIO::LoadFromFile(const std::string& path, TWorkBitmap& image, TAlphaM
 }
 
 void TImageIO::ProbeFile(const std::string& path) {
-  Aborting = true;
-  LastError.clear();
-  LastErrorCode = TReadError::None;
-  Warnings.clear();
-  const TCodec* codec = CodecForPath(path);
-  if (!codec || !codec->Read) {
-    Fail(TReadError::Unsupported, "unsupported file type");
-    return;
-  }
-  FormatParams.ClearInformation();
-  MappedFile file(path);
-  Aborting = false;
   TDecodeTarget target;
   target.HeaderOnly = true;
-  TCodecStatus error = codec->Read(file.Bytes(), FormatParams, Limits, target);
-  Warnings = std::move(target.Warnings);
-  DropLargeMetadata(FormatParams.Metadata, Limits.MaxMetadataBytes, Warnings);
-  if (error.Failed()) {
-    Fail(error.Code, std::move(error.Detail));
-    return;
-  }
+  const TCodec* codec = ReadFile(path, target);
+  if (!codec) return;
   FormatParams.FileName = path;
   FormatParams.FileType = codec->FileType;
 }

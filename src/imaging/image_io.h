@@ -39,6 +39,11 @@ class TImageIO {
 
  private:
   void Fail(TReadError code, std::string reason);
+  // Reads `path` into `target` with the reader of its extension, as far as
+  // the target asks (HeaderOnly, Rows), keeping the reader's warnings and the
+  // record it filled. Returns the reader, or null after Fail when there is
+  // none or it failed. Throws FileError when the file cannot be opened.
+  const TCodec* ReadFile(const std::string& path, TDecodeTarget& target);
 };
 
 }  // namespace pictaro

@@ -1,13 +1,45 @@
 #include "imaging/pixel_convert.h"
 
+#include <array>
 #include <cstring>
 
 namespace pictaro {
+namespace {
+
+// Each byte of a 1-bit row expands to eight pixels by a table of 24-byte
+// patterns.
+void OneBitTo24(const TWorkBitmap& image, TWorkBitmap& out) {
+  static const auto kPatterns = [] {
+    std::array<std::array<std::uint8_t, 24>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int bit = 0; bit < 8; ++bit) {
+        const std::uint8_t level = (v >> (7 - bit)) & 1 ? 255 : 0;
+        for (int c = 0; c < 3; ++c) t[static_cast<std::size_t>(v)][static_cast<std::size_t>(bit * 3 + c)] = level;
+      }
+    return t;
+  }();
+  const int w = image.Width();
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* src = image.Row(y);
+    std::uint8_t* dst = out.Row(y);
+    for (int x = 0; x < w; x += 8) {
+      const int count = w - x < 8 ? w - x : 8;
+      std::memcpy(dst + 3 * static_cast<std::size_t>(x), kPatterns[src[x >> 3]].data(), 3 * static_cast<std::size_t>(count));
+    }
+  }
+}
+
+}  // namespace
 
 void ConvertToPixelFormat24(TWorkBitmap& image) {
   if (image.Empty() || image.PixelFormat() == pf24Bit) return;
   TWorkBitmap out;
   out.Allocate(image.Width(), image.Height(), pf24Bit);
+  if (image.PixelFormat() == pf1Bit) {
+    OneBitTo24(image, out);
+    image = std::move(out);
+    return;
+  }
   const int w = image.Width();
   for (int y = 0; y < image.Height(); ++y) {
     const std::uint8_t* src = image.Row(y);
@@ -15,11 +47,6 @@ void ConvertToPixelFormat24(TWorkBitmap& image) {
     for (int x = 0; x < w; ++x, dst += 3) {
       TRGB c;
       switch (image.PixelFormat()) {
-        case pf1Bit: {
-          std::uint8_t v = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
-          c = TRGB{v, v, v};
-          break;
-        }
         case pf8BitPalette: c = image.Palette[src[x]]; break;
         case pf8BitGray: c = TRGB{src[x], src[x], src[x]}; break;
         case pf16BitGray: {

@@ -11,30 +11,6 @@ namespace {
 constexpr int kMaxWidth = 12;
 constexpr int kTableSize = 1 << kMaxWidth;
 
-// Codes least significant bit first from the gathered data bytes.
-class TLsbReader {
- public:
-  explicit TLsbReader(std::span<const std::uint8_t> data) : data_(data) {}
-  // The next code of `width` bits, or -1 when the data is used up.
-  int Read(int width) {
-    while (bits_ < width) {
-      if (pos_ >= data_.size()) return -1;
-      acc_ |= std::uint32_t(data_[pos_++]) << bits_;
-      bits_ += 8;
-    }
-    const int code = static_cast<int>(acc_ & ((1u << width) - 1));
-    acc_ >>= width;
-    bits_ -= width;
-    return code;
-  }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  std::uint32_t acc_ = 0;
-  int bits_ = 0;
-};
-
 // Collects the sub-blocks starting at `p` into one run of bytes; `p` ends
 // after the zero-length block, or at the end of the file.
 std::vector<std::uint8_t> GatherSubBlocks(std::span<const std::uint8_t> file, std::size_t& p) {
@@ -60,61 +36,38 @@ std::vector<std::uint8_t> GatherSubBlocks(std::span<const std::uint8_t> file, st
 TCodecStatus DecodeCodes(std::span<const std::uint8_t> data, int minCodeSize, std::uint8_t* out, std::size_t total) {
   const int clear = 1 << minCodeSize;
   const int end = clear + 1;
-  TLzwStrings strings;
-  TLsbReader reader(data);
+  TLzwOutput output(out, total);
+  TLzwLsbReader reader(data);
   int width = minCodeSize + 1;
   int nextFree = end + 1;
   int top = 1 << width;
-  bool havePrev = false;  // false at the start and after Clear
-  std::size_t q = 0;
-  TLzwString prev{0, 0};  // where the previous string was written
-  while (q < total) {
+  while (!output.Complete()) {
     int code = reader.Read(width);
     if (code < 0) break;
     if (code == clear) {
       width = minCodeSize + 1;
       nextFree = end + 1;
       top = 1 << width;
-      havePrev = false;
+      output.Restart();
       continue;
     }
     if (code == end) break;
-    if (!havePrev) {
+    if (!output.HasPrevious()) {
       // The first code after a (possibly implied) Clear defines no entry; it
       // can only be a root, anything else is taken as index 0.
-      if (code >= clear) code = 0;
-      out[q] = static_cast<std::uint8_t>(code);
-      prev = TLzwString{q, 1};
-      havePrev = true;
-      ++q;
+      output.PutFirst(code >= clear ? 0 : code);
       continue;
     }
     const bool full = nextFree == kTableSize;
     if (code > nextFree || (full && code == nextFree))
       return {TReadError::Corrupt, "corrupt GIF image data: code " + std::to_string(code) + " is not defined yet"};
-    TLzwString current{0, 0};
-    std::size_t written;
-    if (code < clear) {
-      out[q] = static_cast<std::uint8_t>(code);
-      current = TLzwString{q, 1};
-      written = 1;
-    } else {
-      const bool kwkwk = code == nextFree;
-      const TLzwString source = kwkwk ? TLzwString{prev.Offset, prev.Length + 1} : strings[code];
-      written = WriteLzwString(out, q, total, source, kwkwk);
-      current = TLzwString{q, source.Length};
+    output.Put(code, clear, nextFree, !full);
+    if (!full && ++nextFree == top && width < kMaxWidth) {
+      ++width;
+      top <<= 1;
     }
-    if (!full) {
-      strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
-      if (++nextFree == top && width < kMaxWidth) {
-        ++width;
-        top <<= 1;
-      }
-    }
-    prev = current;
-    q += written;
   }
-  if (q < total) return {TReadError::Truncated, "GIF image data ends before the image is complete"};
+  if (!output.Complete()) return {TReadError::Truncated, "GIF image data ends before the image is complete"};
   return {};
 }
 

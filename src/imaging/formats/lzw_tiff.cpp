@@ -50,30 +50,6 @@ class TMsbReader {
   int bits_ = 0;
 };
 
-// Codes least significant bit first, for the LZW of TIFF writers before
-// revision 6.0.
-class TLsbReader {
- public:
-  explicit TLsbReader(std::span<const std::uint8_t> data) : data_(data) {}
-  int Read(int width) {
-    while (bits_ < width) {
-      if (pos_ >= data_.size()) return -1;
-      acc_ |= std::uint32_t(data_[pos_++]) << bits_;
-      bits_ += 8;
-    }
-    const int code = static_cast<int>(acc_ & ((1u << width) - 1));
-    acc_ >>= width;
-    bits_ -= width;
-    return code;
-  }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
-  std::uint32_t acc_ = 0;
-  int bits_ = 0;
-};
-
 // WriteLzwString for the TIFF decoder, whose output beyond `q` holds nothing
 // yet: the earlier copy is read in whole 16- or 8-byte chunks (never more
 // than its distance back, so a chunk never reads what it writes), the last
@@ -124,14 +100,11 @@ bool StartsWithClear(std::span<const std::uint8_t> in) {
 }
 
 template <typename TReader, int (*Width)(int)>
-TCodecStatus Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::size_t total, std::size_t& q) {
-  TLzwStrings strings;
+TCodecStatus DecodeInto(std::span<const std::uint8_t> in, TLzwOutput<WriteTiffString>& output) {
   TReader reader(in);
   int nextFree = kFirstFree;
   int width = 9;
-  bool havePrev = false;
-  TLzwString prev{0, 0};
-  while (q < total) {
+  while (!output.Complete()) {
     int code = reader.Read(width);
     if (code < 0) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
     if (code == kClear) {
@@ -143,46 +116,36 @@ TCodecStatus Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::si
       if (code == kEnd) break;
       if (code > 255)
         return {TReadError::Corrupt, "corrupt LZW data: code " + std::to_string(code) + " right after Clear"};
-      out[q] = static_cast<std::uint8_t>(code);
-      prev = TLzwString{q, 1};
-      havePrev = true;
-      ++q;
+      output.PutFirst(code);
       continue;
     }
     if (code == kEnd) break;
-    if (!havePrev) {
+    if (!output.HasPrevious()) {
       // A strip that does not start with Clear: only a byte can come first.
       if (code > 255)
         return {TReadError::Corrupt, "corrupt LZW data: first code " + std::to_string(code) + " is not defined"};
-      out[q] = static_cast<std::uint8_t>(code);
-      prev = TLzwString{q, 1};
-      havePrev = true;
-      ++q;
+      output.PutFirst(code);
       continue;
     }
     if (code > nextFree)
       return {TReadError::Corrupt, "corrupt LZW data: code " + std::to_string(code) + " is not defined yet"};
     if (nextFree >= kTableSize) return {TReadError::Corrupt, "corrupt LZW data: code table overflow without Clear"};
-    TLzwString current{0, 0};
-    std::size_t written;
-    if (code < kClear) {
-      out[q] = static_cast<std::uint8_t>(code);
-      current = TLzwString{q, 1};
-      written = 1;
-    } else {
-      const bool kwkwk = code == nextFree;
-      const TLzwString source = kwkwk ? TLzwString{prev.Offset, prev.Length + 1} : strings[code];
-      written = WriteTiffString(out, q, total, source, kwkwk);
-      current = TLzwString{q, source.Length};
-    }
-    strings[nextFree] = TLzwString{prev.Offset, prev.Length + 1};
+    output.Put(code, kClear, nextFree, true);
     ++nextFree;
     width = Width(nextFree);
-    prev = current;
-    q += written;
   }
-  if (q < total) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
+  if (!output.Complete()) return {TReadError::Truncated, "LZW data ends before the strip is complete"};
   return {};
+}
+
+// Decodes `in` into `out` (`total` bytes); `q` ends as the number of bytes
+// decoded, also when the strip fails.
+template <typename TReader, int (*Width)(int)>
+TCodecStatus Decode(std::span<const std::uint8_t> in, std::uint8_t* out, std::size_t total, std::size_t& q) {
+  TLzwOutput<WriteTiffString> output(out, total);
+  const TCodecStatus status = DecodeInto<TReader, Width>(in, output);
+  q = output.Written();
+  return status;
 }
 
 }  // namespace
@@ -191,7 +154,7 @@ TCodecStatus LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::ui
   out.assign(expected, 0);
   std::size_t q = 0;
   const bool oldStyle = LooksOldStyle(in);
-  TCodecStatus error = oldStyle ? Decode<TLsbReader, OldStyleWidthFor>(in, out.data(), expected, q)
+  TCodecStatus error = oldStyle ? Decode<TLzwLsbReader, OldStyleWidthFor>(in, out.data(), expected, q)
                                 : Decode<TMsbReader, WidthFor>(in, out.data(), expected, q);
   if (error.Failed() && !oldStyle && !StartsWithClear(in)) {
     // Old-style strips need not begin with Clear: when the usual reading of
@@ -199,7 +162,7 @@ TCodecStatus LzwDecodeTiff(std::span<const std::uint8_t> in, std::vector<std::ui
     // if it decodes the whole strip.
     std::vector<std::uint8_t> other(expected, 0);
     std::size_t otherQ = 0;
-    if (!Decode<TLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).Failed()) {
+    if (!Decode<TLzwLsbReader, OldStyleWidthFor>(in, other.data(), expected, otherQ).Failed()) {
       out.swap(other);
       return {};
     }
