@@ -64,6 +64,13 @@ TDeferFlushesHere::~TDeferFlushesHere() { threadRun = previous_; }
 
 TDeferredFlush* DeferredFlushOfThisThread() { return threadRun; }
 
+std::thread StartThreadOfThisRun(std::function<void()> work) {
+  return std::thread([run = threadRun, work = std::move(work)] {
+    TDeferFlushesHere defer(run);
+    work();
+  });
+}
+
 int FlushUnlessDeferred(int fd, const std::string& path) {
   if (threadRun && !PathExists(path) && threadRun->Note(fd, FolderOf(path))) return 0;
   return FlushCalls().FlushFile(fd, path);

@@ -11,9 +11,11 @@
 //    the run then makes all its new files durable with one syncfs per file
 //    system, before it reports success. A crash during such a run can lose
 //    the run's new files, never a file that existed before it.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <sys/types.h>
 
 namespace pictaro {
@@ -70,6 +72,10 @@ class TDeferFlushesHere {
 // The run the calling thread writes for, or nullptr. Worker threads take it
 // from the thread that starts them.
 TDeferredFlush* DeferredFlushOfThisThread();
+
+// A worker thread running `work` that writes for the run of the calling
+// thread, so the run makes its new files durable with its own.
+std::thread StartThreadOfThisRun(std::function<void()> work);
 
 // Flushes the file `fd` (named `path`) unless nothing exists under `path`
 // and the thread's run defers the flush. Returns 0 or errno.

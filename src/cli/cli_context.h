@@ -1,7 +1,10 @@
 #pragma once
 // What every subcommand gets: the streams, the prompter and the terminal facts.
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/args.h"
@@ -40,5 +43,14 @@ struct Command {
 
 // Prints "pictaro CMD: message" and the hint to --help; returns kExitUsage.
 int UsageError(CliContext& ctx, const std::string& command, const std::string& message);
+
+// How every command starts: parses `args` by `specs` into `a`. Returns the
+// exit status when the command ends here (a usage error; --help, after
+// printing the help text or running `printHelp`), nothing when it goes on.
+std::optional<int> StartCommand(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                CliContext& ctx, const std::string& command, const std::function<void()>& printHelp,
+                                ParsedArgs& a);
+std::optional<int> StartCommand(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                CliContext& ctx, const std::string& command, std::string_view help, ParsedArgs& a);
 
 }  // namespace pictaro::cli

@@ -344,13 +344,8 @@ void Fish(std::ostream& out) {
 std::vector<OptionSpec> CompletionOptionSpecs() { return {{"quiet", 'q', false}}; }
 
 int CmdCompletion(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, CompletionOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "completion", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, CompletionOptionSpecs(), ctx, "completion", kHelp, a)) return *end;
   if (a.Positional().size() != 1) return UsageError(ctx, "completion", "name one shell: bash, zsh or fish");
   const std::string& shell = a.Positional()[0];
   if (shell == "bash") Bash(ctx.Out);

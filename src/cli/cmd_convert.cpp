@@ -218,13 +218,8 @@ std::vector<OptionSpec> ConvertOptionSpecs() {
 }
 
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, ConvertOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "convert", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp();
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, ConvertOptionSpecs(), ctx, "convert", [&] { ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "convert", "choose one of --quiet and --verbose");
   TBatchOptions options;

@@ -186,13 +186,8 @@ int Remove(const ParsedArgs& a, CliContext& ctx) {
 }  // namespace
 
 int CmdFirewall(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, Specs(), &error);
-  if (!error.empty()) return UsageError(ctx, "firewall", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, Specs(), ctx, "firewall", kHelp, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "firewall", "missing action: list, show, add, edit or remove");
   const std::string& action = a.Positional()[0];
   if (action == "list") return List(ctx);

@@ -209,13 +209,9 @@ std::vector<OptionSpec> GalleryOptionSpecs() {
 }
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
+  ParsedArgs a;
+  if (auto end = StartCommand(args, GalleryOptionSpecs(), ctx, "gallery", [&] { PrintHelp(ctx); }, a)) return *end;
   std::string error;
-  ParsedArgs a = ParseArgs(args, GalleryOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "gallery", error);
-  if (a.Has("help")) {
-    PrintHelp(ctx);
-    return kExitOk;
-  }
   if (a.Positional().empty()) return UsageError(ctx, "gallery", "no files or folders given");
   if (!a.Value("out")) return UsageError(ctx, "gallery", "--out DIR is needed: the folder the gallery goes into");
   if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "gallery", "choose one of --quiet and --verbose");

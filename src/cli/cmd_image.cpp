@@ -191,13 +191,9 @@ std::vector<OptionSpec> ImageOptionSpecs() {
 }
 
 int CmdImage(const std::vector<std::string>& args, CliContext& ctx) {
+  ParsedArgs a;
+  if (auto end = StartCommand(args, ImageOptionSpecs(), ctx, "image", kHelp, a)) return *end;
   std::string error;
-  ParsedArgs a = ParseArgs(args, ImageOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "image", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
   TLimits limits;
   if (int rc = ApplyMaxPixelsOption(a, ctx, "image", &limits); rc != kExitOk) return rc;
   TPlan plan;

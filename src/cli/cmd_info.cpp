@@ -164,13 +164,8 @@ void PrintJson(std::ostream& out, const std::string& path, const TFormatParams& 
 std::vector<OptionSpec> InfoOptionSpecs() { return {{"json", 0, false}, {"quiet", 'q', false}, MaxPixelsOptionSpec()}; }
 
 int CmdInfo(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, InfoOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "info", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, InfoOptionSpecs(), ctx, "info", kHelp, a)) return *end;
   TLimits limits;
   if (int rc = ApplyMaxPixelsOption(a, ctx, "info", &limits); rc != kExitOk) return rc;
   if (a.Positional().empty()) return UsageError(ctx, "info", "give at least one file");

@@ -84,13 +84,8 @@ int Reset(const ParsedArgs& a, CliContext& ctx) {
 std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw", 0, false}, {"quiet", 'q', false}}; }
 
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, PresetOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "preset", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp << "\n" << PresetKeysHelp();
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, PresetOptionSpecs(), ctx, "preset", [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "preset", "missing action: show, set or reset");
   const std::string& action = a.Positional()[0];
   if (action == "show") return Show(a, ctx);

@@ -326,13 +326,8 @@ int Trust(const ParsedArgs& a, CliContext& ctx) {
 }  // namespace
 
 int CmdProfile(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, Specs(), &error);
-  if (!error.empty()) return UsageError(ctx, "profile", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, Specs(), ctx, "profile", kHelp, a)) return *end;
   if (a.Positional().empty())
     return UsageError(ctx, "profile", "missing action: list, show, add, edit, remove or trust");
   const std::string& action = a.Positional()[0];

@@ -47,13 +47,8 @@ std::vector<OptionSpec> SummaryOptionSpecs() {
 }
 
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, SummaryOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "summary", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp << "\n" << PresetKeysHelp();
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, SummaryOptionSpecs(), ctx, "summary", [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
   presets.LoadAllSettings();

@@ -186,13 +186,8 @@ std::vector<OptionSpec> UploadOptionSpecs() {
 }
 
 int CmdUpload(const std::vector<std::string>& args, CliContext& ctx) {
-  std::string error;
-  ParsedArgs a = ParseArgs(args, UploadOptionSpecs(), &error);
-  if (!error.empty()) return UsageError(ctx, "upload", error);
-  if (a.Has("help")) {
-    ctx.Out << kHelp;
-    return kExitOk;
-  }
+  ParsedArgs a;
+  if (auto end = StartCommand(args, UploadOptionSpecs(), ctx, "upload", kHelp, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "upload", "no files to upload");
   std::string wanted = a.Value("profile").value_or(CurrentServerName());
   std::string name = wanted.empty() ? std::string() : FindProfileName(wanted);

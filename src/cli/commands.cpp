@@ -74,6 +74,24 @@ int UsageError(CliContext& ctx, const std::string& command, const std::string& m
   return kExitUsage;
 }
 
+std::optional<int> StartCommand(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                CliContext& ctx, const std::string& command, const std::function<void()>& printHelp,
+                                ParsedArgs& a) {
+  std::string error;
+  a = ParseArgs(args, specs, &error);
+  if (!error.empty()) return UsageError(ctx, command, error);
+  if (a.Has("help")) {
+    printHelp();
+    return kExitOk;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> StartCommand(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                CliContext& ctx, const std::string& command, std::string_view help, ParsedArgs& a) {
+  return StartCommand(args, specs, ctx, command, [&] { ctx.Out << help; }, a);
+}
+
 bool OpensWindow(const std::vector<std::string>& args) {
   if (args.empty()) return true;
   const std::string& first = args[0];

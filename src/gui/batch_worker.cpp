@@ -4,6 +4,7 @@
 
 #include "core/prompter.h"
 #include "core/work_observer.h"
+#include "gui/post_unless_quiet.h"
 #include "gui/qt_text.h"
 
 namespace pictaro::gui {
@@ -83,14 +84,7 @@ TBatchWorker::TBatchWorker(Prompter& uiPrompter, QObject* parent)
 
 TBatchWorker::~TBatchWorker() { Shutdown(); }
 
-void TBatchWorker::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, fn = std::move(fn)] {
-        if (!quiet_) fn();
-      },
-      Qt::QueuedConnection);
-}
+void TBatchWorker::Post(std::function<void()> fn) { PostUnlessQuiet(*this, quiet_, std::move(fn)); }
 
 bool TBatchWorker::Start(const TBatchRunner& runner, const TImgSettings& settings,
                          const std::vector<std::string>& sources, const std::atomic<bool>& cancelRequested,

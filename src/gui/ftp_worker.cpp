@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "core/prompter.h"
+#include "gui/post_unless_quiet.h"
 #include "gui/qt_text.h"
 
 namespace pictaro::gui {
@@ -65,14 +66,7 @@ bool TFtpWorker::Prepare(const TProfile& profile, const std::vector<std::string>
   return session_->Prepare(profile, publishList, binaryExtensions);
 }
 
-void TFtpWorker::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, fn = std::move(fn)] {
-        if (!quiet_) fn();
-      },
-      Qt::QueuedConnection);
-}
+void TFtpWorker::Post(std::function<void()> fn) { PostUnlessQuiet(*this, quiet_, std::move(fn)); }
 
 void TFtpWorker::Run(Operation op) {
   if (quiet_) return;

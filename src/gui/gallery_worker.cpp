@@ -3,6 +3,7 @@
 #include "core/platform/shell.h"
 #include "core/prompter.h"
 #include "core/work_observer.h"
+#include "gui/post_unless_quiet.h"
 #include "gui/qt_text.h"
 
 namespace pictaro::gui {
@@ -49,14 +50,7 @@ TGalleryWorker::TGalleryWorker(QObject* parent) : QObject(parent), observer_(std
 
 TGalleryWorker::~TGalleryWorker() { Shutdown(); }
 
-void TGalleryWorker::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, fn = std::move(fn)] {
-        if (!quiet_) fn();
-      },
-      Qt::QueuedConnection);
-}
+void TGalleryWorker::Post(std::function<void()> fn) { PostUnlessQuiet(*this, quiet_, std::move(fn)); }
 
 bool TGalleryWorker::Start(const std::vector<std::string>& inputFiles, const GallerySettings& settings,
                            std::atomic<bool>& stopRequested, const TGalleryOptions& options) {

@@ -66,4 +66,11 @@ void ConvertToPixelFormat24(TWorkBitmap& image) {
   image = std::move(out);
 }
 
+const TWorkBitmap& As24Bit(const TWorkBitmap& image, TWorkBitmap& copy) {
+  if (image.PixelFormat() == pf24Bit) return image;
+  copy = image;
+  ConvertToPixelFormat24(copy);
+  return copy;
+}
+
 }  // namespace pictaro

@@ -67,6 +67,20 @@ TEST(FlushRule, ARunFlushesOnlyReplacementsAtOnceAndItsNewFilesWithOneSync) {
   EXPECT_EQ(flushes.Count("fsync"), 1);
 }
 
+TEST(FlushRule, AThreadStartedForTheRunWritesForTheRunThatStartedIt) {
+  TempDir dir;
+  FlushRecorder flushes;
+  TDeferredFlush run;
+  {
+    TDeferFlushesHere defer(&run);
+    StartThreadOfThisRun([&] { WriteFileAtomically(dir / "inside.txt", "the run's"); }).join();
+  }
+  StartThreadOfThisRun([&] { WriteFileAtomically(dir / "outside.txt", "no run's"); }).join();
+  EXPECT_EQ(flushes.Calls(), (Calls{"fsync " + (dir / "outside.txt")}));
+  EXPECT_EQ(run.SyncAll(), "");
+  EXPECT_EQ(flushes.Count("syncfs"), 1);
+}
+
 TEST(FlushRule, OneSyncForEachFileSystemTheRunWroteTo) {
   TempDir dir;
   // A second file system when /dev/shm is one of its own.

@@ -29,11 +29,7 @@ TSpeculativePool::TSpeculativePool(const TImgSettings& settings, const std::vect
       results_(jobs.size()),
       window_(2 * workers) {
   // The workers' new files are made durable with the run's (base/flush_rule.h).
-  for (int i = 0; i < workers; ++i)
-    threads_.emplace_back([this, run = DeferredFlushOfThisThread()] {
-      TDeferFlushesHere defer(run);
-      Worker();
-    });
+  for (int i = 0; i < workers; ++i) threads_.push_back(StartThreadOfThisRun([this] { Worker(); }));
 }
 
 TSpeculativePool::~TSpeculativePool() {

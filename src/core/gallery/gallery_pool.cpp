@@ -13,11 +13,7 @@ TGalleryPool::TGalleryPool(const std::vector<TGalleryImageJob>& jobs, const Gall
       done_(jobs.size(), 0),
       window_(2 * workers) {
   // The workers' new files are made durable with the run's (base/flush_rule.h).
-  for (int i = 0; i < workers; ++i)
-    threads_.emplace_back([this, run = DeferredFlushOfThisThread()] {
-      TDeferFlushesHere defer(run);
-      Worker();
-    });
+  for (int i = 0; i < workers; ++i) threads_.push_back(StartThreadOfThisRun([this] { Worker(); }));
 }
 
 TGalleryPool::~TGalleryPool() {

@@ -115,13 +115,8 @@ std::uint64_t WriteIndexedRows(const TPaletteImage& pixels, const TBmpLayout& l,
 }
 
 std::uint64_t WriteRgbRows(const TWorkBitmap& image, TByteSink& sink) {
-  const TWorkBitmap* source = &image;
   TWorkBitmap expanded;
-  if (image.PixelFormat() != pf24Bit) {
-    expanded = image;
-    ConvertToPixelFormat24(expanded);
-    source = &expanded;
-  }
+  const TWorkBitmap* source = &As24Bit(image, expanded);
   // The engine's 24-bit rows are padded to 4 bytes, as BMP rows are.
   for (int y = source->Height() - 1; y >= 0; --y) sink.Write(source->Row(y), source->RowBytes());
   return static_cast<std::uint64_t>(source->RowBytes()) * static_cast<std::uint64_t>(source->Height());

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "imaging/color_profile.h"
-#include "imaging/color_reduce.h"
 #include "imaging/formats/jpeg.h"
 #include "imaging/formats/jpeg_error.h"
 #include "imaging/formats/jpeg_metadata.h"
+#include "imaging/pixel_convert.h"
 
 namespace pictaro {
 namespace {
@@ -162,12 +162,7 @@ TCodecStatus Encode(TEncoder& e, const TWorkBitmap& image, const TFormatParams& 
 
 TCodecStatus WriteJpeg(const TWorkBitmap& source, const TAlphaMask*, TFormatParams& params, TByteSink& sink) {
   TWorkBitmap expanded;
-  const TWorkBitmap* image = &source;
-  if (source.PixelFormat() != pf24Bit) {
-    expanded = source;
-    ConvertTo24Bit(expanded);
-    image = &expanded;
-  }
+  const TWorkBitmap* image = &As24Bit(source, expanded);
   if (image->Empty()) return {TReadError::NoImage, "no image to save"};
   TEncoder e;
   InstallJpegErrorManager(reinterpret_cast<j_common_ptr>(&e.Info), e.Error);

@@ -49,13 +49,8 @@ TPaletteImage::TPaletteImage(const TWorkBitmap& image, int bits) : width_(image.
     IndicesFromBits(two.Image, indices_);
     return;
   }
-  const TWorkBitmap* source = &image;
   TWorkBitmap expanded;
-  if (image.PixelFormat() != pf24Bit) {
-    expanded = image;
-    ConvertToPixelFormat24(expanded);
-    source = &expanded;
-  }
+  const TWorkBitmap* source = &As24Bit(image, expanded);
   quantizer_ = std::make_unique<TQuantizer>(*source, 1 << bits);
   auto palette = quantizer_->Palette();
   palette_.assign(palette.begin(), palette.end());

@@ -112,15 +112,10 @@ TCodecStatus WritePcx(const TWorkBitmap& image, const TAlphaMask*, TFormatParams
   std::unique_ptr<TPaletteImage> pixels;
   const TWorkBitmap* rgb = nullptr;
   TWorkBitmap expanded;
-  if (l.Depth != 24) {
+  if (l.Depth != 24)
     pixels = std::make_unique<TPaletteImage>(image, l.Depth);
-  } else if (image.PixelFormat() == pf24Bit) {
-    rgb = &image;
-  } else {
-    expanded = image;
-    ConvertToPixelFormat24(expanded);
-    rgb = &expanded;
-  }
+  else
+    rgb = &As24Bit(image, expanded);
   const std::vector<TRGB> palette = pixels ? pixels->Palette() : std::vector<TRGB>{};
   std::vector<std::uint8_t> out = Header(l, params, image.Width(), image.Height(), palette);
   std::vector<std::uint8_t> lines;

@@ -13,6 +13,7 @@
 #include "imaging/color_reduce.h"
 #include "imaging/formats/png.h"
 #include "imaging/metadata.h"
+#include "imaging/pixel_convert.h"
 #include "imaging/quantizer.h"
 
 namespace pictaro {
@@ -329,10 +330,8 @@ TCodecStatus WritePng(const TWorkBitmap& source, const TAlphaMask* alpha, TForma
   if (oneBit && source.PixelFormat() != pf1Bit) {
     two = ReduceToTwoColors(source);
     image = &two.Image;
-  } else if (!oneBit && source.PixelFormat() != pf24Bit) {
-    converted = source;
-    ConvertTo24Bit(converted);
-    image = &converted;
+  } else if (!oneBit) {
+    image = &As24Bit(source, converted);
   }
   TPlan plan;
   plan.Image = image;
