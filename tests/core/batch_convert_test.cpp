@@ -180,7 +180,7 @@ TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   Run({a});
   EXPECT_EQ(ReadFile(a), before);
   EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
-  s.ImgFormat = ifPNG;  // another target: converted, and an existing PNG is overwritten
+  s.ImgFormat = TImgFormat::Png;  // another target: converted, and an existing PNG is overwritten
   test::WriteFile(dir / "in/a.png", "old");
   Run({a});
   EXPECT_EQ(SizeOf(dir / "in/a.png"), (TSize{450, 300}));
@@ -188,7 +188,7 @@ TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   observer.Log.clear();
   Run({a});
   EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
-  s.ImgFormat = ifJPEG;
+  s.ImgFormat = TImgFormat::Jpeg;
   s.OutOverwrite = TOverwrite::Replace;  // the source itself is replaced, atomically
   Run({a});
   EXPECT_EQ(SizeOf(a), (TSize{450, 300}));
@@ -208,7 +208,7 @@ TEST_F(ConvertFixture, ResizeDecisions) {
   for (const auto& c : cases) {
     s.ImgAspect = c.aspect;
     s.ImgOnlySmaller = c.onlySmaller;
-    s.ImgFormat = ifPNG;
+    s.ImgFormat = TImgFormat::Png;
     s.OutFileName = "r" + std::to_string(i++);
     auto src = Photo("r.png", c.w, c.h);
     Run({src});
@@ -298,12 +298,12 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
   s.ImgResize = TImgResize::None;
   struct Case {
     const char* what;
-    int format;
+    TImgFormat format;
     TOverwrite overwrite;
-  } cases[] = {{"convert, overwrite unless original", ifJPEG, TOverwrite::ReplaceUnlessSource},
-               {"convert, overwrite", ifJPEG, TOverwrite::Replace},
-               {"copy only, overwrite", ifSame, TOverwrite::Replace},
-               {"copy only, skip", ifSame, TOverwrite::Skip}};
+  } cases[] = {{"convert, overwrite unless original", TImgFormat::Jpeg, TOverwrite::ReplaceUnlessSource},
+               {"convert, overwrite", TImgFormat::Jpeg, TOverwrite::Replace},
+               {"copy only, overwrite", TImgFormat::Same, TOverwrite::Replace},
+               {"copy only, skip", TImgFormat::Same, TOverwrite::Skip}};
   for (const auto& c : cases)
     for (int jobs : {1, 4}) {
       SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
@@ -329,7 +329,7 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
       EXPECT_EQ(r.Errors, 2);
       EXPECT_TRUE(observer.LogHas("  Failed: " + r.Files[0].Error));
       EXPECT_EQ(observer.Log.back(), "Finished with 2 errors");
-      if (c.format == ifJPEG) {
+      if (c.format == TImgFormat::Jpeg) {
         EXPECT_EQ(SizeOf(f2), (TSize{40, 20}));  // converted; a moved one has gone
       }
     }
@@ -382,7 +382,7 @@ TEST(PlanBatch, FindsEveryClashInLinearTime) {
   s.OutFolderSame = true;
   s.OutRename = true;
   s.OutSuffix = TSuffixKind::Digits1;  // filename_1, filename_2, ...
-  s.ImgFormat = ifJPEG;
+  s.ImgFormat = TImgFormat::Jpeg;
   TempDir dir;
   std::vector<std::string> sources;
   const int n = 60000;
@@ -447,7 +447,7 @@ TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {
   s.OutRename = false;
   s.OutOverwrite = TOverwrite::Replace;
   s.ImgResize = TImgResize::None;
-  s.ImgFormat = ifPNG;
+  s.ImgFormat = TImgFormat::Png;
   auto a = Photo("a.png", 400, 400, 9);
   test::WriteFile(dir / "out/a.png", "previous output");
   struct rlimit old {};
@@ -514,7 +514,7 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
 }
 
 TEST_F(ConvertFixture, WebpOutput) {
-  s.ImgFormat = ifWEBP;
+  s.ImgFormat = TImgFormat::Webp;
   s.WebpQuality = 100;  // lossless
   s.ImgResize = TImgResize::None;
   auto a = Photo("a.png", 50, 40, 4);
@@ -561,7 +561,7 @@ TEST_F(ConvertFixture, ResamplingFilterChoiceIsTheSameForAnyJobCount) {
     files.push_back(dir / ("in/s" + std::to_string(i) + ".png"));
     test::SaveImage(b, files.back());
   }
-  s.ImgFormat = ifPNG;
+  s.ImgFormat = TImgFormat::Png;
   s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 97;
   s.ImgHeight = 97;

@@ -19,7 +19,7 @@ using test::WriteFile;
 
 TImgSettings CopyOnly() {
   TImgSettings s;
-  s.ImgFormat = ifSame;
+  s.ImgFormat = TImgFormat::Same;
   s.ImgResize = TImgResize::None;
   s.ImgColors = TColorDepth::Same;
   return s;

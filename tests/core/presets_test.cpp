@@ -37,7 +37,7 @@ TEST_F(PresetsFixture, FirstStartGivesTheFactoryPresets) {
     EXPECT_EQ(s.ImgWidth, expect[i].w);
     EXPECT_EQ(s.ImgHeight, expect[i].h);
     EXPECT_EQ(s.ImgQuality, expect[i].q);
-    EXPECT_EQ(s.ImgFormat, 1);
+    EXPECT_EQ(s.ImgFormat, TImgFormat::Jpeg);
     EXPECT_EQ(s.ImgResize, TImgResize::Custom);
     EXPECT_EQ(s.OutFileName, "filename");
     EXPECT_EQ(s.OutFolderName, home / "Pictures");
@@ -62,7 +62,7 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutFileName, "filename");
   EXPECT_EQ(e.OutFolderName, home / "Pictures");
   EXPECT_EQ(e.WatermarkText, "");
-  EXPECT_EQ(e.ImgFormat, 1);       // list indexes out of range take the factory value
+  EXPECT_EQ(e.ImgFormat, TImgFormat::Jpeg);  // list indexes out of range take the factory value
   EXPECT_EQ(e.OutSuffix, TSuffixKind::Digits2);
   EXPECT_EQ(e.TextPosition, TWatermarkPosition::BottomLeft);
   EXPECT_EQ(e.ImgResize, TImgResize::Custom);

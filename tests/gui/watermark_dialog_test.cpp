@@ -36,7 +36,7 @@ class WatermarkDialog : public GuiTest {
     auto w = MakeWindow();
     w->AddFile(Tmp / "photo.jpg");
     TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
-    s.ImgFormat = ifPNG;
+    s.ImgFormat = TImgFormat::Png;
     s.ImgResize = TImgResize::Custom;
     s.ImgWidth = 200;
     s.ImgHeight = 150;

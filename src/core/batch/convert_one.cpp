@@ -60,17 +60,18 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
   work.FormatParams().WebpQuality = s.WebpQuality;
   work.FormatParams().AvifQuality = s.AvifQuality;
   switch (s.ImgFormat) {
-    case ifBMP: work.SaveToFileBMP(path); break;
-    case ifJPEG:
+    case TImgFormat::Bmp: work.SaveToFileBMP(path); break;
+    case TImgFormat::Jpeg:
       work.FormatParams().JpegQuality = EffectiveQuality(s);
       work.SaveToFileJpeg(path);
       break;
-    case ifGIF: work.SaveToFileGIF(path); break;
-    case ifPCX: work.SaveToFilePCX(path); break;
-    case ifPNG: work.SaveToFilePNG(path); break;
-    case ifTIFF: work.SaveToFileTIFF(path); break;
-    case ifWEBP: work.SaveToFileWebp(path); break;
-    case ifAVIF: work.SaveToFileAvif(path); break;
+    case TImgFormat::Gif: work.SaveToFileGIF(path); break;
+    case TImgFormat::Pcx: work.SaveToFilePCX(path); break;
+    case TImgFormat::Png: work.SaveToFilePNG(path); break;
+    case TImgFormat::Tiff: work.SaveToFileTIFF(path); break;
+    case TImgFormat::Webp: work.SaveToFileWebp(path); break;
+    case TImgFormat::Avif: work.SaveToFileAvif(path); break;
+    case TImgFormat::Same:  // the source's format, by the target's extension
     default: work.SaveToFile(path); break;
   }
 }

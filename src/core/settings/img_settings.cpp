@@ -60,7 +60,7 @@ constexpr TValueName kColorProfileNames[]{{0, "srgb", "convert to sRGB"},
 constexpr TValueName kFilterValueNames[]{{0, "bell", "Bell"}, {1, "lanczos3", "Lanczos 3"}, {2, "mitchell", "Mitchell"}};
 
 const TSettingField kFields[]{
-    {"ImgFormat", &S::ImgFormat, 0, 8, true, kFormatNames},
+    {"ImgFormat", EnumMember<&S::ImgFormat>(), 0, 8, true, kFormatNames},
     {"ImgResize", EnumMember<&S::ImgResize>(), 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
@@ -219,19 +219,21 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
 
-int FormatQuality(const TImgSettings& s, int imgFormat) {
-  if (imgFormat == ifWEBP) return s.WebpQuality;
-  if (imgFormat == ifAVIF) return s.AvifQuality;
+int FormatQuality(const TImgSettings& s, TImgFormat format) {
+  if (format == TImgFormat::Webp) return s.WebpQuality;
+  if (format == TImgFormat::Avif) return s.AvifQuality;
   return s.ImgQuality;
 }
 
-void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
-  if (imgFormat == ifWEBP) s.WebpQuality = quality;
-  else if (imgFormat == ifAVIF) s.AvifQuality = quality;
+void SetFormatQuality(TImgSettings& s, TImgFormat format, int quality) {
+  if (format == TImgFormat::Webp) s.WebpQuality = quality;
+  else if (format == TImgFormat::Avif) s.AvifQuality = quality;
   else s.ImgQuality = quality;
 }
 
-bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
+bool IsLossyFormat(TImgFormat format) {
+  return format == TImgFormat::Jpeg || format == TImgFormat::Webp || format == TImgFormat::Avif;
+}
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
 std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
 std::span<const char* const> ImgFilterItems() { return kFilterItems; }
