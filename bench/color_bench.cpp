@@ -1,6 +1,7 @@
 // Conversion of a photo's pixels from Adobe RGB to sRGB: through the
-// program's tables for matrix-shaper profiles (with the 512-bit arithmetic
-// where the processor has it, and with the 128-bit one), and through Little CMS's own
+// program's tables for matrix-shaper profiles (with the tables of channel
+// pairs and with the 512-bit arithmetic where the processor has them, and
+// with the 128-bit one), and through Little CMS's own
 // 8-bit transform of the same profile for comparison. The pixels (16 rows of
 // 1000, a band of rows as the JPEG reader converts them) stay in the cache,
 // so this is the arithmetic alone. Run: build/bench/color_bench
@@ -60,6 +61,17 @@ void BM_SrgbTables(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(img.Width()) * img.Height());
 }
 BENCHMARK(BM_SrgbTables);
+
+// The same profile through the 512-bit tone curves, matrix and sRGB curve,
+// as profiles that mix all three channels into an output channel (Display
+// P3, ProPhoto) convert; Adobe RGB itself goes through its tables of channel
+// pairs above.
+void BM_SrgbTablesWide(benchmark::State& state) {
+  SetColorKernel(TColorKernel::Wide);
+  BM_SrgbTables(state);
+  SetColorKernel(TColorKernel::Best);
+}
+BENCHMARK(BM_SrgbTablesWide);
 
 // The same tables through the 128-bit arithmetic, which processors without
 // AVX-512 use (on those, the same figure as above).

@@ -60,15 +60,45 @@ struct TMatrixShaper {
   int OutWideZero = 0;
   bool Wide = false;  // use the split tables (set once they agree with Little CMS)
 
+  // Where every output channel depends on at most two source channels (a
+  // profile whose red or blue primary is sRGB's, as Adobe RGB's both are,
+  // has zeros in the matrix), the whole conversion of an output channel is
+  // one table of those two channels' levels: one lookup a pixel and channel
+  // and no arithmetic. An output channel that depends on its own source
+  // channel alone is a table of 256 levels, held in registers.
+  struct TPairs {
+    int A[3] = {}, B[3] = {};  // the source channels of each output channel's table
+    int LutChannel = -1;       // the output channel looked up in Lut, or -1
+    alignas(64) std::uint8_t Lut[256] = {};
+    // Table[o][4 + a + 256 b]: output channel o for level a of channel A[o]
+    // and level b of channel B[o]; four spare bytes at each end, so 32-bit
+    // reads can put the level in any byte.
+    std::vector<std::uint8_t> Table[3];
+    // Byte positions for the 512-bit arithmetic: Pick[o][k] takes the two
+    // levels of pixel 16k + j into 32-bit entry j (from the first and second
+    // input register for k < 2, else from the second and third); Pack[r]
+    // puts output register r together from blocks r and r + 1; Channel[r][c]
+    // marks the bytes of channel c in output register r.
+    alignas(64) std::uint8_t Pick[3][4][64] = {};
+    alignas(64) std::uint8_t Pack[3][64] = {};
+    std::uint64_t Channel[3][3] = {};
+  };
+  std::unique_ptr<TPairs> Pairs;  // set once they agree with Little CMS
+
   void Convert(std::uint8_t* p, std::size_t n) const;
+  void ConvertWith(TColorKernel kernel, std::uint8_t* p, std::size_t n) const;
   // Fills LinLow, LinHigh, Coef, BlackTerm and OutWide from In and Out;
   // false when the profile does not fit their ranges.
   bool SplitTables();
+  // Fills Pairs from In and Out; false when some output channel depends on
+  // all three source channels.
+  bool MakePairs();
   static bool WideAvailable();
 
  private:
   void ConvertNarrow(std::uint8_t* p, std::size_t n) const;
   void ConvertWide(std::uint8_t* p, std::size_t n) const;
+  void ConvertPairs(std::uint8_t* p, std::size_t n) const;
 };
 
 // One Little CMS transform to sRGB (blue, green, red), shared by every
@@ -268,8 +298,9 @@ class TTransformCache {
       // The split tables where the processor has the instructions for them,
       // kept only when they meet the same bound as the folded ones.
       m->Wide = TMatrixShaper::WideAvailable() && m->SplitTables();
-      if (m->Wide && !AgreesWith(*m, exact)) m->Wide = false;
-      if (!m->Wide && !AgreesWith(*m, exact)) m.reset();
+      if (m->Wide && !AgreesWith(*m, exact, TColorKernel::Wide)) m->Wide = false;
+      if (m->Wide && m->MakePairs() && !AgreesWith(*m, exact, TColorKernel::Best)) m->Pairs.reset();
+      if (!m->Wide && !AgreesWith(*m, exact, TColorKernel::Narrow)) m.reset();
       cmsDeleteTransform(probe);
     }
     if (one) cmsFreeToneCurve(one);
@@ -285,12 +316,12 @@ class TTransformCache {
         for (std::uint8_t r : kLevels) bgr.insert(bgr.end(), {b, g, r});
   }
 
-  static bool AgreesWith(const TMatrixShaper& m, cmsHTRANSFORM exact) {
+  static bool AgreesWith(const TMatrixShaper& m, cmsHTRANSFORM exact, TColorKernel kernel) {
     std::vector<std::uint8_t> in;
     Grid(in);
     std::vector<std::uint8_t> expected(in.size()), fast = in;
     cmsDoTransform(exact, in.data(), expected.data(), static_cast<cmsUInt32Number>(in.size() / 3));
-    m.Convert(fast.data(), fast.size() / 3);
+    m.ConvertWith(kernel, fast.data(), fast.size() / 3);
     for (std::size_t i = 0; i < in.size(); ++i)
       if (std::abs(int(fast[i]) - int(expected[i])) > 1) return false;
     return true;
@@ -361,19 +392,96 @@ const std::vector<std::uint8_t>& StandardCmykProfile() {
 }  // namespace
 
 namespace {
-std::atomic<bool> gNarrowOnly{false};
+std::atomic<TColorKernel> gKernel{TColorKernel::Best};
 }  // namespace
 
-void SetColorKernel(TColorKernel kernel) { gNarrowOnly.store(kernel == TColorKernel::Narrow); }
+void SetColorKernel(TColorKernel kernel) { gKernel.store(kernel); }
 
-bool WideColorKernelInUse() { return TMatrixShaper::WideAvailable() && !gNarrowOnly.load(); }
+bool WideColorKernelInUse() { return TMatrixShaper::WideAvailable() && gKernel.load() != TColorKernel::Narrow; }
 
 void TMatrixShaper::Convert(std::uint8_t* p, std::size_t n) const {
-  if (Wide && !gNarrowOnly.load(std::memory_order_relaxed)) {
+  ConvertWith(gKernel.load(std::memory_order_relaxed), p, n);
+}
+
+void TMatrixShaper::ConvertWith(TColorKernel kernel, std::uint8_t* p, std::size_t n) const {
+  if (Pairs && kernel == TColorKernel::Best) {
+    ConvertPairs(p, n);
+  } else if (Wide && kernel != TColorKernel::Narrow) {
     ConvertWide(p, n);
   } else {
     ConvertNarrow(p, n);
   }
+}
+
+// A source channel counts for an output channel when it moves the sum by
+// more than half an index step at some level; the others are taken at
+// their level 0 (where the rows of channel 0 also hold black and the
+// rounding). The tables hold exactly what the 128-bit arithmetic gives with
+// those channels at 0; Little CMS has the last word (AgreesWith).
+bool TMatrixShaper::MakePairs() {
+  constexpr std::int32_t kNegligible = (1 << kFraction) / 2;
+  auto pairs = std::make_unique<TPairs>();
+  bool uses[3][3] = {};
+  for (int o = 0; o < 3; ++o) {
+    int count = 0, first = -1, second = -1;
+    for (int c = 0; c < 3; ++c) {
+      std::int32_t spread = 0;
+      for (int v = 0; v < 256; ++v) spread = std::max(spread, std::abs(In[c][v][o] - In[c][0][o]));
+      if (spread <= kNegligible) continue;
+      uses[o][c] = true;
+      (first < 0 ? first : second) = c;
+      if (++count > 2) return false;
+    }
+    if (count == 1 && first == o && pairs->LutChannel < 0) {
+      pairs->LutChannel = o;
+      continue;
+    }
+    pairs->A[o] = first < 0 ? 0 : first;
+    pairs->B[o] = second < 0 ? (pairs->A[o] + 1) % 3 : second;
+    uses[o][pairs->A[o]] = uses[o][pairs->B[o]] = true;
+  }
+  // The sum with every channel of output o but `a` and `b` at level 0.
+  auto level = [this, &uses](int o, const int (&v)[3]) {
+    std::int32_t sum = 0;
+    for (int c = 0; c < 3; ++c) sum += In[c][uses[o][c] ? v[c] : 0][o];
+    return Out[std::clamp(sum >> kFraction, 0, kSteps)];
+  };
+  for (int o = 0; o < 3; ++o) {
+    if (o == pairs->LutChannel) {
+      for (int v = 0; v < 256; ++v) {
+        int at[3] = {};
+        at[o] = v;
+        pairs->Lut[v] = level(o, at);
+      }
+      continue;
+    }
+    std::vector<std::uint8_t>& table = pairs->Table[o];
+    table.assign(65536 + 8, 0);
+    for (int b = 0; b < 256; ++b)
+      for (int a = 0; a < 256; ++a) {
+        int at[3] = {};
+        at[pairs->A[o]] = a;
+        at[pairs->B[o]] = b;
+        table[std::size_t(4 + a + 256 * b)] = level(o, at);
+      }
+  }
+  for (int o = 0; o < 3; ++o)
+    for (int k = 0; k < 4; ++k) {
+      const int base = k < 2 ? 0 : 64;
+      for (int j = 0; j < 16; ++j) {
+        const int pixel = 16 * k + j;
+        pairs->Pick[o][k][4 * j] = static_cast<std::uint8_t>(3 * pixel + pairs->A[o] - base);
+        pairs->Pick[o][k][4 * j + 1] = static_cast<std::uint8_t>(3 * pixel + pairs->B[o] - base);
+      }
+    }
+  for (int r = 0; r < 3; ++r)
+    for (int q = 0; q < 64; ++q) {
+      const int at = 64 * r + q, pixel = at / 3, c = at % 3;
+      pairs->Pack[r][q] = static_cast<std::uint8_t>((pixel / 16 - r) * 64 + 4 * (pixel % 16) + c);
+      pairs->Channel[r][c] |= std::uint64_t(1) << q;
+    }
+  Pairs = std::move(pairs);
+  return true;
 }
 
 // In[c][v][o] is column c of the matrix times the tone curve of channel c at
@@ -579,12 +687,72 @@ PICTARO_WIDE_TARGET void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t
     n -= count;
   }
 }
+
+// 64 pixels at a time: for each block of 16 and each output channel, one
+// byte permute gathers the two source levels of every pixel into a 32-bit
+// index and one gather looks the results up, each output channel's table
+// read one byte earlier than the last so its result lands in its own byte;
+// two blends join the channels and three permutes put the pixels back in
+// order. A channel held as a 256-level table is looked up in registers from
+// the input bytes and blended in. The last group reads and writes only the
+// pixels there are.
+PICTARO_WIDE_TARGET void TMatrixShaper::ConvertPairs(std::uint8_t* p, std::size_t n) const {
+  const TPairs& pr = *Pairs;
+  const __mmask64 pairBytes = 0x3333333333333333ull, byte1 = 0x2222222222222222ull, byte2 = 0x4444444444444444ull;
+  const int* table[3];
+  for (int o = 0; o < 3; ++o)
+    table[o] = o == pr.LutChannel ? nullptr : reinterpret_cast<const int*>(pr.Table[o].data() + 4 - o);
+  __m512i pick[3][4], pack[3], lut[4];
+  for (int o = 0; o < 3; ++o)
+    for (int k = 0; k < 4; ++k) pick[o][k] = _mm512_load_si512(pr.Pick[o][k]);
+  for (int r = 0; r < 3; ++r) pack[r] = _mm512_load_si512(pr.Pack[r]);
+  for (int i = 0; i < 4; ++i) lut[i] = _mm512_load_si512(pr.Lut + 64 * i);
+  const int lutChannel = pr.LutChannel;
+  while (n > 0) {
+    const std::size_t count = std::min<std::size_t>(n, 64), bytes = 3 * count;
+    const bool whole = count == 64;
+    __m512i in[3];
+    for (int k = 0; k < 3; ++k)
+      in[k] = whole ? _mm512_loadu_si512(p + 64 * k) : _mm512_maskz_loadu_epi8(PartMask(bytes, k), p + 64 * k);
+    __m512i joined[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m512i first = k < 2 ? in[0] : in[1], second = k < 2 ? in[1] : in[2];
+      __m512i found[3];
+      for (int o = 0; o < 3; ++o) {
+        if (o == lutChannel) {
+          found[o] = _mm512_setzero_si512();
+          continue;
+        }
+        const __m512i index = _mm512_maskz_permutex2var_epi8(pairBytes, first, pick[o][k], second);
+        found[o] = _mm512_i32gather_epi32(index, table[o], 1);
+      }
+      joined[k] = _mm512_mask_blend_epi8(byte2, _mm512_mask_blend_epi8(byte1, found[0], found[1]), found[2]);
+    }
+    for (int r = 0; r < 3; ++r) {
+      __m512i bytesOut = _mm512_permutex2var_epi8(joined[r], pack[r], joined[r + 1]);
+      if (lutChannel >= 0) {
+        const __mmask64 upper = _mm512_movepi8_mask(in[r]);
+        const __m512i looked = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(lut[0], in[r], lut[1]),
+                                                      _mm512_permutex2var_epi8(lut[2], in[r], lut[3]));
+        bytesOut = _mm512_mask_blend_epi8(pr.Channel[r][lutChannel], bytesOut, looked);
+      }
+      if (whole) {
+        _mm512_storeu_si512(p + 64 * r, bytesOut);
+      } else {
+        _mm512_mask_storeu_epi8(p + 64 * r, PartMask(bytes, r), bytesOut);
+      }
+    }
+    p += bytes;
+    n -= count;
+  }
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 #else
 bool TMatrixShaper::WideAvailable() { return false; }
 void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t n) const { ConvertNarrow(p, n); }
+void TMatrixShaper::ConvertPairs(std::uint8_t* p, std::size_t n) const { ConvertNarrow(p, n); }
 #endif
 
 void TMatrixShaper::ConvertNarrow(std::uint8_t* p, std::size_t n) const {
@@ -636,6 +804,8 @@ TRowsToSrgb::TRowsToSrgb(std::span<const std::uint8_t> icc) {
 TRowsToSrgb::~TRowsToSrgb() = default;
 
 bool TRowsToSrgb::Tabulated() const { return transform_ && transform_->Fast; }
+
+bool TRowsToSrgb::PairTabulated() const { return Tabulated() && transform_->Fast->Pairs; }
 
 void TRowsToSrgb::Rows(TWorkBitmap& image, int first, int count) const {
   if (!transform_ || transform_->Identity || image.PixelFormat() != pf24Bit) return;

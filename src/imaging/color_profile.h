@@ -59,15 +59,21 @@ class TRowsToSrgb {
   // primaries) and converts through precomputed tables rather than
   // through Little CMS.
   bool Tabulated() const;
+  // True when, besides, each output channel depends on at most two source
+  // channels (primaries shared with sRGB, as Adobe RGB's red and blue are)
+  // and the 512-bit arithmetic looks each one up in a table of those two.
+  bool PairTabulated() const;
 
  private:
   std::shared_ptr<const struct TCachedTransform> transform_;
 };
 
 // The arithmetic behind matrix-shaper conversions: 512-bit vectors where the
-// processor has them (AVX-512 with byte permutes), else 128-bit ones. The
-// two agree within one level; tests choose each in turn to check both.
-enum class TColorKernel { Best, Narrow };
+// processor has them (AVX-512 with byte permutes), else 128-bit ones; with
+// 512-bit vectors, profiles whose output channels each depend on at most two
+// source channels go through tables of those pairs instead (Best). They
+// agree within one level; tests choose each in turn to check them all.
+enum class TColorKernel { Best, Narrow, Wide };
 void SetColorKernel(TColorKernel kernel);
 // True when conversions use the 512-bit arithmetic now.
 bool WideColorKernelInUse();

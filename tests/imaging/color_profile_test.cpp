@@ -270,9 +270,9 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
   std::vector<int> levels;
   for (int v = 0; v < 256; v += 3) levels.push_back(v);
   const int n = int(levels.size());
-  for (const TColorKernel kernel : {TColorKernel::Best, TColorKernel::Narrow})
+  for (const TColorKernel kernel : {TColorKernel::Best, TColorKernel::Wide, TColorKernel::Narrow})
   for (const auto& icc : profiles) {
-    SCOPED_TRACE(kernel == TColorKernel::Best ? "best kernel" : "narrow kernel");
+    SCOPED_TRACE(kernel == TColorKernel::Best ? "best kernel" : kernel == TColorKernel::Wide ? "wide kernel" : "narrow kernel");
     SCOPED_TRACE(icc.size());
     SetColorKernel(kernel);
     TWorkBitmap image;
@@ -283,6 +283,12 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
                                      std::uint8_t(levels[std::size_t(x % n)]), std::uint8_t(levels[std::size_t(y)])));
     const TWorkBitmap original = image;
     EXPECT_TRUE(TRowsToSrgb(icc).Tabulated());
+    // Adobe RGB shares sRGB's red and blue primaries, so each of its output
+    // channels depends on two source channels; the other two profiles mix
+    // all three into some output channel.
+    if (kernel != TColorKernel::Narrow) {
+      EXPECT_EQ(TRowsToSrgb(icc).PairTabulated(), WideColorKernelInUse() && &icc == &profiles[0]);
+    }
     ASSERT_TRUE(ConvertToSrgb(image, icc));
 
     cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
@@ -317,14 +323,73 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
   }
 }
 
+// Profiles with sRGB's red and blue primaries (Adobe RGB's) go through
+// tables of channel pairs where the processor has 512-bit vectors: every
+// one of the 2^24 colours comes out within one level of Little CMS's 16-bit
+// transform, rounded, and mostly exact. The cases: the Adobe file and one
+// with those primaries but a different curve per channel.
+TEST(ColorProfile, PairTablesAgreeWithLittleCmsOnEveryColour) {
+  if (!WideColorKernelInUse()) GTEST_SKIP() << "no 512-bit colour arithmetic on this processor";
+  SKIP_WITHOUT_PROFILE(kAdobeIcc);
+  const cmsCIExyYTRIPLE adobePrimaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+  const std::vector<std::uint8_t> profiles[] = {Bytes(test::ReadFile(kAdobeIcc)),
+                                                MatrixShaper(adobePrimaries, 1.8, 2.4, 2.0)};
+  for (const auto& icc : profiles) {
+    SCOPED_TRACE(icc.size());
+    const TRowsToSrgb convert(icc);
+    ASSERT_TRUE(convert.PairTabulated());
+    cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(srgb, 2.1);
+    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_BGR_8, srgb, TYPE_BGR_16, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    ASSERT_NE(exact, nullptr);
+    // One row per blue and green level, every red level along it (rows of
+    // 256 pixels: four whole groups of 64).
+    TWorkBitmap image;
+    image.Allocate(256, 256 * 256, pf24Bit);
+    for (int y = 0; y < image.Height(); ++y) {
+      std::uint8_t* row = image.Row(y);
+      for (int x = 0; x < 256; ++x) {
+        row[3 * x] = std::uint8_t(y >> 8);
+        row[3 * x + 1] = std::uint8_t(y & 255);
+        row[3 * x + 2] = std::uint8_t(x);
+      }
+    }
+    std::vector<std::uint16_t> want(std::size_t(image.Width()) * 3);
+    int worst = 0;
+    long offByOne = 0, total = 0;
+    std::vector<std::uint8_t> source(want.size());
+    for (int y = 0; y < image.Height(); ++y) {
+      std::copy_n(image.Row(y), source.size(), source.begin());
+      cmsDoTransform(exact, source.data(), want.data(), cmsUInt32Number(image.Width()));
+      convert.Rows(image, y, 1);
+      const std::uint8_t* got = image.Row(y);
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const int d = std::abs(int(got[i]) - int((want[i] + 128) / 257));
+        worst = std::max(worst, d);
+        offByOne += d == 1;
+        ++total;
+      }
+    }
+    cmsDeleteTransform(exact);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(in);
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(double(offByOne) / double(total), 0.02);
+  }
+}
+
 // Where the processor has 512-bit vectors, rows go through them 64 pixels at
 // a time, the last group partly: rows of every length around those groups
 // come out as the 128-bit arithmetic makes them, within one level, and the
-// rows before and after the converted one stay untouched.
+// rows before and after the converted one stay untouched. The third profile
+// (Adobe RGB's primaries) goes through the tables of channel pairs.
 TEST(ColorProfile, WideAndNarrowKernelsAgree) {
   if (!WideColorKernelInUse()) GTEST_SKIP() << "no 512-bit colour arithmetic on this processor";
   const cmsCIExyYTRIPLE wide{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
-  const std::vector<std::uint8_t> profiles[] = {DisplayP3(), MatrixShaper(wide, 1.8, 2.2, 2.6)};
+  const cmsCIExyYTRIPLE adobePrimaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+  const std::vector<std::uint8_t> profiles[] = {DisplayP3(), MatrixShaper(wide, 1.8, 2.2, 2.6),
+                                                MatrixShaper(adobePrimaries, 1.8, 2.4, 2.0)};
   std::mt19937 random(7);
   for (const auto& icc : profiles) {
     const TRowsToSrgb convert(icc);
