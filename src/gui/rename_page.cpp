@@ -222,8 +222,8 @@ void TRenamePage::UpdateControls() {
     for (QWidget* w : widgets) w->setEnabled(state->Enabled);
 }
 
-void TRenamePage::ShowFileExt(int formatIndex) {
-  QString ext = Q(ExampleExtension(formatIndex));
+void TRenamePage::ShowFileExt(TImgFormat format) {
+  QString ext = Q(ExampleExtension(format));
   if (cboRenameFileCase->currentIndex() == 1) ext = ext.toLower();
   else if (cboRenameFileCase->currentIndex() == 2) ext = ext.toUpper();
   lblFileExt->setText(ext);

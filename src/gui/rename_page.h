@@ -36,7 +36,7 @@ class TRenamePage final : public QWidget {
   // The watermark flags as the check boxes have them.
   void SaveWatermarks(TImgSettings& s) const;
   // The output extension for a format index, lower- or upper-cased by the case choice.
-  void ShowFileExt(int formatIndex);
+  void ShowFileExt(TImgFormat format);
   // "Same Folder" is chosen (else "Specified Folder:").
   bool SameFolder() const;
   // The destination folder box as typed.

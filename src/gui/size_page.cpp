@@ -27,6 +27,20 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QBut
   return r;
 }
 
+// The output format list holds the formats in ImgFormat order, the filter
+// list the filters in ImgFilter order.
+TImgFormat FormatAt(int index) { return static_cast<TImgFormat>(index); }
+int IndexOf(TImgFormat format) { return static_cast<int>(format); }
+TImgFilter FilterAt(int index) { return static_cast<TImgFilter>(index); }
+int IndexOf(TImgFilter filter) { return static_cast<int>(filter); }
+// The size buttons' ids are the ImgResize numbers.
+TImgResize ResizeOf(int id) { return static_cast<TImgResize>(id); }
+int IdOf(TImgResize resize) { return static_cast<int>(resize); }
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, QButtonGroup* group, TImgResize resize) {
+  return Radio(parent, name, text, group, IdOf(resize));
+}
+
 }  // namespace
 
 TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
@@ -53,12 +67,12 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   auto* sizeTab = new QWidget;
   grpSize = new QButtonGroup(this);
   auto* radios = new QVBoxLayout;
-  rbSmall = Radio(sizeTab, "rbSmall", tr("Small - Fits a 640 x 480 screen"), grpSize, irSmall);
-  rbMedium = Radio(sizeTab, "rbMedium", tr("Medium - Fits a 800 x 600 screen"), grpSize, irMedium);
-  rbLarge = Radio(sizeTab, "rbLarge", tr("Large - Fits a 1024 x 768 screen"), grpSize, irLarge);
-  rbHandheld = Radio(sizeTab, "rbHandheld", tr("Handheld - Fits a 240 x 320 screen"), grpSize, irHandheld);
-  rbCustom = Radio(sizeTab, "rbCustom", tr("Custom Size"), grpSize, irCustom);
-  rbDoNotResize = Radio(sizeTab, "rbDoNotResize", tr("Do Not Resize"), grpSize, irNone);
+  rbSmall = Radio(sizeTab, "rbSmall", tr("Small - Fits a 640 x 480 screen"), grpSize, TImgResize::Small);
+  rbMedium = Radio(sizeTab, "rbMedium", tr("Medium - Fits a 800 x 600 screen"), grpSize, TImgResize::Medium);
+  rbLarge = Radio(sizeTab, "rbLarge", tr("Large - Fits a 1024 x 768 screen"), grpSize, TImgResize::Large);
+  rbHandheld = Radio(sizeTab, "rbHandheld", tr("Handheld - Fits a 240 x 320 screen"), grpSize, TImgResize::Handheld);
+  rbCustom = Radio(sizeTab, "rbCustom", tr("Custom Size"), grpSize, TImgResize::Custom);
+  rbDoNotResize = Radio(sizeTab, "rbDoNotResize", tr("Do Not Resize"), grpSize, TImgResize::None);
   for (QRadioButton* r : {rbSmall, rbMedium, rbLarge, rbHandheld, rbCustom, rbDoNotResize}) radios->addWidget(r);
   radios->addStretch();
   auto* custom = new QGridLayout;
@@ -149,9 +163,9 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(top);
   layout->addWidget(tabSize, 1);
 
-  connect(cboOutputFormat, &QComboBox::currentIndexChanged, this, [this](int format) {
+  connect(cboOutputFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
     UpdateControls();
-    emit OutputFormatChanged(format);
+    emit OutputFormatChanged(FormatAt(index));
   });
   connect(tbQuality, &QSlider::valueChanged, this, &TSizePage::tbQualityChange);
   connect(grpSize, &QButtonGroup::idToggled, this, [this](int, bool on) {
@@ -165,20 +179,20 @@ TSizePage::TSizePage(QWidget* parent) : QWidget(parent) {
   tbQualityChange();
   chkAutoRotate->setChecked(true);
   chkKeepMetadata->setChecked(true);
-  cboOutputFormat->setCurrentIndex(ifSame);
+  cboOutputFormat->setCurrentIndex(IndexOf(TImgFormat::Same));
   UpdateControls();
 }
 
 void TSizePage::Load(const TImgSettings& s) {
-  cboOutputFormat->setCurrentIndex(s.ImgFormat);
+  cboOutputFormat->setCurrentIndex(IndexOf(s.ImgFormat));
   tbQuality->setValue(FormatQuality(s, s.ImgFormat));
   tbQualityChange();
-  if (QAbstractButton* b = grpSize->button(s.ImgResize)) b->setChecked(true);
+  if (QAbstractButton* b = grpSize->button(IdOf(s.ImgResize))) b->setChecked(true);
   chkAspect->setChecked(s.ImgAspect);
   spinWidth->setValue(s.ImgWidth);
   spinHeight->setValue(s.ImgHeight);
   chkOnlySmaller->setChecked(s.ImgOnlySmaller);
-  cboImgFilter->setCurrentIndex(static_cast<int>(IsListed(s.ImgFilter) ? s.ImgFilter : TImgFilter::Bell));
+  cboImgFilter->setCurrentIndex(IndexOf(IsListed(s.ImgFilter) ? s.ImgFilter : TImgFilter::Bell));
   chkColorDepth->setChecked(s.ImgColors != TColorDepth::Same);
   QAbstractButton* color = grpColor->button(static_cast<int>(s.ImgColors));
   (color ? color : optColor24bit)->setChecked(true);
@@ -191,15 +205,15 @@ void TSizePage::Load(const TImgSettings& s) {
 }
 
 void TSizePage::Save(TImgSettings& s) const {
-  s.ImgFormat = cboOutputFormat->currentIndex();
+  s.ImgFormat = OutputFormat();
   // The slider sets the quality of the chosen format: WebP and AVIF have their own.
   SetFormatQuality(s, s.ImgFormat, tbQuality->value());
-  s.ImgResize = grpSize->checkedId();
+  s.ImgResize = ResizeOf(grpSize->checkedId());
   s.ImgHeight = spinHeight->value();
   s.ImgWidth = spinWidth->value();
   s.ImgAspect = chkAspect->isChecked();
   s.ImgOnlySmaller = chkOnlySmaller->isChecked();
-  s.ImgFilter = static_cast<TImgFilter>(cboImgFilter->currentIndex());
+  s.ImgFilter = FilterAt(cboImgFilter->currentIndex());
   s.ImgColors = chkColorDepth->isChecked() ? static_cast<TColorDepth>(grpColor->checkedId()) : TColorDepth::Same;
   if (chkColorDepth->isChecked() && optColorCustom->isChecked()) s.ImgCustomColors = spinColor->value();
   s.ImgAutoRotate = chkAutoRotate->isChecked();
@@ -209,7 +223,7 @@ void TSizePage::Save(TImgSettings& s) const {
   s.ColorProfile = static_cast<TColorProfileRule>(cboColorProfile->currentIndex());
 }
 
-int TSizePage::OutputFormat() const { return cboOutputFormat->currentIndex(); }
+TImgFormat TSizePage::OutputFormat() const { return FormatAt(cboOutputFormat->currentIndex()); }
 
 void TSizePage::UpdateControls() {
   TImgSettings edited;

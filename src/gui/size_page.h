@@ -30,11 +30,11 @@ class TSizePage final : public QWidget {
   // the quality slider shows and sets WebpQuality, for AVIF AvifQuality.
   void Load(const TImgSettings& s);
   void Save(TImgSettings& s) const;
-  // The chosen output format (an index into OutputFormatItems()).
-  int OutputFormat() const;
+  // The chosen output format.
+  TImgFormat OutputFormat() const;
 
  signals:
-  void OutputFormatChanged(int format);
+  void OutputFormatChanged(pictaro::TImgFormat format);
 
  private:
   // Enables the controls as the size page's rules say for the values shown.

@@ -180,7 +180,7 @@ TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   Run({a});
   EXPECT_EQ(ReadFile(a), before);
   EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
-  s.ImgFormat = ifPNG;  // another target: converted, and an existing PNG is overwritten
+  s.ImgFormat = TImgFormat::Png;  // another target: converted, and an existing PNG is overwritten
   test::WriteFile(dir / "in/a.png", "old");
   Run({a});
   EXPECT_EQ(SizeOf(dir / "in/a.png"), (TSize{450, 300}));
@@ -188,7 +188,7 @@ TEST_F(ConvertFixture, OverwriteRulesInTheSourceFolder) {
   observer.Log.clear();
   Run({a});
   EXPECT_TRUE(observer.LogHas("a.jpg Exists, skipping."));
-  s.ImgFormat = ifJPEG;
+  s.ImgFormat = TImgFormat::Jpeg;
   s.OutOverwrite = TOverwrite::Replace;  // the source itself is replaced, atomically
   Run({a});
   EXPECT_EQ(SizeOf(a), (TSize{450, 300}));
@@ -203,12 +203,12 @@ TEST_F(ConvertFixture, ResizeDecisions) {
       {300, 200, true, true, {300, 200}},   {700, 200, true, true, {640, 183}}, {700, 200, false, true, {640, 480}},
       {640, 300, true, true, {640, 300}},   {50, 40, true, false, {600, 480}},  {300, 200, false, false, {640, 480}},
   };
-  s.ImgResize = irSmall;
+  s.ImgResize = TImgResize::Small;
   int i = 0;
   for (const auto& c : cases) {
     s.ImgAspect = c.aspect;
     s.ImgOnlySmaller = c.onlySmaller;
-    s.ImgFormat = ifPNG;
+    s.ImgFormat = TImgFormat::Png;
     s.OutFileName = "r" + std::to_string(i++);
     auto src = Photo("r.png", c.w, c.h);
     Run({src});
@@ -274,7 +274,7 @@ TEST_F(ConvertFixture, AnOutputNamedLikeAnotherListedFileIsRefusedItsOwnSourceFo
   s.OutFileName = "b";
   s.OutSuffix = static_cast<TSuffixKind>(99);  // no suffix: every output is named b.jpg
   s.OutOverwrite = TOverwrite::Replace;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   auto a = Photo("a.png", 80, 60, 1);
   auto b = dir / "in/b.jpg";
   for (int jobs : {1, 4}) {
@@ -295,15 +295,15 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
   // its own size, so a copy of another one shows.
   s.OutFolderSame = true;
   s.OutRename = true;
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   struct Case {
     const char* what;
-    int format;
+    TImgFormat format;
     TOverwrite overwrite;
-  } cases[] = {{"convert, overwrite unless original", ifJPEG, TOverwrite::ReplaceUnlessSource},
-               {"convert, overwrite", ifJPEG, TOverwrite::Replace},
-               {"copy only, overwrite", ifSame, TOverwrite::Replace},
-               {"copy only, skip", ifSame, TOverwrite::Skip}};
+  } cases[] = {{"convert, overwrite unless original", TImgFormat::Jpeg, TOverwrite::ReplaceUnlessSource},
+               {"convert, overwrite", TImgFormat::Jpeg, TOverwrite::Replace},
+               {"copy only, overwrite", TImgFormat::Same, TOverwrite::Replace},
+               {"copy only, skip", TImgFormat::Same, TOverwrite::Skip}};
   for (const auto& c : cases)
     for (int jobs : {1, 4}) {
       SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
@@ -329,7 +329,7 @@ TEST_F(ConvertFixture, RenamingInItsOwnFolderNeverWritesOverAnotherPictureOfTheB
       EXPECT_EQ(r.Errors, 2);
       EXPECT_TRUE(observer.LogHas("  Failed: " + r.Files[0].Error));
       EXPECT_EQ(observer.Log.back(), "Finished with 2 errors");
-      if (c.format == ifJPEG) {
+      if (c.format == TImgFormat::Jpeg) {
         EXPECT_EQ(SizeOf(f2), (TSize{40, 20}));  // converted; a moved one has gone
       }
     }
@@ -382,7 +382,7 @@ TEST(PlanBatch, FindsEveryClashInLinearTime) {
   s.OutFolderSame = true;
   s.OutRename = true;
   s.OutSuffix = TSuffixKind::Digits1;  // filename_1, filename_2, ...
-  s.ImgFormat = ifJPEG;
+  s.ImgFormat = TImgFormat::Jpeg;
   TempDir dir;
   std::vector<std::string> sources;
   const int n = 60000;
@@ -446,8 +446,8 @@ TEST_F(ConvertFixture, NewOutputsAreFlushedOnceReplacementsEachBeforeTheirRename
 TEST_F(ConvertFixture, AFailingSaveLeavesTheOldFileAndNoTemporary) {
   s.OutRename = false;
   s.OutOverwrite = TOverwrite::Replace;
-  s.ImgResize = irNone;
-  s.ImgFormat = ifPNG;
+  s.ImgResize = TImgResize::None;
+  s.ImgFormat = TImgFormat::Png;
   auto a = Photo("a.png", 400, 400, 9);
   test::WriteFile(dir / "out/a.png", "previous output");
   struct rlimit old {};
@@ -484,7 +484,7 @@ std::string PhoneJpeg(const std::string& path) {
 
 TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
   auto phone = PhoneJpeg(dir / "in/phone.jpg");
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   s.OutRename = false;
   Run({phone});  // ImgAutoRotate defaults to on
   TImageComponent c;
@@ -514,9 +514,9 @@ TEST_F(ConvertFixture, CameraOrientationAndMetadataOptions) {
 }
 
 TEST_F(ConvertFixture, WebpOutput) {
-  s.ImgFormat = ifWEBP;
+  s.ImgFormat = TImgFormat::Webp;
   s.WebpQuality = 100;  // lossless
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   auto a = Photo("a.png", 50, 40, 4);
   Run({a});
   TImageComponent back, original;
@@ -529,7 +529,7 @@ TEST_F(ConvertFixture, WebpOutput) {
 
 TEST_F(ConvertFixture, FastResizeDecodesScaledJpegs) {
   s.FastResize = true;
-  s.ImgResize = irCustom;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 100;
   s.ImgHeight = 100;
   auto a = Photo("big.jpg", 1600, 1200);
@@ -561,8 +561,8 @@ TEST_F(ConvertFixture, ResamplingFilterChoiceIsTheSameForAnyJobCount) {
     files.push_back(dir / ("in/s" + std::to_string(i) + ".png"));
     test::SaveImage(b, files.back());
   }
-  s.ImgFormat = ifPNG;
-  s.ImgResize = irCustom;
+  s.ImgFormat = TImgFormat::Png;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 97;
   s.ImgHeight = 97;
   std::vector<std::string> outputs;

@@ -19,8 +19,8 @@ using test::WriteFile;
 
 TImgSettings CopyOnly() {
   TImgSettings s;
-  s.ImgFormat = ifSame;
-  s.ImgResize = irNone;
+  s.ImgFormat = TImgFormat::Same;
+  s.ImgResize = TImgResize::None;
   s.ImgColors = TColorDepth::Same;
   return s;
 }

@@ -315,12 +315,12 @@ TEST(WizardPageRules, SizePageControlsFollowTheChoices) {
   };
   const Case cases[] = {
       {"the factory preset (JPEG, custom box, 24 bit, everything kept)", [](TImgSettings&) {}, "EEEEDE"},
-      {"PNG", [](TImgSettings& s) { s.ImgFormat = ifPNG; }, "DEEEDE"},
-      {"same as original", [](TImgSettings& s) { s.ImgFormat = ifSame; }, "DEEEDE"},
-      {"WebP", [](TImgSettings& s) { s.ImgFormat = ifWEBP; }, "EEEEDE"},
-      {"AVIF", [](TImgSettings& s) { s.ImgFormat = ifAVIF; }, "EEEEDE"},
-      {"small", [](TImgSettings& s) { s.ImgResize = irSmall; }, "EDEEDE"},
-      {"do not resize", [](TImgSettings& s) { s.ImgResize = irNone; }, "EDDEDE"},
+      {"PNG", [](TImgSettings& s) { s.ImgFormat = TImgFormat::Png; }, "DEEEDE"},
+      {"same as original", [](TImgSettings& s) { s.ImgFormat = TImgFormat::Same; }, "DEEEDE"},
+      {"WebP", [](TImgSettings& s) { s.ImgFormat = TImgFormat::Webp; }, "EEEEDE"},
+      {"AVIF", [](TImgSettings& s) { s.ImgFormat = TImgFormat::Avif; }, "EEEEDE"},
+      {"small", [](TImgSettings& s) { s.ImgResize = TImgResize::Small; }, "EDEEDE"},
+      {"do not resize", [](TImgSettings& s) { s.ImgResize = TImgResize::None; }, "EDDEDE"},
       {"no colour change", [](TImgSettings& s) { s.ImgColors = TColorDepth::Same; }, "EEEDDE"},
       {"custom colour count", [](TImgSettings& s) { s.ImgColors = TColorDepth::Custom; }, "EEEEEE"},
       {"1 bit threshold", [](TImgSettings& s) { s.ImgColors = TColorDepth::BwThreshold; }, "EEEEDE"},

@@ -90,22 +90,22 @@ TEST(MakeOutputName, Examples) {
     bool rename;
     const char* tmpl;
     TSuffixKind suffix;
-    int format;
+    TImgFormat format;
     TFileCase outCase;
     int counter;
     const char* expected;
   } cases[] = {
-      {"a.jpg", true, "holiday", TSuffixKind::Digits2, 1, TFileCase::Same, 1, "holiday_01.jpg"},
-      {"a.jpg", true, "holiday", TSuffixKind::Digits2, 1, TFileCase::Same, 100, "holiday_100.jpg"},
-      {"Photo.Large.jpeg", false, "x", TSuffixKind::Digits2, 4, TFileCase::Upper, 1, "PHOTO.LARGE.PNG"},
-      {"scan.GIF", true, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "filename_01.GIF"},
-      {"photo.jpeg", true, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 2, "filename_02.jpeg"},
-      {"scan.GIF", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "scan.GIF"},
-      {"noext", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "noext.jpg"},
-      {"odd.xyz", false, "filename", TSuffixKind::Digits2, 6, TFileCase::Same, 1, "odd.jpg"},
-      {"a.jpg", true, "Trip", TSuffixKind::Digits2, 1, TFileCase::Lower, 1, "trip_01.jpg"},
-      {"a.jpg", true, "my.trip", TSuffixKind::Digits2, 5, TFileCase::Same, 3, "my.trip_03.tif"},
-      {"Ärger Bild.JPG", false, "", TSuffixKind::Digits2, 0, TFileCase::Lower, 1, "Ärger bild.bmp"},
+      {"a.jpg", true, "holiday", TSuffixKind::Digits2, TImgFormat::Jpeg, TFileCase::Same, 1, "holiday_01.jpg"},
+      {"a.jpg", true, "holiday", TSuffixKind::Digits2, TImgFormat::Jpeg, TFileCase::Same, 100, "holiday_100.jpg"},
+      {"Photo.Large.jpeg", false, "x", TSuffixKind::Digits2, TImgFormat::Png, TFileCase::Upper, 1, "PHOTO.LARGE.PNG"},
+      {"scan.GIF", true, "filename", TSuffixKind::Digits2, TImgFormat::Same, TFileCase::Same, 1, "filename_01.GIF"},
+      {"photo.jpeg", true, "filename", TSuffixKind::Digits2, TImgFormat::Same, TFileCase::Same, 2, "filename_02.jpeg"},
+      {"scan.GIF", false, "filename", TSuffixKind::Digits2, TImgFormat::Same, TFileCase::Same, 1, "scan.GIF"},
+      {"noext", false, "filename", TSuffixKind::Digits2, TImgFormat::Same, TFileCase::Same, 1, "noext.jpg"},
+      {"odd.xyz", false, "filename", TSuffixKind::Digits2, TImgFormat::Same, TFileCase::Same, 1, "odd.jpg"},
+      {"a.jpg", true, "Trip", TSuffixKind::Digits2, TImgFormat::Jpeg, TFileCase::Lower, 1, "trip_01.jpg"},
+      {"a.jpg", true, "my.trip", TSuffixKind::Digits2, TImgFormat::Tiff, TFileCase::Same, 3, "my.trip_03.tif"},
+      {"Ärger Bild.JPG", false, "", TSuffixKind::Digits2, TImgFormat::Bmp, TFileCase::Lower, 1, "Ärger bild.bmp"},
   };
   for (const auto& c : cases) {
     TImgSettings s;
@@ -133,11 +133,11 @@ TEST(NameTemplate, OnlyNamesInsideTheOutputFolderAreAccepted) {
 }
 
 TEST(OutputExtension, SameAsOriginalKeepsTheSourceExtensionLetters) {
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".TiFF", TFileCase::Same), "x.TiFF");
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".webp", TFileCase::Same), "x.webp");
-  EXPECT_EQ(OutputExtension("x.xxx", 6, ".xyz", TFileCase::Same), "x.jpg");
-  EXPECT_EQ(OutputExtension("x.xxx", 7, ".jpg", TFileCase::Upper), "X.WEBP");
-  EXPECT_EQ(OutputExtension("x", 6, "", TFileCase::Same), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", TImgFormat::Same, ".TiFF", TFileCase::Same), "x.TiFF");
+  EXPECT_EQ(OutputExtension("x.xxx", TImgFormat::Same, ".webp", TFileCase::Same), "x.webp");
+  EXPECT_EQ(OutputExtension("x.xxx", TImgFormat::Same, ".xyz", TFileCase::Same), "x.jpg");
+  EXPECT_EQ(OutputExtension("x.xxx", TImgFormat::Webp, ".jpg", TFileCase::Upper), "X.WEBP");
+  EXPECT_EQ(OutputExtension("x", TImgFormat::Same, "", TFileCase::Same), "x.jpg");
 }
 
 }  // namespace

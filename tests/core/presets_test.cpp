@@ -37,8 +37,8 @@ TEST_F(PresetsFixture, FirstStartGivesTheFactoryPresets) {
     EXPECT_EQ(s.ImgWidth, expect[i].w);
     EXPECT_EQ(s.ImgHeight, expect[i].h);
     EXPECT_EQ(s.ImgQuality, expect[i].q);
-    EXPECT_EQ(s.ImgFormat, 1);
-    EXPECT_EQ(s.ImgResize, 4);
+    EXPECT_EQ(s.ImgFormat, TImgFormat::Jpeg);
+    EXPECT_EQ(s.ImgResize, TImgResize::Custom);
     EXPECT_EQ(s.OutFileName, "filename");
     EXPECT_EQ(s.OutFolderName, home / "Pictures");
     EXPECT_TRUE(s.ImgOnlySmaller);
@@ -62,10 +62,10 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.OutFileName, "filename");
   EXPECT_EQ(e.OutFolderName, home / "Pictures");
   EXPECT_EQ(e.WatermarkText, "");
-  EXPECT_EQ(e.ImgFormat, 1);       // list indexes out of range take the factory value
+  EXPECT_EQ(e.ImgFormat, TImgFormat::Jpeg);  // list indexes out of range take the factory value
   EXPECT_EQ(e.OutSuffix, TSuffixKind::Digits2);
   EXPECT_EQ(e.TextPosition, TWatermarkPosition::BottomLeft);
-  EXPECT_EQ(e.ImgResize, irCustom);
+  EXPECT_EQ(e.ImgResize, TImgResize::Custom);
   EXPECT_EQ(e.ImgColors, TColorDepth::Bits24);
   EXPECT_EQ(e.OutCase, TFileCase::Same);
   EXPECT_EQ(e.OutOverwrite, TOverwrite::Skip);

@@ -47,7 +47,7 @@ TEST(SizeGeometry, GivesTheSizesImageMagickGives) {
 TEST(SizeGeometry, MapsOntoThePresetKeys) {
   TImgSettings s;
   ASSERT_EQ(ApplySizeGeometry(s, "1200x1200>"), "");
-  EXPECT_EQ(s.ImgResize, irCustom);
+  EXPECT_EQ(s.ImgResize, TImgResize::Custom);
   EXPECT_EQ(s.ImgWidth, 1200);
   EXPECT_EQ(s.ImgHeight, 1200);
   EXPECT_TRUE(s.ImgAspect);
@@ -61,7 +61,7 @@ TEST(SizeGeometry, MapsOntoThePresetKeys) {
   EXPECT_EQ(s.ImgResizeBy, TImgResizeBy::Percent);
   EXPECT_EQ(s.ImgPercent, 25);
   ASSERT_EQ(ApplySizeGeometry(s, "original"), "");
-  EXPECT_EQ(s.ImgResize, irNone);
+  EXPECT_EQ(s.ImgResize, TImgResize::None);
 }
 
 TEST(SizeGeometry, RefusesBadGeometriesAndChangesNothing) {

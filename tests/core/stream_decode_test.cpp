@@ -131,7 +131,7 @@ TEST_F(StreamDecodeFixture, StreamedPicturesMatchTheWholePicturePath) {
   };
   for (const TPreset& p : presets) {
     TImgSettings s;
-    s.ImgResize = irCustom;
+    s.ImgResize = TImgResize::Custom;
     s.ImgWidth = p.width;
     s.ImgHeight = p.height;
     s.ImgFilter = p.filter;
@@ -176,7 +176,7 @@ TEST_F(StreamDecodeFixture, FastDecodesAsSmallAsCoversTheBoxAndKeepsTheExactSize
     sources.push_back({"turned.jpg", {62, 150}});
   }
   TImgSettings s;
-  s.ImgResize = irCustom;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 150;
   s.ImgHeight = 150;
   s.ImgAutoRotate = true;
@@ -208,7 +208,7 @@ TEST_F(StreamDecodeFixture, TruncatedFilesFailAsBefore) {
   test::SaveImage(Picture(301, 203), dir / "rgb.jpg");
   test::SaveImage(Picture(301, 203), dir / "rgb.png");
   TImgSettings s;
-  s.ImgResize = irCustom;
+  s.ImgResize = TImgResize::Custom;
   s.ImgWidth = 50;
   s.ImgHeight = 50;
   for (std::string name : {"rgb.jpg", "rgb.png"}) {

@@ -41,14 +41,14 @@ TEST(ConfirmationSummary, Variants) {
   TImgSettings letters = Website();
   letters.OutSuffix = TSuffixKind::Letters;
   letters.OutFileName = "Trip";
-  letters.ImgFormat = 4;
+  letters.ImgFormat = TImgFormat::Png;
   std::string t = ConfirmationSummary(letters, 1, Today());
   EXPECT_EQ(t.rfind("The 1 image you have selected will be converted", 0), 0u);
   EXPECT_NE(t.find("Example rename: Trip_a.png, Trip_b.png, etc.\r\n"), std::string::npos);
   EXPECT_EQ(t.find("Quality:"), std::string::npos);
 
   TImgSettings same = Website();
-  same.ImgFormat = 6;
+  same.ImgFormat = TImgFormat::Same;
   same.OutSuffix = TSuffixKind::Digits3;
   same.OutCase = TFileCase::Upper;
   t = ConfirmationSummary(same, 0, Today());
@@ -59,7 +59,7 @@ TEST(ConfirmationSummary, Variants) {
 
   TImgSettings none = Website();
   none.OutRename = false;
-  none.ImgResize = 5;
+  none.ImgResize = TImgResize::None;
   none.OutFolderSame = true;
   none.OutOverwrite = TOverwrite::ReplaceUnlessSource;
   t = ConfirmationSummary(none, 3, Today());
@@ -95,14 +95,16 @@ TEST(ConfirmationSummary, ColorProfileLineOnlyWhenNotConverting) {
 
 TEST(SizeLine, ShowsTheBoxTheRunUses) {
   struct Case {
-    int resize;
+    TImgResize resize;
     const char* line;
-  } cases[] = {{0, "Size: 640x480"}, {1, "Size: 800x600"}, {2, "Size: 1024x768"},
-               {3, "Size: 240x320"}, {4, "Size: 450x338"}, {5, "Size: NO CHANGE"}};
+  } cases[] = {{TImgResize::Small, "Size: 640x480"},         {TImgResize::Medium, "Size: 800x600"},
+               {TImgResize::Large, "Size: 1024x768"},        {TImgResize::Handheld, "Size: 240x320"},
+               {TImgResize::Custom, "Size: 450x338"},        {TImgResize::None, "Size: NO CHANGE"},
+               {static_cast<TImgResize>(9), "Size: 450x338"}};  // a damaged file's number: the stored box
   for (const auto& c : cases) {
     TImgSettings s = Website();
     s.ImgResize = c.resize;
-    EXPECT_NE(PresetSummary(s).find(std::string(c.line) + "\r\n"), std::string::npos) << c.resize;
+    EXPECT_NE(PresetSummary(s).find(std::string(c.line) + "\r\n"), std::string::npos) << static_cast<int>(c.resize);
   }
 }
 
@@ -143,15 +145,18 @@ TEST(ConfirmationSummary, WarnsOfFilesThatWouldReplaceAnotherPictureOfTheBatch) 
 // only when something was to be kept.
 TEST(PresetSummary, NamesOutputFormatsWithoutMetadata) {
   struct Case {
-    int format;
+    TImgFormat format;
     TMetadataRule keep;
     const char* line;  // "" for none
   } const cases[] = {
-      {ifGIF, TMetadataRule::Keep, "Metadata: Not Kept (GIF files cannot hold Exif, XMP or IPTC)"},
-      {ifBMP, TMetadataRule::NoGps, "Metadata: Not Kept (BMP files cannot hold Exif, XMP or IPTC)"},
-      {ifPCX, TMetadataRule::Keep, "Metadata: Not Kept (PCX files cannot hold Exif, XMP or IPTC)"},
-      {ifGIF, TMetadataRule::Strip, ""}, {ifJPEG, TMetadataRule::Keep, ""}, {ifPNG, TMetadataRule::NoGps, ""},
-      {ifWEBP, TMetadataRule::Keep, ""}, {ifTIFF, TMetadataRule::Keep, ""},
+      {TImgFormat::Gif, TMetadataRule::Keep, "Metadata: Not Kept (GIF files cannot hold Exif, XMP or IPTC)"},
+      {TImgFormat::Bmp, TMetadataRule::NoGps, "Metadata: Not Kept (BMP files cannot hold Exif, XMP or IPTC)"},
+      {TImgFormat::Pcx, TMetadataRule::Keep, "Metadata: Not Kept (PCX files cannot hold Exif, XMP or IPTC)"},
+      {TImgFormat::Gif, TMetadataRule::Strip, ""},
+      {TImgFormat::Jpeg, TMetadataRule::Keep, ""},
+      {TImgFormat::Png, TMetadataRule::NoGps, ""},
+      {TImgFormat::Webp, TMetadataRule::Keep, ""},
+      {TImgFormat::Tiff, TMetadataRule::Keep, ""},
   };
   for (const auto& c : cases) {
     TImgSettings s = Website();
@@ -164,9 +169,11 @@ TEST(PresetSummary, NamesOutputFormatsWithoutMetadata) {
 }
 
 TEST(ExampleExtension, AllFormats) {
-  const char* expected[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", ".*"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(ExampleExtension(i), expected[i]);
-  EXPECT_EQ(ExampleExtension(42), "");
+  using F = TImgFormat;
+  const std::pair<F, const char*> cases[] = {{F::Bmp, ".bmp"}, {F::Jpeg, ".jpg"}, {F::Gif, ".gif"}, {F::Pcx, ".pcx"},
+                                             {F::Png, ".png"}, {F::Tiff, ".tif"}, {F::Same, ".*"}};
+  for (const auto& [format, ext] : cases) EXPECT_EQ(ExampleExtension(format), ext);
+  EXPECT_EQ(ExampleExtension(static_cast<F>(42)), "");
 }
 
 TEST(PresetSummary, FilterLineOnlyWhenNotBell) {

@@ -20,6 +20,10 @@ struct Row {
 };
 
 void Click(gui::TfrmBatch& w, const char* name) { w.findChild<QAbstractButton*>(name)->click(); }
+// Picks a format in the output format list, which holds them in ImgFormat order.
+void ChooseFormat(gui::TfrmBatch& w, TImgFormat format) {
+  w.findChild<QComboBox*>("cboOutputFormat")->setCurrentIndex(static_cast<int>(format));
+}
 
 template <typename T>
 T* Get(gui::TfrmBatch& w, const char* name) {
@@ -99,9 +103,9 @@ TEST_F(Enabling, EveryPageFollowsItsRules) {
              {"lblQuality3", "E"}, {"pnlSize", "V"}, {"pnlSelectFiles", "H"}})},
       {"step 2, do not resize", [](gui::TfrmBatch& w) { Click(w, "rbDoNotResize"); }, box("D", "D")},
       {"step 2, small", [](gui::TfrmBatch& w) { Click(w, "rbSmall"); }, box("D", "E")},
-      {"step 2, PNG", [](gui::TfrmBatch& w) { Get<QComboBox>(w, "cboOutputFormat")->setCurrentIndex(ifPNG); },
+      {"step 2, PNG", [](gui::TfrmBatch& w) { ChooseFormat(w, TImgFormat::Png); },
        {{"tbQuality", "D"}, {"lblQuality1", "D"}, {"lblQuality3", "D"}}},
-      {"step 2, WebP", [](gui::TfrmBatch& w) { Get<QComboBox>(w, "cboOutputFormat")->setCurrentIndex(ifWEBP); },
+      {"step 2, WebP", [](gui::TfrmBatch& w) { ChooseFormat(w, TImgFormat::Webp); },
        {{"tbQuality", "E"}}},
       {"step 2, colour depth off", [](gui::TfrmBatch& w) { Click(w, "chkColorDepth"); }, colour("D", "D")},
       {"step 2, colour depth on, custom count",

@@ -108,9 +108,9 @@ TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
   TImgSettings& custom = w->Model().Presets().Slot(psCustom);
-  custom.ImgFormat = ifPNG;  // quality slider disabled for it
+  custom.ImgFormat = TImgFormat::Png;  // quality slider disabled for it
   custom.ImgQuality = 55;
-  custom.ImgResize = irSmall;  // box fields disabled for it
+  custom.ImgResize = TImgResize::Small;  // box fields disabled for it
   custom.ImgWidth = 300;
   custom.ImgHeight = 200;
   // Visit Website (JPEG 80, 450 x 338) first, then Custom, and store it.
@@ -130,12 +130,12 @@ TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
   Find<QAbstractButton>(*w, "btnCustomEmail")->click();
-  Find<QComboBox>(*w, "cboOutputFormat")->setCurrentIndex(ifGIF);
+  Find<QComboBox>(*w, "cboOutputFormat")->setCurrentIndex(static_cast<int>(TImgFormat::Gif));
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("dropped");
   Find<QAbstractButton>(*w, "btnCancel")->click();
   EXPECT_EQ(w->Model().Step(), 1);
-  EXPECT_EQ(w->Model().Presets().Slot(psEmail).ImgFormat, ifGIF);
+  EXPECT_EQ(w->Model().Presets().Slot(psEmail).ImgFormat, TImgFormat::Gif);
   EXPECT_EQ(w->Model().Presets().Slot(psEmail).OutFileName, "filename");
   // Back stores the page it leaves.
   Find<QAbstractButton>(*w, "btnCustomEmail")->click();

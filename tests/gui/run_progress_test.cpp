@@ -62,7 +62,7 @@ class RunProgress : public GuiTest {
     TImgSettings& s = w.Model().Presets().Slot(psCD);
     s.OutFolderName = Tmp / "out";
     s.OutRename = false;
-    s.ImgFormat = ifPNG;
+    s.ImgFormat = TImgFormat::Png;
     s.ImgColors = TColorDepth::Bits24;
     s.UseTextWatermark = true;
     s.WatermarkText = "Kestrel";

@@ -343,7 +343,7 @@ TEST_F(SelectedImage, PreviewFirstImageLogsAMissingWatermarkPicture) {
   auto w = MakeWindow();
   w->AddFile(Tmp / "first.png");
   TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
-  s.ImgResize = irNone;
+  s.ImgResize = TImgResize::None;
   s.UseImageWatermark = true;
   s.WatermarkImage = Tmp / "gone.png";
   w->SelectPreset(psCustom, 2);

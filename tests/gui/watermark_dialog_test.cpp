@@ -36,8 +36,8 @@ class WatermarkDialog : public GuiTest {
     auto w = MakeWindow();
     w->AddFile(Tmp / "photo.jpg");
     TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
-    s.ImgFormat = ifPNG;
-    s.ImgResize = irCustom;
+    s.ImgFormat = TImgFormat::Png;
+    s.ImgResize = TImgResize::Custom;
     s.ImgWidth = 200;
     s.ImgHeight = 150;
     s.ImgColors = TColorDepth::Same;

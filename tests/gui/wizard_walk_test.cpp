@@ -91,14 +91,14 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
 
   Find<QAbstractButton>(*w, "btnCustomWebsite")->click();
   ASSERT_EQ(w->Model().Step(), 2);
-  Find<QComboBox>(*w, "cboOutputFormat")->setCurrentIndex(ifPNG);
+  Find<QComboBox>(*w, "cboOutputFormat")->setCurrentIndex(static_cast<int>(TImgFormat::Png));
   Find<QAbstractButton>(*w, "rbSmall")->click();
   Find<QAbstractButton>(*w, "chkColorDepth")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   ASSERT_EQ(w->Model().Step(), 3);
   TImgSettings& s = w->Model().Presets().Slot(psWebsite);
-  EXPECT_EQ(s.ImgFormat, ifPNG);
-  EXPECT_EQ(s.ImgResize, irSmall);
+  EXPECT_EQ(s.ImgFormat, TImgFormat::Png);
+  EXPECT_EQ(s.ImgResize, TImgResize::Small);
   EXPECT_EQ(s.ImgColors, TColorDepth::Same);
 
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("Trip");

@@ -245,8 +245,8 @@ void ReportEnd(const TBatchResult& result, int count, TWorkObserver& observer, P
 bool NeedsConversion(const TImgSettings& s) {
   // Removing metadata (all of it, or the position) needs the file written
   // again: a copy would carry it along.
-  return s.ImgFormat != ifSame || s.ImgResize != irNone || s.ImgColors != TColorDepth::Same || s.UseTextWatermark ||
-         s.UseImageWatermark || s.KeepMetadata != TMetadataRule::Keep;
+  return s.ImgFormat != TImgFormat::Same || s.ImgResize != TImgResize::None || s.ImgColors != TColorDepth::Same ||
+         s.UseTextWatermark || s.UseImageWatermark || s.KeepMetadata != TMetadataRule::Keep;
 }
 
 TBatchResult BatchRun(const TImgSettings& settings, const std::vector<std::string>& sources, TWorkObserver& observer,

@@ -44,8 +44,8 @@ TControlState Usable(bool on, const char* why) {
 TSizePageControls SizePageControls(const TImgSettings& s) {
   TSizePageControls c;
   c.Quality = Usable(IsLossyFormat(s.ImgFormat), "The output format is stored without loss");
-  c.CustomBox = Usable(s.ImgResize == irCustom, "Only for \"Custom Size\"");
-  c.ResizeOptions = Usable(s.ImgResize != irNone, "Pictures are not resized");
+  c.CustomBox = Usable(s.ImgResize == TImgResize::Custom, "Only for \"Custom Size\"");
+  c.ResizeOptions = Usable(s.ImgResize != TImgResize::None, "Pictures are not resized");
   c.ColorDepths = Usable(s.ImgColors != TColorDepth::Same, "\"Change Color Depth\" is off");
   c.CustomColors = Usable(s.ImgColors == TColorDepth::Custom, "Only for a custom number of colours");
   c.RemoveGps = Usable(s.KeepMetadata != TMetadataRule::Strip, "Photo information is removed altogether");

@@ -60,17 +60,18 @@ void Save(TImageComponent& work, const TImgSettings& s, const std::string& path)
   work.FormatParams().WebpQuality = s.WebpQuality;
   work.FormatParams().AvifQuality = s.AvifQuality;
   switch (s.ImgFormat) {
-    case ifBMP: work.SaveToFileBMP(path); break;
-    case ifJPEG:
+    case TImgFormat::Bmp: work.SaveToFileBMP(path); break;
+    case TImgFormat::Jpeg:
       work.FormatParams().JpegQuality = EffectiveQuality(s);
       work.SaveToFileJpeg(path);
       break;
-    case ifGIF: work.SaveToFileGIF(path); break;
-    case ifPCX: work.SaveToFilePCX(path); break;
-    case ifPNG: work.SaveToFilePNG(path); break;
-    case ifTIFF: work.SaveToFileTIFF(path); break;
-    case ifWEBP: work.SaveToFileWebp(path); break;
-    case ifAVIF: work.SaveToFileAvif(path); break;
+    case TImgFormat::Gif: work.SaveToFileGIF(path); break;
+    case TImgFormat::Pcx: work.SaveToFilePCX(path); break;
+    case TImgFormat::Png: work.SaveToFilePNG(path); break;
+    case TImgFormat::Tiff: work.SaveToFileTIFF(path); break;
+    case TImgFormat::Webp: work.SaveToFileWebp(path); break;
+    case TImgFormat::Avif: work.SaveToFileAvif(path); break;
+    case TImgFormat::Same:  // the source's format, by the target's extension
     default: work.SaveToFile(path); break;
   }
 }
@@ -155,7 +156,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
   params.SrgbWhileDecoding = s.ColorProfile == TColorProfileRule::ConvertToSrgb && box.Width == -1;
-  if (s.FastResize && box.Width > 0 && (s.ImgResize != irCustom || s.ImgResizeBy == TImgResizeBy::Box)) {
+  if (s.FastResize && box.Width > 0 && (s.ImgResize != TImgResize::Custom || s.ImgResizeBy == TImgResizeBy::Box)) {
     // libjpeg decodes at the smallest of 1/2, 1/4 and 1/8 that still covers
     // the picture's size in the box, so most of its pixels are never made;
     // the preset's filter then does the rest. A picture fitted keeping its

@@ -95,12 +95,12 @@ std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters) {
   return MakeSuffix(kind, n, letters, LocalToday());
 }
 
-std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, TFileCase fileCase,
+std::string OutputExtension(std::string_view name, TImgFormat format, std::string_view sourceExt, TFileCase fileCase,
                             bool copying) {
   static constexpr const char* kExt[] = {".bmp", ".jpg", ".gif", ".pcx", ".png", ".tif", nullptr, ".webp", ".avif"};
   std::string ext;
-  if (imgFormat >= 0 && imgFormat <= ifAVIF && imgFormat != ifSame) {
-    ext = kExt[imgFormat];
+  if (IsListed(format) && format != TImgFormat::Same) {
+    ext = kExt[static_cast<std::size_t>(format)];
   } else {
     // A copied file keeps its extension; a converted one keeps it only when
     // the program writes that format (JPEG XL becomes JPEG).

@@ -31,7 +31,7 @@ std::string MakeSuffix(TSuffixKind kind, int n, TLetterState& letters);
 // "Same as Original" when it is an image extension the program writes, or
 // any image extension when the file is `copying` unchanged; else ".jpg") and
 // applies the case rule to the whole name.
-std::string OutputExtension(std::string_view name, int imgFormat, std::string_view sourceExt, TFileCase fileCase,
+std::string OutputExtension(std::string_view name, TImgFormat format, std::string_view sourceExt, TFileCase fileCase,
                             bool copying = false);
 
 std::string MakeOutputName(std::string_view sourceName, const TImgSettings& s, int counter, TLetterState& letters,

@@ -20,7 +20,7 @@ std::optional<TSize> ResizeTarget(int w, int h, TBox box, bool aspect, bool only
 
 std::optional<TSize> ResizeTargetFor(const TImgSettings& s, int w, int h) {
   if (w <= 0 || h <= 0) return std::nullopt;
-  if (s.ImgResize != irCustom || s.ImgResizeBy == TImgResizeBy::Box || !IsListed(s.ImgResizeBy))
+  if (s.ImgResize != TImgResize::Custom || s.ImgResizeBy == TImgResizeBy::Box || !IsListed(s.ImgResizeBy))
     return ResizeTarget(w, h, TargetBox(s), s.ImgAspect, s.ImgOnlySmaller);
   auto edge = [](std::int64_t e) { return static_cast<int>(std::clamp<std::int64_t>(e, 1, 1000000)); };
   if (s.ImgResizeBy == TImgResizeBy::Percent) {

@@ -10,9 +10,8 @@
 namespace pictaro {
 namespace {
 
-std::string FormatItem(int index) {
-  auto items = OutputFormatItems();
-  return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)] : "";
+std::string FormatItem(TImgFormat format) {
+  return IsListed(format) ? OutputFormatItems()[static_cast<std::size_t>(format)] : "";
 }
 
 std::string ColorLine(const TImgSettings& s) {
@@ -31,19 +30,22 @@ std::string ColorLine(const TImgSettings& s) {
 // The box the run will use, so the text never promises a size the run does
 // not make: the fixed boxes show their own size, only Custom the stored one.
 std::string SizeLine(const TImgSettings& s) {
-  if (s.ImgResize == irNone) return "Size: NO CHANGE";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Width) return "Size: " + std::to_string(s.ImgWidth) + " wide";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Height) return "Size: " + std::to_string(s.ImgHeight) + " high";
-  if (s.ImgResize == irCustom && s.ImgResizeBy == TImgResizeBy::Percent) return "Size: " + std::to_string(s.ImgPercent) + "%";
-  if (s.ImgResize == irCustom || s.ImgResize < irSmall || s.ImgResize > irNone)
+  if (s.ImgResize == TImgResize::None) return "Size: NO CHANGE";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Width)
+    return "Size: " + std::to_string(s.ImgWidth) + " wide";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Height)
+    return "Size: " + std::to_string(s.ImgHeight) + " high";
+  if (s.ImgResize == TImgResize::Custom && s.ImgResizeBy == TImgResizeBy::Percent)
+    return "Size: " + std::to_string(s.ImgPercent) + "%";
+  if (s.ImgResize == TImgResize::Custom || !IsListed(s.ImgResize))
     return "Size: " + std::to_string(s.ImgWidth) + "x" + std::to_string(s.ImgHeight);
   TBox box = TargetBox(s);
   return "Size: " + std::to_string(box.Width) + "x" + std::to_string(box.Height);
 }
 
 std::string QualityLine(const TImgSettings& s) {
-  if (s.ImgFormat == ifJPEG) return "Quality: " + std::to_string(s.ImgQuality) + "%";
-  if (s.ImgFormat == ifWEBP || s.ImgFormat == ifAVIF) {
+  if (s.ImgFormat == TImgFormat::Jpeg) return "Quality: " + std::to_string(s.ImgQuality) + "%";
+  if (s.ImgFormat == TImgFormat::Webp || s.ImgFormat == TImgFormat::Avif) {
     const int q = FormatQuality(s, s.ImgFormat);
     return "Quality: " + std::to_string(q) + (q >= 100 ? "% (lossless)" : "%");
   }
@@ -59,8 +61,8 @@ std::vector<std::string> OptionLines(const TImgSettings& s) {
   if (s.KeepMetadata == TMetadataRule::NoGps) lines.push_back("Metadata: Kept Without GPS Position");
   // These formats have no place for Exif, XMP or IPTC.
   if (s.KeepMetadata != TMetadataRule::Strip &&
-      (s.ImgFormat == ifGIF || s.ImgFormat == ifBMP || s.ImgFormat == ifPCX)) {
-    const char* name = s.ImgFormat == ifGIF ? "GIF" : s.ImgFormat == ifBMP ? "BMP" : "PCX";
+      (s.ImgFormat == TImgFormat::Gif || s.ImgFormat == TImgFormat::Bmp || s.ImgFormat == TImgFormat::Pcx)) {
+    const char* name = s.ImgFormat == TImgFormat::Gif ? "GIF" : s.ImgFormat == TImgFormat::Bmp ? "BMP" : "PCX";
     lines.push_back(std::string("Metadata: Not Kept (") + name + " files cannot hold Exif, XMP or IPTC)");
   }
   if (s.FastResize) lines.push_back("Resizing: Fast (JPEG scaled while decoding)");
@@ -93,8 +95,8 @@ std::string ExampleLine(const TImgSettings& s, const std::tm& today, int fileCou
 
 }  // namespace
 
-std::string ExampleExtension(int formatIndex) {
-  std::string text = TextBefore(FormatItem(formatIndex), " ");
+std::string ExampleExtension(TImgFormat format) {
+  std::string text = TextBefore(FormatItem(format), " ");
   if (text.find('*') != std::string::npos) text = TextAfter(text, '*');
   return text;
 }
@@ -117,7 +119,7 @@ std::string SummaryBody(const TImgSettings& s, int fileCount, const std::tm& tod
                                    : "The " + std::to_string(fileCount) +
                                          " images you have selected will be converted using the following settings:\r\n\r\n";
   out += SizeLine(s) + "\r\n\r\n";
-  if (s.ImgFormat == ifSame) out += "Format: Same as Original File\r\n\r\n";
+  if (s.ImgFormat == TImgFormat::Same) out += "Format: Same as Original File\r\n\r\n";
   else out += "Format: " + FormatItem(s.ImgFormat) + "\r\n";
   if (std::string q = QualityLine(s); !q.empty()) out += q + "\r\n";
   out += ColorLine(s) + "\r\n\r\n";

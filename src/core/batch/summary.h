@@ -11,7 +11,7 @@ namespace pictaro {
 
 // ".bmp" .. ".tif", ".*" for "Same as Original": the item text before its
 // first space, after its first "*".
-std::string ExampleExtension(int formatIndex);
+std::string ExampleExtension(TImgFormat format);
 std::string PresetSummary(const TImgSettings& s);
 std::string ConfirmationSummary(const TImgSettings& s, int fileCount, const std::tm& today);
 std::string ConfirmationSummary(const TImgSettings& s, int fileCount);

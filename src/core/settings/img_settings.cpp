@@ -60,8 +60,8 @@ constexpr TValueName kColorProfileNames[]{{0, "srgb", "convert to sRGB"},
 constexpr TValueName kFilterValueNames[]{{0, "bell", "Bell"}, {1, "lanczos3", "Lanczos 3"}, {2, "mitchell", "Mitchell"}};
 
 const TSettingField kFields[]{
-    {"ImgFormat", &S::ImgFormat, 0, 8, true, kFormatNames},
-    {"ImgResize", &S::ImgResize, 0, 5, true, kResizeNames},
+    {"ImgFormat", EnumMember<&S::ImgFormat>(), 0, 8, true, kFormatNames},
+    {"ImgResize", EnumMember<&S::ImgResize>(), 0, 5, true, kResizeNames},
     {"ImgWidth", &S::ImgWidth, 1, 20000},
     {"ImgHeight", &S::ImgHeight, 1, 20000},
     {"ImgColors", EnumMember<&S::ImgColors>(), 0, 6, true, kColorsNames},
@@ -219,19 +219,21 @@ std::string SetFieldFromText(TImgSettings& s, const TSettingField& f, std::strin
 
 std::span<const char* const> OutputFormatItems() { return kFormatItems; }
 
-int FormatQuality(const TImgSettings& s, int imgFormat) {
-  if (imgFormat == ifWEBP) return s.WebpQuality;
-  if (imgFormat == ifAVIF) return s.AvifQuality;
+int FormatQuality(const TImgSettings& s, TImgFormat format) {
+  if (format == TImgFormat::Webp) return s.WebpQuality;
+  if (format == TImgFormat::Avif) return s.AvifQuality;
   return s.ImgQuality;
 }
 
-void SetFormatQuality(TImgSettings& s, int imgFormat, int quality) {
-  if (imgFormat == ifWEBP) s.WebpQuality = quality;
-  else if (imgFormat == ifAVIF) s.AvifQuality = quality;
+void SetFormatQuality(TImgSettings& s, TImgFormat format, int quality) {
+  if (format == TImgFormat::Webp) s.WebpQuality = quality;
+  else if (format == TImgFormat::Avif) s.AvifQuality = quality;
   else s.ImgQuality = quality;
 }
 
-bool IsLossyFormat(int imgFormat) { return imgFormat == ifJPEG || imgFormat == ifWEBP || imgFormat == ifAVIF; }
+bool IsLossyFormat(TImgFormat format) {
+  return format == TImgFormat::Jpeg || format == TImgFormat::Webp || format == TImgFormat::Avif;
+}
 std::span<const char* const> SuffixItems() { return kSuffixItems; }
 std::span<const char* const> ColorProfileItems() { return kColorProfileItems; }
 std::span<const char* const> ImgFilterItems() { return kFilterItems; }
@@ -239,14 +241,15 @@ std::span<const char* const> ImgFilterNames() { return kFilterNames; }
 
 TBox TargetBox(const TImgSettings& s) {
   switch (s.ImgResize) {
-    case irSmall: return {640, 480};
-    case irMedium: return {800, 600};
-    case irLarge: return {1024, 768};
-    case irHandheld: return {240, 320};
-    case irCustom:  // a damaged settings file may hold any number: keep to the editor's range
+    case TImgResize::Small: return {640, 480};
+    case TImgResize::Medium: return {800, 600};
+    case TImgResize::Large: return {1024, 768};
+    case TImgResize::Handheld: return {240, 320};
+    case TImgResize::Custom:  // a damaged settings file may hold any number: keep to the editor's range
       return {std::clamp(s.ImgWidth, 1, 20000), std::clamp(s.ImgHeight, 1, 20000)};
-    default: return {-1, -1};
+    case TImgResize::None: break;
   }
+  return {-1, -1};  // no resize, also for a number outside the list
 }
 
 int EffectiveQuality(const TImgSettings& s) { return std::clamp(s.ImgQuality, 1, 100); }

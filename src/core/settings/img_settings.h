@@ -75,6 +75,32 @@ enum class TColorProfileRule : int {
   Ignore = 2,         // pixels unchanged, no profile written
 };
 
+// The format the outputs are written in (ImgFormat); the numbers are stored
+// and are the indexes of OutputFormatItems().
+enum class TImgFormat : int {
+  Bmp = 0,
+  Jpeg = 1,
+  Gif = 2,
+  Pcx = 3,
+  Png = 4,
+  Tiff = 5,
+  Same = 6,  // each file keeps its format (copied when nothing else changes)
+  Webp = 7,
+  Avif = 8,
+};
+constexpr bool IsListed(TImgFormat f) { return f >= TImgFormat::Bmp && f <= TImgFormat::Avif; }
+
+// How the outputs are sized (ImgResize); the numbers are stored.
+enum class TImgResize : int {
+  Small = 0,     // fits 640 x 480
+  Medium = 1,    // fits 800 x 600
+  Large = 2,     // fits 1024 x 768
+  Handheld = 3,  // fits 240 x 320
+  Custom = 4,    // ImgWidth x ImgHeight, or what ImgResizeBy says
+  None = 5,      // the size is kept
+};
+constexpr bool IsListed(TImgResize r) { return r >= TImgResize::Small && r <= TImgResize::None; }
+
 // The resampling filter of a resize (ImgFilter); the numbers are stored.
 // Bell is the classic one.
 enum class TImgFilter : int { Bell = 0, Lanczos3 = 1, Mitchell = 2 };
@@ -95,8 +121,8 @@ constexpr bool IsListed(TImgResizeBy r) { return r >= TImgResizeBy::Box && r <= 
 
 struct TImgSettings {
   std::string SectionName;
-  int ImgFormat = 1;
-  int ImgResize = 4;
+  TImgFormat ImgFormat = TImgFormat::Jpeg;
+  TImgResize ImgResize = TImgResize::Custom;
   int ImgWidth = 450;
   int ImgHeight = 338;
   TColorDepth ImgColors = TColorDepth::Bits24;
@@ -140,18 +166,13 @@ struct TImgSettings {
   friend bool operator==(const TImgSettings&, const TImgSettings&) = default;
 };
 
-// Output format list indexes.
-enum TImgFormat { ifBMP = 0, ifJPEG = 1, ifGIF = 2, ifPCX = 3, ifPNG = 4, ifTIFF = 5, ifSame = 6, ifWEBP = 7,
-                  ifAVIF = 8 };
-
-// The quality the slider and the summary show for an output format: WebP and
-// AVIF have their own keys, every other format uses ImgQuality.
-int FormatQuality(const TImgSettings& s, int imgFormat);
-void SetFormatQuality(TImgSettings& s, int imgFormat, int quality);
+// Output formats. The quality the slider and the summary show for a
+// format: WebP and AVIF have their own keys, every other format uses
+// ImgQuality.
+int FormatQuality(const TImgSettings& s, TImgFormat format);
+void SetFormatQuality(TImgSettings& s, TImgFormat format, int quality);
 // True for the formats written lossy at a quality (JPEG, WebP, AVIF).
-bool IsLossyFormat(int imgFormat);
-// Resize modes.
-enum TImgResize { irSmall = 0, irMedium = 1, irLarge = 2, irHandheld = 3, irCustom = 4, irNone = 5 };
+bool IsLossyFormat(TImgFormat format);
 
 // A field held as an enum class: read and written through its number, the
 // way the settings file stores it (EnumMember<&TImgSettings::OutOverwrite>()).

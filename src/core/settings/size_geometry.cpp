@@ -25,7 +25,7 @@ std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry) {
   const std::string bad = "bad size \"" + std::string(geometry) +
                           "\" (expected WxH, Wx, xH or N%, optionally followed by > to only shrink, or original)";
   if (AsciiIEquals(text, "original") || AsciiIEquals(text, "none")) {
-    s.ImgResize = irNone;
+    s.ImgResize = TImgResize::None;
     return {};
   }
   std::string_view g = text;
@@ -37,7 +37,7 @@ std::string ApplySizeGeometry(TImgSettings& s, std::string_view geometry) {
     g.remove_suffix(1);
   }
   TImgSettings out = s;
-  out.ImgResize = irCustom;
+  out.ImgResize = TImgResize::Custom;
   out.ImgOnlySmaller = onlyShrink;
   out.ImgAspect = true;
   if (!g.empty() && g.back() == '%') {
