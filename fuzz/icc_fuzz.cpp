@@ -20,7 +20,7 @@ void Use(std::span<const std::uint8_t> icc) {
   (void)ConvertToSrgb(image, icc);
   TPictureMetadata metadata;
   metadata.Icc.assign(icc.begin(), icc.end());
-  ApplyColorProfile(image, metadata, cpmConvertToSrgb);
+  ApplyColorProfile(image, metadata, TColorProfileMode::ConvertToSrgb);
   const std::uint8_t cmyk[8] = {0, 64, 128, 255, 10, 20, 30, 40};
   std::uint8_t bgr[6];
   TCmykToBgr(icc, false).Row(cmyk, bgr, 2);

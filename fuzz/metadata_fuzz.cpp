@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes(block.begin(), block.end());
 
   TMetadataEdit edit;
-  edit.Keep = 1 + (mode & 1);
+  edit.Keep = (mode & 1) ? TMetadataKeep::AllButPosition : TMetadataKeep::All;
   edit.Upright = (mode & 2) != 0;
   edit.Width = (mode & 4) ? 70000 : 640;
   edit.Height = 480;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.Iptc = bytes;
   ReadPhotoInfo(record);
   EditPictureMetadata(record, edit);
-  if (!record.Exif.empty() && edit.Keep == 2 && HasExifGps(record.Exif)) __builtin_trap();
+  if (!record.Exif.empty() && edit.Keep == TMetadataKeep::AllButPosition && HasExifGps(record.Exif)) __builtin_trap();
   if (!record.Exif.empty() && HasExifThumbnail(record.Exif)) __builtin_trap();
 
   IptcFromPhotoshop(block);

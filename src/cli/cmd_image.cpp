@@ -171,7 +171,7 @@ std::string Run(const TPlan& plan, TImageComponent& c) {
     }
   }
   // Embedded colour profiles: the pixels become sRGB, the output carries none.
-  ApplyColorProfile(c.Bitmap(), params.Metadata, cpmConvertToSrgb);
+  ApplyColorProfile(c.Bitmap(), params.Metadata, TColorProfileMode::ConvertToSrgb);
   if (plan.Colors) c.Proc().ConvertTo(*plan.Colors, false);
   if (plan.Ordered) c.Proc().ConvertToBWOrdered();
   if (plan.Threshold) c.Proc().ConvertToBWThreshold(*plan.Threshold);

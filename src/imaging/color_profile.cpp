@@ -839,12 +839,12 @@ bool ConvertToSrgb(TWorkBitmap& image, std::span<const std::uint8_t> icc) {
   return true;
 }
 
-void ApplyColorProfile(TWorkBitmap& image, TPictureMetadata& metadata, int mode) {
+void ApplyColorProfile(TWorkBitmap& image, TPictureMetadata& metadata, TColorProfileMode mode) {
   if (metadata.Icc.empty()) return;
   const TIccSpace space = IccColorSpace(metadata.Icc);
   const bool describesImage = space == TIccSpace::Rgb || space == TIccSpace::Gray;
-  if (mode == cpmKeep && describesImage) return;
-  if (mode == cpmConvertToSrgb && describesImage) ConvertToSrgb(image, metadata.Icc);
+  if (mode == TColorProfileMode::Keep && describesImage) return;
+  if (mode == TColorProfileMode::ConvertToSrgb && describesImage) ConvertToSrgb(image, metadata.Icc);
   metadata.Icc.clear();
 }
 

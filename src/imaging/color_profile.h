@@ -21,11 +21,12 @@ namespace pictaro {
 inline constexpr std::size_t kMinIccSize = 132;
 inline constexpr std::size_t kMaxIccSize = 16u << 20;
 
-// What a picture's profile is used for (the preset's ColorProfile value).
-enum TColorProfileMode : int {
-  cpmConvertToSrgb = 0,  // pixels converted to sRGB, no profile written
-  cpmKeep = 1,           // pixels unchanged, the profile written where the format can hold one
-  cpmIgnore = 2,         // pixels unchanged, no profile written
+// What a picture's profile is used for (the batch run takes it from the
+// preset's ColorProfile, see core/batch/engine_modes.h).
+enum class TColorProfileMode {
+  ConvertToSrgb,  // pixels converted to sRGB, no profile written
+  Keep,           // pixels unchanged, the profile written where the format can hold one
+  Ignore,         // pixels unchanged, no profile written
 };
 
 // The colour space a profile's header names.
@@ -78,12 +79,12 @@ void SetColorKernel(TColorKernel kernel);
 // True when conversions use the 512-bit arithmetic now.
 bool WideColorKernelInUse();
 
-// Applies a ColorProfile mode to a loaded picture: under cpmConvertToSrgb the
-// pixels are converted and the profile dropped, under cpmIgnore the profile
-// is dropped, under cpmKeep it stays for the writer. A profile that does not
+// Applies a profile mode to a loaded picture: under ConvertToSrgb the pixels
+// are converted and the profile dropped, under Ignore the profile is
+// dropped, under Keep it stays for the writer. A profile that does not
 // describe the working image (a CMYK profile once the reader made RGB of the
 // picture) is dropped under every mode. Untagged pictures are left alone.
-void ApplyColorProfile(TWorkBitmap& image, TPictureMetadata& metadata, int mode);
+void ApplyColorProfile(TWorkBitmap& image, TPictureMetadata& metadata, TColorProfileMode mode);
 
 // Converts rows of 8-bit CMYK to blue, green, red through a CMYK profile: the
 // picture's own or, when it has none (or an unusable one), the standard CMYK

@@ -82,7 +82,7 @@ void EditExif(std::vector<std::uint8_t>& exif, const TMetadataEdit& edit) {
     exif.clear();
     return;
   }
-  if (edit.Keep == 2) StripExifGps(exif);
+  if (edit.Keep == TMetadataKeep::AllButPosition) StripExifGps(exif);
   // The thumbnail shows the picture before conversion: turned, cropped or
   // marked differently from the output, it would mislead.
   DropExifThumbnail(exif);
@@ -90,7 +90,7 @@ void EditExif(std::vector<std::uint8_t>& exif, const TMetadataEdit& edit) {
   SetExifPixelSize(exif, edit.Width, edit.Height);
   // In a damaged block directories can overlap, so one edit may undo
   // another: a position or thumbnail still linked takes the block along.
-  if ((edit.Keep == 2 && HasExifGps(exif)) || HasExifThumbnail(exif)) {
+  if ((edit.Keep == TMetadataKeep::AllButPosition && HasExifGps(exif)) || HasExifThumbnail(exif)) {
     exif.clear();
     return;
   }
@@ -105,7 +105,7 @@ bool EditXmp(std::vector<std::uint8_t>& xmp, const TMetadataEdit& edit) {
     StartExiv();
     Exiv2::XmpData data;
     if (!DecodeXmp(data, xmp)) return false;
-    if (edit.Keep == 2) {
+    if (edit.Keep == TMetadataKeep::AllButPosition) {
       for (auto it = data.begin(); it != data.end();) {
         const std::string key = it->key();
         const bool location = std::any_of(std::begin(kXmpLocationKeys), std::end(kXmpLocationKeys),
@@ -171,7 +171,7 @@ std::vector<std::uint8_t> FilterIptc(std::span<const std::uint8_t> iptc, bool re
 }
 
 void EditPictureMetadata(TPictureMetadata& metadata, const TMetadataEdit& edit) {
-  if (edit.Keep == 0) {
+  if (edit.Keep == TMetadataKeep::Nothing) {
     metadata.Exif.clear();
     metadata.Xmp.clear();
     metadata.Iptc.clear();
@@ -180,7 +180,9 @@ void EditPictureMetadata(TPictureMetadata& metadata, const TMetadataEdit& edit) 
   if (!metadata.Exif.empty()) EditExif(metadata.Exif, edit);
   if (!metadata.Xmp.empty() && !EditXmp(metadata.Xmp, edit)) metadata.Xmp.clear();
   if (!metadata.Iptc.empty())
-    metadata.Iptc = metadata.Iptc.size() > kMaxIptcBytes ? std::vector<std::uint8_t>{} : FilterIptc(metadata.Iptc, edit.Keep == 2);
+    metadata.Iptc = metadata.Iptc.size() > kMaxIptcBytes
+                        ? std::vector<std::uint8_t>{}
+                        : FilterIptc(metadata.Iptc, edit.Keep == TMetadataKeep::AllButPosition);
 }
 
 std::vector<std::uint8_t> ExifFromIsoBmffItem(std::span<const std::uint8_t> item) {

@@ -31,8 +31,16 @@ inline constexpr std::string_view kXmpExtensionSignature{"http://ns.adobe.com/xm
 // JPEG APP13 signature of Photoshop image resources.
 inline constexpr std::string_view kPhotoshopSignature{"Photoshop 3.0\0", 14};
 
+// Which Exif, XMP and IPTC information a picture keeps (the batch run takes
+// it from the preset's KeepMetadata, see core/batch/engine_modes.h).
+enum class TMetadataKeep {
+  Nothing,         // every block dropped
+  All,             // everything kept
+  AllButPosition,  // everything but where the picture was taken
+};
+
 struct TMetadataEdit {
-  int Keep = 1;          // 0 nothing, 1 everything, 2 everything but where the picture was taken
+  TMetadataKeep Keep = TMetadataKeep::All;
   bool Upright = false;  // the pixels were turned as the camera orientation said
   int Width = 0;         // the pixel size written (0: leave the stored size)
   int Height = 0;

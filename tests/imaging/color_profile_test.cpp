@@ -147,7 +147,7 @@ TEST(ColorProfile, ConvertedPicturesMatchImageMagick) {
     TImageComponent ours;
     const TPixels asRead = Load(ours, dir / c.name);
     EXPECT_EQ(ours.FormatParams().Metadata.Icc.empty(), c.peerIn.size() > 0);
-    ApplyColorProfile(ours.Bitmap(), ours.FormatParams().Metadata, cpmConvertToSrgb);
+    ApplyColorProfile(ours.Bitmap(), ours.FormatParams().Metadata, TColorProfileMode::ConvertToSrgb);
     EXPECT_TRUE(ours.FormatParams().Metadata.Icc.empty()) << "the converted picture carries no profile";
 
     std::vector<std::string> peer{kConvert, dir / c.name};
@@ -189,7 +189,7 @@ TEST(ColorProfile, KeptProfileIsWrittenUnchanged) {
     out.FormatParams().Metadata.Icc = c.icc;
     out.FormatParams().WebpQuality = 100;
     out.FormatParams().JpegQuality = 100;
-    ApplyColorProfile(out.Bitmap(), out.FormatParams().Metadata, cpmKeep);
+    ApplyColorProfile(out.Bitmap(), out.FormatParams().Metadata, TColorProfileMode::Keep);
     EXPECT_EQ(test::MaxDifference(test::PixelsOf(out.Bitmap(), nullptr), test::PixelsOf(Patches(), nullptr), false), 0);
     (out.*c.save)(dir / c.name);
     ASSERT_FALSE(out.Aborting()) << out.LastError();
@@ -209,15 +209,20 @@ TEST(ColorProfile, IgnoredUntaggedAndSrgbPicturesKeepTheirPixels) {
   const TPixels original = test::PixelsOf(Patches(), nullptr);
   struct Case {
     std::vector<std::uint8_t> icc;
-    int mode;
+    TColorProfileMode mode;
     bool kept;  // the profile stays in the record for the writer
   } cases[] = {
-      {DisplayP3(), cpmIgnore, false}, {{}, cpmConvertToSrgb, false}, {{}, cpmKeep, false}, {{}, cpmIgnore, false},
-      {Bytes(srgb), cpmConvertToSrgb, false}, {Bytes(srgb), cpmKeep, true}, {Bytes(srgb), cpmIgnore, false},
-      {Bytes(std::string(200, 'x')), cpmConvertToSrgb, false},  // not a profile: dropped, pixels kept
+      {DisplayP3(), TColorProfileMode::Ignore, false},
+      {{}, TColorProfileMode::ConvertToSrgb, false},
+      {{}, TColorProfileMode::Keep, false},
+      {{}, TColorProfileMode::Ignore, false},
+      {Bytes(srgb), TColorProfileMode::ConvertToSrgb, false},
+      {Bytes(srgb), TColorProfileMode::Keep, true},
+      {Bytes(srgb), TColorProfileMode::Ignore, false},
+      {Bytes(std::string(200, 'x')), TColorProfileMode::ConvertToSrgb, false},  // not a profile: dropped, pixels kept
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.icc.size() << " bytes, mode " << c.mode);
+    SCOPED_TRACE(::testing::Message() << c.icc.size() << " bytes, mode " << static_cast<int>(c.mode));
     TWorkBitmap image = Patches();
     TPictureMetadata metadata;
     metadata.Icc = c.icc;

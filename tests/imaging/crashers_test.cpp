@@ -117,7 +117,7 @@ TEST(ReaderCrashers, MetadataBlocksEditCleanly) {
     ASSERT_FALSE(data.empty());
     const std::vector<std::uint8_t> block(data.begin() + 1, data.end());
     TMetadataEdit edit;
-    edit.Keep = 1 + (data[0] & 1);
+    edit.Keep = (data[0] & 1) ? TMetadataKeep::AllButPosition : TMetadataKeep::All;
     edit.Upright = (data[0] & 2) != 0;
     edit.Width = (data[0] & 4) ? 70000 : 640;
     edit.Height = 480;
@@ -127,7 +127,7 @@ TEST(ReaderCrashers, MetadataBlocksEditCleanly) {
     EditPictureMetadata(record, edit);
     if (!record.Exif.empty()) {
       EXPECT_FALSE(HasExifThumbnail(record.Exif)) << file;
-      if (edit.Keep == 2) {
+      if (edit.Keep == TMetadataKeep::AllButPosition) {
         EXPECT_FALSE(HasExifGps(record.Exif)) << file;
       }
     }

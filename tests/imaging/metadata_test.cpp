@@ -83,7 +83,7 @@ TEST(MetadataEdit, OverlappingDirectoriesCannotBringTheThumbnailBack) {
   TPictureMetadata m;
   m.Exif = block;
   TMetadataEdit edit;
-  edit.Keep = 2;
+  edit.Keep = TMetadataKeep::AllButPosition;
   edit.Upright = true;
   edit.Width = 640;
   edit.Height = 480;
@@ -95,7 +95,7 @@ TEST(MetadataEdit, OverlappingDirectoriesCannotBringTheThumbnailBack) {
 TEST(MetadataEdit, KeepZeroEmptiesEveryBlockButTheColourProfile) {
   TPictureMetadata m{Bytes("icc"), ExifWithThumbnail(), Bytes("<x/>"), Bytes("\x1C\x02\x05\x00\x01X")};
   TMetadataEdit edit;
-  edit.Keep = 0;
+  edit.Keep = TMetadataKeep::Nothing;
   EditPictureMetadata(m, edit);
   EXPECT_EQ(m, (TPictureMetadata{Bytes("icc"), {}, {}, {}}));
 }
@@ -129,7 +129,7 @@ constexpr std::string_view kXmp = R"(<x:xmpmeta xmlns:x="adobe:ns:meta/">
 TEST(MetadataEdit, XmpWithoutPositionKeepsCameraDateAndCreator) {
   auto xmp = Bytes(kXmp);
   TMetadataEdit edit;
-  edit.Keep = 2;
+  edit.Keep = TMetadataKeep::AllButPosition;
   edit.Upright = true;
   edit.Width = 48;
   edit.Height = 64;

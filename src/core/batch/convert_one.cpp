@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/file_error.h"
+#include "core/batch/engine_modes.h"
 #include "core/batch/memory_budget.h"
 #include "core/batch/resize_decision.h"
 #include "core/batch/watermark.h"
@@ -29,16 +30,6 @@ void ApplyColorDepth(TImageProc& proc, const TImgSettings& s) {
   }
 }
 
-// The imaging layer's mode for the preset's profile rule.
-TColorProfileMode ColorProfileMode(TColorProfileRule rule) {
-  switch (rule) {
-    case TColorProfileRule::KeepOriginal: return cpmKeep;
-    case TColorProfileRule::Ignore: return cpmIgnore;
-    case TColorProfileRule::ConvertToSrgb: break;
-  }
-  return cpmConvertToSrgb;
-}
-
 // The application markers a JPEG output carries over from its source, and
 // the Exif, XMP and IPTC blocks every output that can hold them gets: all,
 // all but the position, or none; matched to the picture as written.
@@ -46,7 +37,7 @@ void FilterMetadata(TImageComponent& work, TMetadataRule rule, bool upright) {
   TFormatParams& params = work.FormatParams();
   if (rule == TMetadataRule::Strip) params.JpegMarkers.clear();
   TMetadataEdit edit;
-  edit.Keep = static_cast<int>(rule);  // TMetadataEdit counts 0..2 the same way
+  edit.Keep = MetadataKeep(rule);
   edit.Upright = upright;
   edit.Width = work.Bitmap().Width();
   edit.Height = work.Bitmap().Height();
@@ -155,7 +146,7 @@ void PrepareLoad(TFormatParams& params, const TImgSettings& s) {
   // Without a change of size every pixel is converted anyway, and doing it
   // as the rows are decoded saves a pass over the picture; with one, the
   // conversion waits for the smaller picture.
-  params.SrgbWhileDecoding = s.ColorProfile == TColorProfileRule::ConvertToSrgb && box.Width == -1;
+  params.SrgbWhileDecoding = ColorProfileMode(s.ColorProfile) == TColorProfileMode::ConvertToSrgb && box.Width == -1;
   if (s.FastResize && box.Width > 0 && (s.ImgResize != TImgResize::Custom || s.ImgResizeBy == TImgResizeBy::Box)) {
     // libjpeg decodes at the smallest of 1/2, 1/4 and 1/8 that still covers
     // the picture's size in the box, so most of its pixels are never made;

@@ -59,7 +59,7 @@ std::string FitAndSave(TImageComponent& work, const GallerySettings& s, TSize fu
   const TSize fit = FitInBox(full.Width, full.Height, box, box);
   if (fit.Width > 0 && fit.Height > 0) work.Proc().Resample(fit.Width, fit.Height, rfBell);
   // Browsers take untagged pictures as sRGB: thumbnails are converted to it.
-  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, TColorProfileMode::ConvertToSrgb);
   *made = {work.Bitmap().Width(), work.Bitmap().Height()};
   try {
     switch (s.Format) {
@@ -120,7 +120,7 @@ TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GalleryS
   r.Height = full.Height;
   r.Info = ReadPhotoInfo(work.FormatParams().Metadata);
   // Once, at the largest size: every smaller picture is made from sRGB pixels.
-  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, cpmConvertToSrgb);
+  ApplyColorProfile(work.Bitmap(), work.FormatParams().Metadata, TColorProfileMode::ConvertToSrgb);
   const TPictureMetadata kept = work.FormatParams().Metadata;
   const int quality = PictureQuality(s);
   for (std::size_t i : order) {
@@ -134,7 +134,7 @@ TGalleryImageResult MakeModernImages(const TGalleryImageJob& job, const GalleryS
         work.Proc().Resample(fit.Width, fit.Height, rfBell);
     }
     TMetadataEdit edit;
-    edit.Keep = p.Thumbnail ? 0 : 2;
+    edit.Keep = p.Thumbnail ? TMetadataKeep::Nothing : TMetadataKeep::AllButPosition;
     edit.Upright = s.ImgAutoRotate;
     edit.Width = work.Bitmap().Width();
     edit.Height = work.Bitmap().Height();
