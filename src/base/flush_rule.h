@@ -11,12 +11,12 @@
 //    the run then makes all its new files durable with one syncfs per file
 //    system, before it reports success. A crash during such a run can lose
 //    the run's new files, never a file that existed before it.
+#include <sys/types.h>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <sys/types.h>
 
 namespace pictaro {
 

@@ -219,7 +219,8 @@ std::vector<OptionSpec> ConvertOptionSpecs() {
 
 int CmdConvert(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a;
-  if (auto end = StartCommand(args, ConvertOptionSpecs(), ctx, "convert", [&] { ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
+  const auto help = [&] { ctx.Out << kHelp << "\n" << kNamedPresetOptionsHelp << "\n" << PresetKeysHelp(); };
+  if (auto end = StartCommand(args, ConvertOptionSpecs(), ctx, "convert", help, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "convert", "no files or folders given");
   if (a.Has("quiet") && a.Has("verbose")) return UsageError(ctx, "convert", "choose one of --quiet and --verbose");
   TBatchOptions options;

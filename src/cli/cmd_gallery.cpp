@@ -210,7 +210,8 @@ std::vector<OptionSpec> GalleryOptionSpecs() {
 
 int CmdGallery(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a;
-  if (auto end = StartCommand(args, GalleryOptionSpecs(), ctx, "gallery", [&] { PrintHelp(ctx); }, a)) return *end;
+  const auto help = [&] { PrintHelp(ctx); };
+  if (auto end = StartCommand(args, GalleryOptionSpecs(), ctx, "gallery", help, a)) return *end;
   std::string error;
   if (a.Positional().empty()) return UsageError(ctx, "gallery", "no files or folders given");
   if (!a.Value("out")) return UsageError(ctx, "gallery", "--out DIR is needed: the folder the gallery goes into");

@@ -85,7 +85,8 @@ std::vector<OptionSpec> PresetOptionSpecs() { return {{"yes", 'y', false}, {"raw
 
 int CmdPreset(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a;
-  if (auto end = StartCommand(args, PresetOptionSpecs(), ctx, "preset", [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
+  const auto help = [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); };
+  if (auto end = StartCommand(args, PresetOptionSpecs(), ctx, "preset", help, a)) return *end;
   if (a.Positional().empty()) return UsageError(ctx, "preset", "missing action: show, set or reset");
   const std::string& action = a.Positional()[0];
   if (action == "show") return Show(a, ctx);

@@ -48,7 +48,8 @@ std::vector<OptionSpec> SummaryOptionSpecs() {
 
 int CmdSummary(const std::vector<std::string>& args, CliContext& ctx) {
   ParsedArgs a;
-  if (auto end = StartCommand(args, SummaryOptionSpecs(), ctx, "summary", [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); }, a)) return *end;
+  const auto help = [&] { ctx.Out << kHelp << "\n" << PresetKeysHelp(); };
+  if (auto end = StartCommand(args, SummaryOptionSpecs(), ctx, "summary", help, a)) return *end;
   TPresets presets(SettingsFile("KSPictaro.ini"));
   presets.LoadLastDir();
   presets.LoadAllSettings();

@@ -89,7 +89,8 @@ std::optional<int> StartCommand(const std::vector<std::string>& args, const std:
 
 std::optional<int> StartCommand(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
                                 CliContext& ctx, const std::string& command, std::string_view help, ParsedArgs& a) {
-  return StartCommand(args, specs, ctx, command, [&] { ctx.Out << help; }, a);
+  const auto printHelp = [&] { ctx.Out << help; };
+  return StartCommand(args, specs, ctx, command, printHelp, a);
 }
 
 bool OpensWindow(const std::vector<std::string>& args) {

@@ -441,7 +441,7 @@ bool TMatrixShaper::MakePairs() {
     uses[o][pairs->A[o]] = uses[o][pairs->B[o]] = true;
   }
   // The sum with every channel of output o but `a` and `b` at level 0.
-  auto level = [this, &uses](int o, const int (&v)[3]) {
+  auto level = [this, &uses](int o, const int(&v)[3]) {
     std::int32_t sum = 0;
     for (int c = 0; c < 3; ++c) sum += In[c][uses[o][c] ? v[c] : 0][o];
     return Out[std::clamp(sum >> kFraction, 0, kSteps)];

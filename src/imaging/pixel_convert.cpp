@@ -24,7 +24,8 @@ void OneBitTo24(const TWorkBitmap& image, TWorkBitmap& out) {
     std::uint8_t* dst = out.Row(y);
     for (int x = 0; x < w; x += 8) {
       const int count = w - x < 8 ? w - x : 8;
-      std::memcpy(dst + 3 * static_cast<std::size_t>(x), kPatterns[src[x >> 3]].data(), 3 * static_cast<std::size_t>(count));
+      std::memcpy(dst + 3 * static_cast<std::size_t>(x), kPatterns[src[x >> 3]].data(),
+                  3 * static_cast<std::size_t>(count));
     }
   }
 }

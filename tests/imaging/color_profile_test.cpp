@@ -276,56 +276,59 @@ TEST(ColorProfile, MatrixShaperProfilesAgreeWithLittleCms) {
   for (int v = 0; v < 256; v += 3) levels.push_back(v);
   const int n = int(levels.size());
   for (const TColorKernel kernel : {TColorKernel::Best, TColorKernel::Wide, TColorKernel::Narrow})
-  for (const auto& icc : profiles) {
-    SCOPED_TRACE(kernel == TColorKernel::Best ? "best kernel" : kernel == TColorKernel::Wide ? "wide kernel" : "narrow kernel");
-    SCOPED_TRACE(icc.size());
-    SetColorKernel(kernel);
-    TWorkBitmap image;
-    image.Allocate(n * n + 1, n, pf24Bit);  // an odd width: the last pixel of a row on its own
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n * n + 1; ++x)
-        image.SetPixel(x, y, MakeRGB(std::uint8_t(levels[std::size_t(x % (n * n)) / std::size_t(n)]),
-                                     std::uint8_t(levels[std::size_t(x % n)]), std::uint8_t(levels[std::size_t(y)])));
-    const TWorkBitmap original = image;
-    EXPECT_TRUE(TRowsToSrgb(icc).Tabulated());
-    // Adobe RGB shares sRGB's red and blue primaries, so each of its output
-    // channels depends on two source channels; the other two profiles mix
-    // all three into some output channel.
-    if (kernel != TColorKernel::Narrow) {
-      EXPECT_EQ(TRowsToSrgb(icc).PairTabulated(), WideColorKernelInUse() && &icc == &profiles[0]);
-    }
-    ASSERT_TRUE(ConvertToSrgb(image, icc));
-
-    cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsSetProfileVersion(srgb, 2.1);
-    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
-    ASSERT_NE(exact, nullptr);
-    int worst = 0;
-    long offByOne = 0, total = 0;
-    for (int y = 0; y < image.Height(); ++y)
-      for (int x = 0; x < image.Width(); ++x) {
-        const TRGB c = original.PixelAt(x, y);
-        const double rgb[3] = {c.r / 255.0, c.g / 255.0, c.b / 255.0};
-        double out[3];
-        cmsDoTransform(exact, rgb, out, 1);
-        const TRGB ours = image.PixelAt(x, y);
-        const int got[3] = {ours.r, ours.g, ours.b};
-        for (int k = 0; k < 3; ++k) {
-          const int want = int(std::lround(std::clamp(out[k], 0.0, 1.0) * 255.0));
-          const int d = std::abs(got[k] - want);
-          worst = std::max(worst, d);
-          offByOne += d == 1;
-          ++total;
-        }
+    for (const auto& icc : profiles) {
+      SCOPED_TRACE(kernel == TColorKernel::Best   ? "best kernel"
+                   : kernel == TColorKernel::Wide ? "wide kernel"
+                                                  : "narrow kernel");
+      SCOPED_TRACE(icc.size());
+      SetColorKernel(kernel);
+      TWorkBitmap image;
+      image.Allocate(n * n + 1, n, pf24Bit);  // an odd width: the last pixel of a row on its own
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n * n + 1; ++x)
+          image.SetPixel(x, y,
+                         MakeRGB(std::uint8_t(levels[std::size_t(x % (n * n)) / std::size_t(n)]),
+                                 std::uint8_t(levels[std::size_t(x % n)]), std::uint8_t(levels[std::size_t(y)])));
+      const TWorkBitmap original = image;
+      EXPECT_TRUE(TRowsToSrgb(icc).Tabulated());
+      // Adobe RGB shares sRGB's red and blue primaries, so each of its output
+      // channels depends on two source channels; the other two profiles mix
+      // all three into some output channel.
+      if (kernel != TColorKernel::Narrow) {
+        EXPECT_EQ(TRowsToSrgb(icc).PairTabulated(), WideColorKernelInUse() && &icc == &profiles[0]);
       }
-    cmsDeleteTransform(exact);
-    cmsCloseProfile(srgb);
-    cmsCloseProfile(in);
-    SetColorKernel(TColorKernel::Best);
-    EXPECT_LE(worst, 1);
-    EXPECT_LT(double(offByOne) / double(total), 0.02);
-  }
+      ASSERT_TRUE(ConvertToSrgb(image, icc));
+
+      cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+      cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+      cmsSetProfileVersion(srgb, 2.1);
+      cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+      ASSERT_NE(exact, nullptr);
+      int worst = 0;
+      long offByOne = 0, total = 0;
+      for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+          const TRGB c = original.PixelAt(x, y);
+          const double rgb[3] = {c.r / 255.0, c.g / 255.0, c.b / 255.0};
+          double out[3];
+          cmsDoTransform(exact, rgb, out, 1);
+          const TRGB ours = image.PixelAt(x, y);
+          const int got[3] = {ours.r, ours.g, ours.b};
+          for (int k = 0; k < 3; ++k) {
+            const int want = int(std::lround(std::clamp(out[k], 0.0, 1.0) * 255.0));
+            const int d = std::abs(got[k] - want);
+            worst = std::max(worst, d);
+            offByOne += d == 1;
+            ++total;
+          }
+        }
+      cmsDeleteTransform(exact);
+      cmsCloseProfile(srgb);
+      cmsCloseProfile(in);
+      SetColorKernel(TColorKernel::Best);
+      EXPECT_LE(worst, 1);
+      EXPECT_LT(double(offByOne) / double(total), 0.02);
+    }
 }
 
 // Profiles with sRGB's red and blue primaries (Adobe RGB's) go through

@@ -112,9 +112,9 @@ constexpr bool IsListed(TImgFilter f) { return f >= TImgFilter::Bell && f <= TIm
 // With ImgResize custom: which part of the custom size applies
 // (ImgResizeBy); the numbers are stored.
 enum class TImgResizeBy : int {
-  Box = 0,     // fit into ImgWidth x ImgHeight (as always)
-  Width = 1,   // ImgWidth wide, the height in proportion
-  Height = 2,  // ImgHeight high, the width in proportion
+  Box = 0,      // fit into ImgWidth x ImgHeight (as always)
+  Width = 1,    // ImgWidth wide, the height in proportion
+  Height = 2,   // ImgHeight high, the width in proportion
   Percent = 3,  // ImgPercent of both edges
 };
 constexpr bool IsListed(TImgResizeBy r) { return r >= TImgResizeBy::Box && r <= TImgResizeBy::Percent; }

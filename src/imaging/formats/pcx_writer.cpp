@@ -112,10 +112,8 @@ TCodecStatus WritePcx(const TWorkBitmap& image, const TAlphaMask*, TFormatParams
   std::unique_ptr<TPaletteImage> pixels;
   const TWorkBitmap* rgb = nullptr;
   TWorkBitmap expanded;
-  if (l.Depth != 24)
-    pixels = std::make_unique<TPaletteImage>(image, l.Depth);
-  else
-    rgb = &As24Bit(image, expanded);
+  if (l.Depth != 24) pixels = std::make_unique<TPaletteImage>(image, l.Depth);
+  else rgb = &As24Bit(image, expanded);
   const std::vector<TRGB> palette = pixels ? pixels->Palette() : std::vector<TRGB>{};
   std::vector<std::uint8_t> out = Header(l, params, image.Width(), image.Height(), palette);
   std::vector<std::uint8_t> lines;
