@@ -186,7 +186,7 @@ int Show(const ParsedArgs& a, CliContext& ctx) {
 void WarnAboutFingerprint(const TProfile& p, CliContext& ctx) {
   if (p.TrustedFingerprint.empty()) return;
   bool certificate = IsCertificateFingerprint(p.TrustedFingerprint);
-  if (p.Protocol == fpFtp)
+  if (p.Protocol == TFtpProtocol::Ftp)
     ctx.Err << "pictaro profile: warning: plain FTP does not use the trusted fingerprint\n";
   else if (certificate != IsTlsProtocol(p.Protocol))
     ctx.Err << "pictaro profile: warning: the trusted fingerprint is of " << (certificate ? "a certificate" : "an SSH host key")
@@ -280,7 +280,7 @@ int Trust(const ParsedArgs& a, CliContext& ctx) {
   }
   TProfile p;
   p.Read(name);
-  if (p.Protocol == fpFtp) {
+  if (p.Protocol == TFtpProtocol::Ftp) {
     ctx.Err << "pictaro profile: \"" << name
             << "\" uses plain FTP, which has no certificate or host key to trust (see --protocol)\n";
     return kExitFailed;

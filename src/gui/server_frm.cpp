@@ -15,6 +15,7 @@
 #include "core/prompter.h"
 #include "core/publish/protocol.h"
 #include "core/publish/record_names.h"
+#include "core/settings/enum_member.h"
 #include "gui/frm_firewall_edit.h"
 #include "gui/qt_text.h"
 #include "gui/record_name_field.h"
@@ -141,10 +142,10 @@ void TServerFrm::LoadFrom(const TProfile& p) {
   {
     // The port is the profile's, not the one a protocol change would make.
     QSignalBlocker block(cboProtocol);
-    int index = cboProtocol->findData(p.Protocol);
+    int index = cboProtocol->findData(StoredNumber(p.Protocol));
     if (index < 0) {
       // A number this version does not know stays as it is.
-      cboProtocol->addItem(Q(ProtocolCaption(p.Protocol)), p.Protocol);
+      cboProtocol->addItem(Q(ProtocolCaption(p.Protocol)), StoredNumber(p.Protocol));
       index = cboProtocol->count() - 1;
     }
     cboProtocol->setCurrentIndex(index);
@@ -177,9 +178,9 @@ void TServerFrm::StoreTo(TProfile& p) const {
 
 std::string TServerFrm::ProfileNameTyped() const { return S(txtProfileName->text().trimmed()); }
 
-int TServerFrm::SelectedProtocol() const {
+TFtpProtocol TServerFrm::SelectedProtocol() const {
   QVariant v = cboProtocol->currentData();
-  return v.isValid() ? v.toInt() : model_.Protocol();
+  return v.isValid() ? FromStoredNumber<TFtpProtocol>(v.toInt()) : model_.Protocol();
 }
 
 void TServerFrm::UpdateProtocolControls() {

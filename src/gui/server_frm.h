@@ -56,7 +56,7 @@ class TServerFrm final : public QDialog {
   void BuildWindow();
   void FillFirewalls(const QString& select);
   bool CheckName();
-  int SelectedProtocol() const;
+  TFtpProtocol SelectedProtocol() const;
   void UpdateProtocolControls();
 
   Prompter& ask_;

@@ -13,6 +13,7 @@
 
 #include "core/publish/firewall.h"
 #include "core/publish/protocol.h"
+#include "core/settings/enum_member.h"
 #include "gui/frm_firewall_edit.h"
 #include "gui/frm_firewall_new.h"
 #include "gui/frm_ftp_upload.h"
@@ -185,13 +186,13 @@ TEST_F(ProfileWindowTest, ProtocolDropDownMovesADefaultPortAndIsStored) {
   EXPECT_EQ(Items(*server.cboProtocol),
             (std::vector<std::string>{"FTP", "FTPS (explicit TLS)", "FTPS (implicit TLS)", "SFTP (SSH)"}));
   EXPECT_FALSE(server.txtKeyFile->isEnabled());
-  server.cboProtocol->setCurrentIndex(fpSftp);
+  server.cboProtocol->setCurrentIndex(StoredNumber(TFtpProtocol::Sftp));
   EXPECT_EQ(server.txtPort->text(), "22");
   EXPECT_TRUE(server.txtKeyFile->isEnabled());
-  server.cboProtocol->setCurrentIndex(fpFtpsImplicit);
+  server.cboProtocol->setCurrentIndex(StoredNumber(TFtpProtocol::FtpsImplicit));
   EXPECT_EQ(server.txtPort->text(), "990");
   server.txtPort->setText("8990");
-  server.cboProtocol->setCurrentIndex(fpFtpsExplicit);
+  server.cboProtocol->setCurrentIndex(StoredNumber(TFtpProtocol::FtpsExplicit));
   EXPECT_EQ(server.txtPort->text(), "8990") << "a port of the user's own stays";
 
   // A fingerprint that is none keeps the dialog open; a pasted one is stored
@@ -207,14 +208,14 @@ TEST_F(ProfileWindowTest, ProtocolDropDownMovesADefaultPortAndIsStored) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   TProfile p;
   d.StoreTo(p);
-  EXPECT_EQ(p.Protocol, fpFtpsExplicit);
+  EXPECT_EQ(p.Protocol, TFtpProtocol::FtpsExplicit);
   EXPECT_EQ(p.Port, "8990");
   ASSERT_EQ(p.TrustedFingerprint.size(), 95u);
   EXPECT_EQ(p.TrustedFingerprint.substr(0, 6), "AA:AA:");
 
   // A profile's protocol and port are shown as stored.
   TProfile sftp;
-  sftp.Protocol = fpSftp;
+  sftp.Protocol = TFtpProtocol::Sftp;
   sftp.Port = "2222";
   TServerFrm e(Prompts, TServerFrm::Mode::Edit, {});
   e.LoadFrom(sftp);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/publish/known_hosts.h"
+#include "core/settings/enum_member.h"
 #include "secure_fixture.h"
 #include "support/image_fixtures.h"
 
@@ -148,23 +149,23 @@ TEST_F(CliSecure, AnUntrustedServerStopsAScriptUntilItIsTrusted) {
   EXPECT_EQ(Run({"upload", file}).ExitCode, 1);
 }
 
-struct CliPublishOver : CliSecure, ::testing::WithParamInterface<int> {};
+struct CliPublishOver : CliSecure, ::testing::WithParamInterface<TFtpProtocol> {};
 
 TEST_P(CliPublishOver, AGalleryArrivesByteForByteAndThePasswordStaysOutOfTheLog) {
-  const int protocol = GetParam();
+  const TFtpProtocol protocol = GetParam();
   std::string web = Gallery();
   std::vector<std::string> add = {"profile", "add", "site", "--protocol", ProtocolName(protocol), "--host",
                                   "127.0.0.1", "--password-file", dir / "pw", "--dir", "www", "--timeout", "30"};
   std::string remoteRoot, password;
   std::unique_ptr<FtpTestServer> ftps;
-  if (protocol == fpSftp) {
+  if (protocol == TFtpProtocol::Sftp) {
     SetUpSftp();
     if (IsSkipped() || HasFatalFailure()) return;
     password = kPassphrase;
     add.insert(add.end(), {"--port", std::to_string(sftp->Port()), "--user", SftpTestServer::User(), "--key-file",
                            userKey, "--trust-fingerprint", SshKeygenFingerprint(hostKey + ".pub")});
     remoteRoot = sftp->Root();
-  } else if (protocol == fpFtp) {
+  } else if (protocol == TFtpProtocol::Ftp) {
     StartServer();
     if (IsSkipped() || HasFatalFailure()) return;
     password = "secret";
@@ -172,7 +173,7 @@ TEST_P(CliPublishOver, AGalleryArrivesByteForByteAndThePasswordStaysOutOfTheLog)
     remoteRoot = server->Root();
   } else {
     std::string pem = Certificate("cert");
-    ftps = StartFtps("srv", pem, protocol == fpFtpsImplicit);
+    ftps = StartFtps("srv", pem, protocol == TFtpProtocol::FtpsImplicit);
     PICTARO_NEED_SERVER(ftps);
     password = "secret";
     add.insert(add.end(), {"--port", std::to_string(ftps->Port()), "--user", "writer", "--trust-fingerprint",
@@ -188,19 +189,21 @@ TEST_P(CliPublishOver, AGalleryArrivesByteForByteAndThePasswordStaysOutOfTheLog)
   ExpectSame(web, remoteRoot + "/www");
   EXPECT_FALSE(Contains(r.Out + r.Err, password)) << r.Err;
   EXPECT_TRUE(Contains(r.Err, "Upload Completed!"));
-  if (protocol == fpSftp) {
+  if (protocol == TFtpProtocol::Sftp) {
     EXPECT_EQ(FindKnownHostKeys(dir / "known_hosts", "127.0.0.1", sftp->Port()).size(), 1u)
         << "the pinned key was remembered";
   }
 }
 
-std::string ProtocolTestName(const ::testing::TestParamInfo<int>& param) {
+std::string ProtocolTestName(const ::testing::TestParamInfo<TFtpProtocol>& param) {
   static const char* const kNames[] = {"Ftp", "FtpsExplicit", "FtpsImplicit", "Sftp"};
-  return kNames[param.param];
+  return kNames[StoredNumber(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, CliPublishOver,
-                         ::testing::Values(fpFtp, fpFtpsExplicit, fpFtpsImplicit, fpSftp), ProtocolTestName);
+                         ::testing::Values(TFtpProtocol::Ftp, TFtpProtocol::FtpsExplicit, TFtpProtocol::FtpsImplicit,
+                                           TFtpProtocol::Sftp),
+                         ProtocolTestName);
 
 TEST_F(CliSecure, SftpAndFtpsGoThroughProxies) {
   PICTARO_SKIP_WITHOUT_TOOL("/usr/bin/microsocks");

@@ -43,7 +43,7 @@ struct SecureFixture : FtpFixture {
     return pem;
   }
 
-  TProfile SecureProfile(int protocol, int port) const {
+  TProfile SecureProfile(TFtpProtocol protocol, int port) const {
     TProfile p;
     p.ProfileName = "secure";
     p.HostName = "127.0.0.1";
@@ -102,7 +102,7 @@ struct SftpFixture : SecureFixture {
   }
 
   TProfile SftpProfile(int port = 0) const {
-    TProfile p = SecureProfile(fpSftp, port ? port : sftp->Port());
+    TProfile p = SecureProfile(TFtpProtocol::Sftp, port ? port : sftp->Port());
     p.Username = SftpTestServer::User();
     p.Password = kPassphrase;
     p.KeyFile = userKey;

@@ -14,6 +14,7 @@
 #include "core/publish/server_trust.h"
 #include "core/publish/tls_check.h"
 #include "core/publish/upload_session.h"
+#include "core/settings/enum_member.h"
 #include "support/scripted_prompter.h"
 #include "support/test_env.h"
 #include "support/test_servers.h"
@@ -53,44 +54,48 @@ std::string Base64(const std::string& blob) {
 TEST(Protocols, NamesPortsAndThePortFollowingTheProtocol) {
   struct {
     const char* word;
-    int protocol;
+    TFtpProtocol protocol;
     int port;
-  } table[] = {{"ftp", fpFtp, 21}, {"FTPS", fpFtpsExplicit, 21}, {"ftps-implicit", fpFtpsImplicit, 990},
-               {"sftp", fpSftp, 22}, {"3", fpSftp, 22}};
+  } table[] = {{"ftp", TFtpProtocol::Ftp, 21},
+               {"FTPS", TFtpProtocol::FtpsExplicit, 21},
+               {"ftps-implicit", TFtpProtocol::FtpsImplicit, 990},
+               {"sftp", TFtpProtocol::Sftp, 22},
+               {"3", TFtpProtocol::Sftp, 22}};
   for (const auto& t : table) {
     ASSERT_EQ(ParseProtocolName(t.word), t.protocol) << t.word;
     EXPECT_EQ(DefaultPort(t.protocol), t.port);
     EXPECT_EQ(ParseProtocolName(ProtocolName(t.protocol)), t.protocol);
   }
   for (const char* bad : {"", "ssh", "ftpes", "4", "-1", "scp"}) EXPECT_FALSE(ParseProtocolName(bad)) << bad;
-  EXPECT_EQ(ProtocolName(7), "7");
+  EXPECT_EQ(ProtocolName(FromStoredNumber<TFtpProtocol>(7)), "7");
   EXPECT_EQ(ProtocolCaptions().size(), 4u);
 
   // A port left at the old default follows; a chosen one stays.
-  EXPECT_EQ(PortAfterProtocolChange(fpFtp, fpSftp, "21"), "22");
-  EXPECT_EQ(PortAfterProtocolChange(fpFtp, fpFtpsImplicit, ""), "990");
-  EXPECT_EQ(PortAfterProtocolChange(fpSftp, fpFtpsExplicit, "22"), "21");
-  EXPECT_EQ(PortAfterProtocolChange(fpFtp, fpFtpsExplicit, "21"), "21");
-  EXPECT_EQ(PortAfterProtocolChange(fpFtp, fpSftp, "2222"), "2222");
-  EXPECT_EQ(PortAfterProtocolChange(fpFtpsImplicit, fpSftp, "21"), "21") << "21 was chosen for implicit FTPS";
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::Ftp, TFtpProtocol::Sftp, "21"), "22");
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::Ftp, TFtpProtocol::FtpsImplicit, ""), "990");
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::Sftp, TFtpProtocol::FtpsExplicit, "22"), "21");
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::Ftp, TFtpProtocol::FtpsExplicit, "21"), "21");
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::Ftp, TFtpProtocol::Sftp, "2222"), "2222");
+  EXPECT_EQ(PortAfterProtocolChange(TFtpProtocol::FtpsImplicit, TFtpProtocol::Sftp, "21"), "21")
+      << "21 was chosen for implicit FTPS";
 }
 
 TEST_F(SecureRules, AStoredProfileWithoutTheNewValuesIsPlainFtpAsBefore) {
   WriteFile(profiles, "[old]\nItemName=old\nHostName=h\nPort=21\nPassiveMode=1\nTimeout=60\n");
   TProfile p;
   p.Read("old");
-  EXPECT_EQ(p.Protocol, fpFtp);
+  EXPECT_EQ(p.Protocol, TFtpProtocol::Ftp);
   EXPECT_EQ(p.TrustedFingerprint, "");
   EXPECT_EQ(p.KeyFile, "");
   EXPECT_EQ(p.Port, "21");
 
-  p.Protocol = fpSftp;
+  p.Protocol = TFtpProtocol::Sftp;
   p.TrustedFingerprint = "SHA256:" + std::string(43, 'A');
   p.KeyFile = "/home/me/.ssh/id key";
   p.Save("old");
   TProfile q;
   q.Read("old");
-  EXPECT_EQ(q.Protocol, fpSftp);
+  EXPECT_EQ(q.Protocol, TFtpProtocol::Sftp);
   EXPECT_EQ(q.TrustedFingerprint, p.TrustedFingerprint);
   EXPECT_EQ(q.KeyFile, p.KeyFile);
 }
@@ -99,7 +104,7 @@ TEST_F(SecureRules, StoringATrustedFingerprintTouchesNothingElse) {
   TProfile p;
   p.HostName = "h";
   p.Password = "pw";
-  p.Protocol = fpFtpsExplicit;
+  p.Protocol = TFtpProtocol::FtpsExplicit;
   p.Save("site");
   std::string before = ReadFile(profiles);
   StoreTrustedFingerprint("SITE", "AB:CD");
@@ -243,7 +248,7 @@ TEST_F(SecureRules, ForgettingTrustDropsThePinAndTheKnownKeys) {
   TProfile p;
   p.HostName = "127.0.0.1";
   p.Port = "2222";
-  p.Protocol = fpSftp;
+  p.Protocol = TFtpProtocol::Sftp;
   p.TrustedFingerprint = "SHA256:" + std::string(43, 'B');
   p.Save("s");
   AddKnownHostKey(KnownHostsPath(), "127.0.0.1", 2222, "ssh-ed25519", Base64(Blob("ssh-ed25519", "x")));
@@ -279,7 +284,7 @@ TEST_F(SecureRules, AnUnknownProtocolNumberIsRefusedRatherThanSentAsPlainFtp) {
   TProfile p;
   p.ProfileName = "future";
   p.HostName = "127.0.0.1";
-  p.Protocol = 4;
+  p.Protocol = FromStoredNumber<TFtpProtocol>(4);
   EXPECT_FALSE(session.Prepare(p, {}, {}));
   ASSERT_EQ(ask.Shown.size(), 1u);
   EXPECT_NE(ask.Shown[0].Text.find("uses the transfer protocol 4"), std::string::npos);

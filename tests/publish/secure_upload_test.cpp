@@ -45,12 +45,12 @@ struct Attempt {
   bool LogHas(const std::string& text) const { return seen.Logged(text); }
 };
 
-struct FtpsTest : SecureFixture, ::testing::WithParamInterface<int> {};
+struct FtpsTest : SecureFixture, ::testing::WithParamInterface<TFtpProtocol> {};
 
 TEST_P(FtpsTest, SelfSignedCertificateIsRefusedUntilTrustedThenAcceptedAndAChangedOneIsRefusedAgain) {
-  const int protocol = GetParam();
+  const TFtpProtocol protocol = GetParam();
   std::string first = Certificate("first");
-  auto srv = StartFtps("srv", first, protocol == fpFtpsImplicit);
+  auto srv = StartFtps("srv", first, protocol == TFtpProtocol::FtpsImplicit);
   PICTARO_NEED_SERVER(srv);
   const std::string fingerprint = OpensslFingerprint(first);
   ASSERT_FALSE(fingerprint.empty());
@@ -107,7 +107,7 @@ TEST_P(FtpsTest, SelfSignedCertificateIsRefusedUntilTrustedThenAcceptedAndAChang
   }
 
   // Another certificate at the server: refused again, and said to differ.
-  auto second = StartFtps("srv2", Certificate("second"), protocol == fpFtpsImplicit);
+  auto second = StartFtps("srv2", Certificate("second"), protocol == TFtpProtocol::FtpsImplicit);
   PICTARO_NEED_SERVER(second);
   p.Port = std::to_string(second->Port());
   {
@@ -125,11 +125,12 @@ TEST_P(FtpsTest, SelfSignedCertificateIsRefusedUntilTrustedThenAcceptedAndAChang
   }
 }
 
-std::string TlsTestName(const ::testing::TestParamInfo<int>& param) {
-  return param.param == fpFtpsExplicit ? "Explicit" : "Implicit";
+std::string TlsTestName(const ::testing::TestParamInfo<TFtpProtocol>& param) {
+  return param.param == TFtpProtocol::FtpsExplicit ? "Explicit" : "Implicit";
 }
 
-INSTANTIATE_TEST_SUITE_P(ExplicitAndImplicit, FtpsTest, ::testing::Values(fpFtpsExplicit, fpFtpsImplicit), TlsTestName);
+INSTANTIATE_TEST_SUITE_P(ExplicitAndImplicit, FtpsTest,
+                         ::testing::Values(TFtpProtocol::FtpsExplicit, TFtpProtocol::FtpsImplicit), TlsTestName);
 
 struct FtpsRules : SecureFixture {};
 
@@ -143,7 +144,7 @@ TEST_F(FtpsRules, CertificateOfAKnownAuthorityVerifiesAndMustNameTheHost) {
 
   auto srv = StartFtps("good", good, false);
   PICTARO_NEED_SERVER(srv);
-  Attempt ok(SecureProfile(fpFtpsExplicit, srv->Port()), {}, {}, ca);
+  Attempt ok(SecureProfile(TFtpProtocol::FtpsExplicit, srv->Port()), {}, {}, ca);
   EXPECT_TRUE(ok.connected) << ok.Error();
   EXPECT_EQ(ok.Identity().Status, TServerIdentity::Verified);
   EXPECT_TRUE(Questions(ok.ask).empty());
@@ -152,21 +153,21 @@ TEST_F(FtpsRules, CertificateOfAKnownAuthorityVerifiesAndMustNameTheHost) {
   // Signed by the same authority, but for another address.
   auto wrong = StartFtps("other", other, false);
   PICTARO_NEED_SERVER(wrong);
-  Attempt refused(SecureProfile(fpFtpsExplicit, wrong->Port()), {false}, {}, ca);
+  Attempt refused(SecureProfile(TFtpProtocol::FtpsExplicit, wrong->Port()), {false}, {}, ca);
   EXPECT_FALSE(refused.connected);
   EXPECT_EQ(refused.Identity().Reason, "it was not issued for 127.0.0.1");
   EXPECT_TRUE(Contains(refused.Error(), "The certificate of 127.0.0.1 is not trusted: it was not issued for 127.0.0.1"))
       << refused.Error();
 
   // A host name is checked too: the good certificate names only the address.
-  TProfile byName = SecureProfile(fpFtpsExplicit, srv->Port());
+  TProfile byName = SecureProfile(TFtpProtocol::FtpsExplicit, srv->Port());
   byName.HostName = "localhost";
   Attempt named(byName, {false}, {}, ca);
   EXPECT_FALSE(named.connected);
   EXPECT_EQ(named.Identity().Reason, "it was not issued for localhost");
 
   // Without the authority, the good certificate does not verify either.
-  Attempt unknown(SecureProfile(fpFtpsExplicit, srv->Port()), {false});
+  Attempt unknown(SecureProfile(TFtpProtocol::FtpsExplicit, srv->Port()), {false});
   EXPECT_FALSE(unknown.connected);
   EXPECT_EQ(unknown.Identity().Reason, "unable to get local issuer certificate");
 }
@@ -174,7 +175,7 @@ TEST_F(FtpsRules, CertificateOfAKnownAuthorityVerifiesAndMustNameTheHost) {
 TEST_F(FtpsRules, ExplicitTlsAgainstAPlainServerStopsBeforeThePassword) {
   StartServer();
   if (IsSkipped() || HasFatalFailure()) return;
-  Attempt a(SecureProfile(fpFtpsExplicit, server->Port()), {true});
+  Attempt a(SecureProfile(TFtpProtocol::FtpsExplicit, server->Port()), {true});
   EXPECT_FALSE(a.connected);
   EXPECT_TRUE(Contains(a.Error(), "does not offer FTP over TLS")) << a.Error();
   EXPECT_TRUE(Contains(a.Error(), "the password was not sent"));
@@ -188,7 +189,7 @@ TEST_F(FtpsRules, AbortOverTlsKeepsTheOldFileAndRemovesTheTemporaryOne) {
   auto srv = StartFtps("slow", pem, false, {"--throttle", "300000"});
   PICTARO_NEED_SERVER(srv);
   WriteFile(srv->Root() + "/photo.jpg", "the good old file");
-  TProfile p = SecureProfile(fpFtpsExplicit, srv->Port());
+  TProfile p = SecureProfile(TFtpProtocol::FtpsExplicit, srv->Port());
   p.TrustedFingerprint = OpensslFingerprint(pem);
   std::string big(12'000'000, 'b');
   Attempt a(p, {}, {Local("photo.jpg", big)});
@@ -212,7 +213,7 @@ TEST_F(FtpsRules, CutOffFileOverTlsFailsWithBothSizesAndKeepsTheOldOne) {
   auto srv = StartFtps("cut", pem, false, {"--truncate", "3"});
   PICTARO_NEED_SERVER(srv);
   WriteFile(srv->Root() + "/photo.jpg", "the good old file");
-  TProfile p = SecureProfile(fpFtpsExplicit, srv->Port());
+  TProfile p = SecureProfile(TFtpProtocol::FtpsExplicit, srv->Port());
   p.TrustedFingerprint = OpensslFingerprint(pem);
   std::string jpeg = std::string("\xFF\xD8\r\n", 4) + std::string(60000, 'j');
   Attempt a(p, {}, {Local("photo.jpg", jpeg)});

@@ -7,6 +7,7 @@
 #include "core/publish/firewall.h"
 #include "core/publish/protocol.h"
 #include "core/publish/server_profile_model.h"
+#include "core/settings/enum_member.h"
 #include "support/scripted_prompter.h"
 #include "support/test_env.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using test::ScriptedPrompter;
 
-TProfile Named(const std::string& name, int protocol = fpFtp) {
+TProfile Named(const std::string& name, TFtpProtocol protocol = TFtpProtocol::Ftp) {
   TProfile p;
   p.ProfileName = name;
   p.Protocol = protocol;
@@ -24,39 +25,42 @@ TProfile Named(const std::string& name, int protocol = fpFtp) {
 
 TEST(ServerProfileModel, EachProtocolEnablesItsFields) {
   struct Case {
-    int protocol;
+    TFtpProtocol protocol;
     bool keyFile, fingerprint;
   } cases[] = {
-      {fpFtp, false, false}, {fpFtpsExplicit, false, true}, {fpFtpsImplicit, false, true}, {fpSftp, true, true},
-      {7, false, false},  // a number this version does not know
+      {TFtpProtocol::Ftp, false, false},
+      {TFtpProtocol::FtpsExplicit, false, true},
+      {TFtpProtocol::FtpsImplicit, false, true},
+      {TFtpProtocol::Sftp, true, true},
+      {FromStoredNumber<TFtpProtocol>(7), false, false},  // a number this version does not know
   };
   for (const auto& c : cases) {
     TServerProfileModel loaded(TProfileDialogMode::Edit, {});
     loaded.Load(Named("p", c.protocol));
-    EXPECT_EQ(loaded.KeyFileEnabled(), c.keyFile) << c.protocol;
-    EXPECT_EQ(loaded.FingerprintEnabled(), c.fingerprint) << c.protocol;
+    EXPECT_EQ(loaded.KeyFileEnabled(), c.keyFile) << ProtocolName(c.protocol);
+    EXPECT_EQ(loaded.FingerprintEnabled(), c.fingerprint) << ProtocolName(c.protocol);
     TServerProfileModel picked(TProfileDialogMode::Add, {});
     picked.PickProtocol(c.protocol, "21");
-    EXPECT_EQ(picked.KeyFileEnabled(), c.keyFile) << c.protocol;
-    EXPECT_EQ(picked.FingerprintEnabled(), c.fingerprint) << c.protocol;
+    EXPECT_EQ(picked.KeyFileEnabled(), c.keyFile) << ProtocolName(c.protocol);
+    EXPECT_EQ(picked.FingerprintEnabled(), c.fingerprint) << ProtocolName(c.protocol);
   }
 }
 
 TEST(ServerProfileModel, PortFollowsTheProtocolUntilTheUserChoosesOne) {
   TServerProfileModel m(TProfileDialogMode::Add, {});
-  EXPECT_EQ(m.PickProtocol(fpSftp, "21"), "22");
-  EXPECT_EQ(m.Protocol(), fpSftp);
-  EXPECT_EQ(m.PickProtocol(fpFtpsImplicit, "22"), "990");
-  EXPECT_EQ(m.PickProtocol(fpFtpsExplicit, "8990"), "8990") << "a port of the user's own stays";
-  EXPECT_EQ(m.PickProtocol(fpSftp, ""), "22");
+  EXPECT_EQ(m.PickProtocol(TFtpProtocol::Sftp, "21"), "22");
+  EXPECT_EQ(m.Protocol(), TFtpProtocol::Sftp);
+  EXPECT_EQ(m.PickProtocol(TFtpProtocol::FtpsImplicit, "22"), "990");
+  EXPECT_EQ(m.PickProtocol(TFtpProtocol::FtpsExplicit, "8990"), "8990") << "a port of the user's own stays";
+  EXPECT_EQ(m.PickProtocol(TFtpProtocol::Sftp, ""), "22");
 
   // The protocol of a loaded profile is the one a later change starts from:
   // its own port stays when it is not that protocol's default.
   TServerProfileModel e(TProfileDialogMode::Edit, {});
-  e.Load(Named("s", fpSftp));
-  EXPECT_EQ(e.PickProtocol(fpFtp, "22"), "21");
-  e.Load(Named("s", fpSftp));
-  EXPECT_EQ(e.PickProtocol(fpFtp, "2222"), "2222");
+  e.Load(Named("s", TFtpProtocol::Sftp));
+  EXPECT_EQ(e.PickProtocol(TFtpProtocol::Ftp, "22"), "21");
+  e.Load(Named("s", TFtpProtocol::Sftp));
+  EXPECT_EQ(e.PickProtocol(TFtpProtocol::Ftp, "2222"), "2222");
 }
 
 TEST(ServerProfileModel, EditingMayKeepItsOwnNameInAnyCaseButNotTakeAnother) {

@@ -19,6 +19,7 @@
 #include "core/publish/host_key_check.h"
 #include "core/publish/remote_path.h"
 #include "core/publish/tls_check.h"
+#include "core/settings/enum_member.h"
 #include "core/util/name_checks.h"
 
 namespace pictaro {
@@ -40,7 +41,7 @@ struct TSettings {
   int ProxyType = fptNone;
   std::string ProxyHost, ProxyLogin, ProxyPassword;
   int ProxyPort = 1080;
-  int Protocol = fpFtp;
+  TFtpProtocol Protocol = TFtpProtocol::Ftp;
   std::string TrustedFingerprint, KnownHostsFile, KeyFile, CaFile;
 };
 
@@ -217,11 +218,11 @@ struct TFtpTransfer::Impl {
     connected = false;
   }
 
-  bool Sftp() const { return s.Protocol == fpSftp; }
+  bool Sftp() const { return s.Protocol == TFtpProtocol::Sftp; }
 
   std::string BaseUrl() const {
     std::string host = s.Host.find(':') != std::string::npos ? "[" + s.Host + "]" : s.Host;
-    const char* scheme = s.Protocol == fpFtpsImplicit ? "ftps://" : Sftp() ? "sftp://" : "ftp://";
+    const char* scheme = s.Protocol == TFtpProtocol::FtpsImplicit ? "ftps://" : Sftp() ? "sftp://" : "ftp://";
     return scheme + host + ":" + std::to_string(s.Port);
   }
 
@@ -509,7 +510,7 @@ struct TFtpTransfer::Impl {
       done.Text = "Port " + std::to_string(s.Port) + " is not a port number (1 to 65535).";
     } else if (!IsKnownProtocol(s.Protocol)) {
       done.Code = CURLE_UNSUPPORTED_PROTOCOL;
-      done.Text = "Unknown transfer protocol " + std::to_string(s.Protocol) + ".";
+      done.Text = "Unknown transfer protocol " + std::to_string(StoredNumber(s.Protocol)) + ".";
     } else {
       curl = curl_easy_init();
       // SFTP: "/~/" is the login (home) folder.

@@ -85,7 +85,7 @@ class TFtpTransfer {
   int Port = 21;
   std::uint16_t Timeout = 60;  // seconds for connecting, each reply and a stalled transfer; 0: no limit
   bool Passive = true;
-  int Protocol = fpFtp;  // TFtpProtocol
+  TFtpProtocol Protocol = TFtpProtocol::Ftp;
   // FTPS: the SHA-256 fingerprint ("AB:CD:...") of a certificate trusted
   // although it does not verify. SFTP: the fingerprint ("SHA256:...") of a
   // host key to accept, and add to the known hosts, when it is not known.

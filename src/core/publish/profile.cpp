@@ -5,6 +5,7 @@
 #include "core/publish/reg_store.h"
 #include "core/publish/store_keys.h"
 #include "core/publish/stored_password.h"
+#include "core/settings/enum_member.h"
 
 namespace pictaro {
 namespace {
@@ -43,7 +44,7 @@ void TProfile::Read(const std::string& name) {
   Comment = store.ReadText(name, "Comment", "");
   Firewall = store.ReadText(name, "Firewall", "");
   Timeout = store.ReadNumber(name, "Timeout", 60);
-  Protocol = store.ReadNumber(name, "Protocol", 0);
+  Protocol = FromStoredNumber<TFtpProtocol>(store.ReadNumber(name, "Protocol", StoredNumber(TFtpProtocol::Ftp)));
   TrustedFingerprint = store.ReadText(name, "TrustedFingerprint", "");
   KeyFile = store.ReadText(name, "KeyFile", "");
 }
@@ -72,7 +73,7 @@ void TProfile::Save(const std::string& name, const std::string& replaces) {
   store.WriteText(name, "Comment", Comment);
   store.WriteText(name, "Firewall", Firewall);
   store.WriteNumber(name, "Timeout", Timeout);
-  store.WriteNumber(name, "Protocol", Protocol);
+  store.WriteNumber(name, "Protocol", StoredNumber(Protocol));
   store.WriteText(name, "TrustedFingerprint", TrustedFingerprint);
   store.WriteText(name, "KeyFile", KeyFile);
   store.Flush();

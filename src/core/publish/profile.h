@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/publish/protocol.h"
+
 namespace pictaro {
 
 class TProfile {
@@ -17,9 +19,10 @@ class TProfile {
   std::string Firewall;
   bool PassiveMode = true;
   int Timeout = 60;
-  // TFtpProtocol: 0 FTP, 1 FTPS explicit, 2 FTPS implicit, 3 SFTP. A stored
-  // profile without the value is plain FTP.
-  int Protocol = 0;
+  // Stored as its number: 0 FTP, 1 FTPS explicit, 2 FTPS implicit, 3 SFTP.
+  // A stored profile without the value is plain FTP; a number outside the
+  // list is kept, and the upload refuses it.
+  TFtpProtocol Protocol = TFtpProtocol::Ftp;
   // FTPS: the SHA-256 fingerprint ("AB:CD:...") of a certificate the user
   // trusts although it does not verify. SFTP: the fingerprint ("SHA256:...")
   // of the host key to accept on the first connection (known keys live in

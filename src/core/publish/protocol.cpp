@@ -1,6 +1,7 @@
 #include "core/publish/protocol.h"
 
 #include "base/ascii.h"
+#include "core/settings/enum_member.h"
 
 namespace pictaro {
 namespace {
@@ -18,24 +19,29 @@ constexpr TProtocolInfo kProtocols[] = {
     {"sftp", "SFTP (SSH)", 22},
 };
 
+const TProtocolInfo& Info(TFtpProtocol protocol) { return kProtocols[StoredNumber(protocol)]; }
+
 }  // namespace
 
-bool IsKnownProtocol(int protocol) { return protocol >= fpFtp && protocol <= fpSftp; }
+bool IsKnownProtocol(TFtpProtocol protocol) { return protocol >= TFtpProtocol::Ftp && protocol <= TFtpProtocol::Sftp; }
 
-bool IsTlsProtocol(int protocol) { return protocol == fpFtpsExplicit || protocol == fpFtpsImplicit; }
-
-std::string ProtocolName(int protocol) {
-  return IsKnownProtocol(protocol) ? kProtocols[protocol].Name : std::to_string(protocol);
+bool IsTlsProtocol(TFtpProtocol protocol) {
+  return protocol == TFtpProtocol::FtpsExplicit || protocol == TFtpProtocol::FtpsImplicit;
 }
 
-std::optional<int> ParseProtocolName(std::string_view text) {
-  for (int p = fpFtp; p <= fpSftp; ++p)
-    if (AsciiIEquals(text, kProtocols[p].Name) || text == std::to_string(p)) return p;
+std::string ProtocolName(TFtpProtocol protocol) {
+  return IsKnownProtocol(protocol) ? Info(protocol).Name : std::to_string(StoredNumber(protocol));
+}
+
+std::optional<TFtpProtocol> ParseProtocolName(std::string_view text) {
+  for (int p = StoredNumber(TFtpProtocol::Ftp); p <= StoredNumber(TFtpProtocol::Sftp); ++p)
+    if (AsciiIEquals(text, kProtocols[p].Name) || text == std::to_string(p)) return FromStoredNumber<TFtpProtocol>(p);
   return std::nullopt;
 }
 
-std::string ProtocolCaption(int protocol) {
-  return IsKnownProtocol(protocol) ? kProtocols[protocol].Caption : "Unknown (" + std::to_string(protocol) + ")";
+std::string ProtocolCaption(TFtpProtocol protocol) {
+  return IsKnownProtocol(protocol) ? Info(protocol).Caption
+                                   : "Unknown (" + std::to_string(StoredNumber(protocol)) + ")";
 }
 
 std::vector<std::string> ProtocolCaptions() {
@@ -44,9 +50,9 @@ std::vector<std::string> ProtocolCaptions() {
   return out;
 }
 
-int DefaultPort(int protocol) { return IsKnownProtocol(protocol) ? kProtocols[protocol].Port : 21; }
+int DefaultPort(TFtpProtocol protocol) { return IsKnownProtocol(protocol) ? Info(protocol).Port : 21; }
 
-std::string PortAfterProtocolChange(int oldProtocol, int newProtocol, const std::string& port) {
+std::string PortAfterProtocolChange(TFtpProtocol oldProtocol, TFtpProtocol newProtocol, const std::string& port) {
   std::string_view typed = Trim(port);
   if (typed.empty() || typed == std::to_string(DefaultPort(oldProtocol))) return std::to_string(DefaultPort(newProtocol));
   return port;

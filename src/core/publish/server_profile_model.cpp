@@ -18,15 +18,17 @@ void TServerProfileModel::Load(const TProfile& profile) {
   protocol_ = profile.Protocol;
 }
 
-std::string TServerProfileModel::PickProtocol(int protocol, const std::string& port) {
+std::string TServerProfileModel::PickProtocol(TFtpProtocol protocol, const std::string& port) {
   std::string now = PortAfterProtocolChange(protocol_, protocol, port);
   protocol_ = protocol;
   return now;
 }
 
-bool TServerProfileModel::KeyFileEnabled() const { return protocol_ == fpSftp; }
+bool TServerProfileModel::KeyFileEnabled() const { return protocol_ == TFtpProtocol::Sftp; }
 
-bool TServerProfileModel::FingerprintEnabled() const { return IsTlsProtocol(protocol_) || protocol_ == fpSftp; }
+bool TServerProfileModel::FingerprintEnabled() const {
+  return IsTlsProtocol(protocol_) || protocol_ == TFtpProtocol::Sftp;
+}
 
 bool TServerProfileModel::OkEnabled(std::string_view name) { return NameOkEnabled(name); }
 

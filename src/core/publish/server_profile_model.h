@@ -41,11 +41,11 @@ class TServerProfileModel {
   // A profile is shown: its name is the one an edit may keep (or change in
   // letter case only), its protocol the one the drop-down shows.
   void Load(const TProfile& profile);
-  int Protocol() const { return protocol_; }
+  TFtpProtocol Protocol() const { return protocol_; }
   // The user picked `protocol` with `port` in the port field; returns the
   // port to show: one left at the old protocol's default (or empty) moves
   // to the new default, one the user chose stays.
-  std::string PickProtocol(int protocol, const std::string& port);
+  std::string PickProtocol(TFtpProtocol protocol, const std::string& port);
   // The key file belongs to SFTP, the trusted fingerprint to FTPS and SFTP.
   bool KeyFileEnabled() const;
   bool FingerprintEnabled() const;
@@ -80,7 +80,7 @@ class TServerProfileModel {
   TProfileDialogMode mode_;
   std::vector<std::string> existing_;
   std::string loadedName_;
-  int protocol_ = 0;
+  TFtpProtocol protocol_ = TFtpProtocol::Ftp;
 };
 
 }  // namespace pictaro

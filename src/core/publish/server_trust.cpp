@@ -7,7 +7,7 @@ namespace pictaro {
 
 std::vector<TKnownHostKey> KnownKeysOf(const TProfile& profile) {
   auto port = ParseIniInteger(profile.Port);
-  if (profile.Protocol != fpSftp || !port) return {};
+  if (profile.Protocol != TFtpProtocol::Sftp || !port) return {};
   return FindKnownHostKeys(KnownHostsPath(), profile.HostName, *port);
 }
 
@@ -19,7 +19,8 @@ int ForgetServerTrust(TProfile& profile) {
     ++dropped;
   }
   auto port = ParseIniInteger(profile.Port);
-  if (profile.Protocol == fpSftp && port) dropped += ForgetKnownHost(KnownHostsPath(), profile.HostName, *port);
+  if (profile.Protocol == TFtpProtocol::Sftp && port)
+    dropped += ForgetKnownHost(KnownHostsPath(), profile.HostName, *port);
   return dropped;
 }
 

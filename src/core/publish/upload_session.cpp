@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "core/publish/binary_extensions.h"
 #include "base/file_error.h"
+#include "core/publish/binary_extensions.h"
 #include "core/publish/firewall.h"
 #include "core/publish/known_hosts.h"
 #include "core/publish/remote_path.h"
 #include "core/publish/remote_tree.h"
+#include "core/settings/enum_member.h"
 #include "core/settings/ini_file.h"
 #include "core/util/name_checks.h"
 
@@ -92,7 +93,8 @@ bool TUploadSession::Prepare(const TProfile& profile, const std::vector<std::str
     // Never fall back to plain FTP: the profile asked for something else.
     ask_.ShowMessage(kCaption,
                      "The server profile \"" + profile.ProfileName + "\" uses the transfer protocol " +
-                         std::to_string(profile.Protocol) + ", which this version of the program does not know.",
+                         std::to_string(StoredNumber(profile.Protocol)) +
+                         ", which this version of the program does not know.",
                      PromptIcon::Error);
     return false;
   }
@@ -100,7 +102,7 @@ bool TUploadSession::Prepare(const TProfile& profile, const std::vector<std::str
   protocol_ = profile.Protocol;
   ftp_.TrustedFingerprint = profile.TrustedFingerprint;
   ftp_.KeyFile = profile.KeyFile;
-  if (protocol_ == fpSftp) ftp_.KnownHostsFile = KnownHostsPath();
+  if (protocol_ == TFtpProtocol::Sftp) ftp_.KnownHostsFile = KnownHostsPath();
   ftp_.Login = profile.Username;
   ftp_.Hostname = profile.HostName;
   ftp_.Password = profile.Password;
@@ -278,7 +280,7 @@ bool TUploadSession::EnsureFolder(const std::string& root, const std::string& su
 // listed once; only a file whose listed size matches and whose listing has
 // no exact time is asked for its time on its own.
 bool TUploadSession::IsUnchanged(const std::string& path, bool text, const std::string& folder) {
-  auto local = LocalFacts(path, text && protocol_ != fpSftp);
+  auto local = LocalFacts(path, text && protocol_ != TFtpProtocol::Sftp);
   if (!local) return false;
   auto listed = listings_.find(folder);
   if (listed == listings_.end()) {

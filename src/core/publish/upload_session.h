@@ -132,7 +132,7 @@ class TUploadSession {
   std::vector<std::string> textFiles_, binaryFiles_;
   std::string initialFolder_;
   std::string profileName_;
-  int protocol_ = 0;
+  TFtpProtocol protocol_ = TFtpProtocol::Ftp;
   bool stopBetweenFiles_ = false;
   int textIndex_ = -1, binaryIndex_ = -1;
   bool inTextPhase_ = true;
