@@ -9,6 +9,7 @@
 #include "cli/password_input.h"
 #include "core/publish/firewall.h"
 #include "core/publish/record_names.h"
+#include "core/settings/enum_member.h"
 #include "core/settings/ini_file.h"
 
 namespace pictaro::cli {
@@ -52,12 +53,12 @@ std::vector<OptionSpec> Specs() {
   return specs;
 }
 
-bool ParseType(const std::string& text, int* type) {
+bool ParseType(const std::string& text, TFirewallType* type) {
   const std::string t = AsciiLower(text);
-  if (t == "proxy" || t == "http") *type = ftProxy;
-  else if (t == "socks" || t == "socks4") *type = ftSocks;
-  else if (t == "socks4a") *type = ftSocks4A;
-  else if (t == "socks5") *type = ftSocks5;
+  if (t == "proxy" || t == "http") *type = TFirewallType::Proxy;
+  else if (t == "socks" || t == "socks4") *type = TFirewallType::Socks;
+  else if (t == "socks4a") *type = TFirewallType::Socks4A;
+  else if (t == "socks5") *type = TFirewallType::Socks5;
   else return false;
   return true;
 }
@@ -73,7 +74,7 @@ bool ApplyFields(const ParsedArgs& a, TFirewall& f, CliContext& ctx) {
     UsageError(ctx, "firewall", "--type takes proxy, socks, socks4a or socks5");
     return false;
   }
-  if (auto v = a.Value("server")) (f.FirewallType == ftProxy ? f.ProxyServer : f.SocksServer) = *v;
+  if (auto v = a.Value("server")) (f.FirewallType == TFirewallType::Proxy ? f.ProxyServer : f.SocksServer) = *v;
   if (auto v = a.Value("port")) {
     auto n = ParseIniInteger(*v);
     if (!n || *n < 0 || *n > 65535) {
@@ -116,7 +117,7 @@ int Show(const ParsedArgs& a, CliContext& ctx) {
   TFirewall f;
   f.Load(name);
   bool hasPassword = !f.SocksPassword.empty() || f.PasswordUnavailable;
-  ctx.Out << "FirewallName=" << f.FirewallName << "\nFirewallType=" << f.FirewallType << " ("
+  ctx.Out << "FirewallName=" << f.FirewallName << "\nFirewallType=" << StoredNumber(f.FirewallType) << " ("
           << FirewallTypeName(f.FirewallType) << ")\nProxyServer=" << f.ProxyServer << "\nSocksServer=" << f.SocksServer
           << "\nSocksPort=" << f.SocksPort << "\nSocksUserCode=" << f.SocksUserCode
           << "\nSocksPassword=" << (hasPassword ? "********" : "") << "\nSavePassword=" << (f.SavePassword ? 1 : 0)

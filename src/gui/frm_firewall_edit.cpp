@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/settings/enum_member.h"
 #include "gui/frm_firewall_new.h"
 #include "gui/qt_text.h"
 #include "gui/widget_name.h"
@@ -144,7 +145,9 @@ void TfrmFirewallEdit::ReadControls() {
 }
 
 void TfrmFirewallEdit::ApplyTypeRule() {
-  int type = cboType->currentIndex() >= 0 ? cboType->currentIndex() : editor_.Controls.TypeIndex;
+  // The type list shows the types in the order of their numbers.
+  TFirewallType type = FromStoredNumber<TFirewallType>(cboType->currentIndex() >= 0 ? cboType->currentIndex()
+                                                                                    : editor_.Controls.TypeIndex);
   bool socks = TFirewallEditor::SocksFieldsEnabled(type);
   lblServer->setText(Q(TFirewallEditor::ServerLabel(type)));
   lblServer->setBuddy(socks ? txtSocksServer : txtProxyServer);

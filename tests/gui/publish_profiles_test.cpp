@@ -282,7 +282,7 @@ TEST_F(ProfileWindowTest, FirewallEditorAddsEditsAndRemovesDefinitions) {
     EXPECT_EQ(editor.lblServer->text(), "Proxy &Server");
 
     // Socks5 with a password that is not to be kept.
-    editor.cboType->setCurrentIndex(ftSocks5);
+    editor.cboType->setCurrentIndex(StoredNumber(TFirewallType::Socks5));
     EXPECT_EQ(editor.lblServer->text(), "Socks &Server");
     EXPECT_TRUE(editor.txtProxyServer->isHidden());
     EXPECT_FALSE(editor.txtSocksServer->isHidden());
@@ -323,7 +323,7 @@ TEST_F(ProfileWindowTest, FirewallEditorAddsEditsAndRemovesDefinitions) {
 
   TFirewall office;
   office.Load("Office");
-  EXPECT_EQ(office.FirewallType, ftSocks5);
+  EXPECT_EQ(office.FirewallType, TFirewallType::Socks5);
   EXPECT_EQ(office.SocksServer, "10.0.0.1");
   EXPECT_EQ(office.SocksPort, 1080);
   EXPECT_EQ(office.SocksUserCode, "sockuser");

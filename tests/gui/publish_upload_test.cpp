@@ -321,7 +321,7 @@ TEST_F(PublishWindowTest, UnsavedSocksPasswordIsAskedWithoutEchoAndNeverLogged) 
   SocksTestProxy proxy(Tmp / "socks", "sockuser", "sock-Secret4");
   ASSERT_TRUE(proxy.Started());
   TFirewall f;
-  f.FirewallType = ftSocks5;
+  f.FirewallType = TFirewallType::Socks5;
   f.SocksServer = "127.0.0.1";
   f.SocksPort = proxy.Port();
   f.SocksUserCode = "sockuser";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/publish/firewall_editor.h"
+#include "core/settings/enum_member.h"
 #include "support/scripted_prompter.h"
 #include "support/test_env.h"
 
@@ -22,12 +23,12 @@ TEST_F(EditorFixture, FirstDefinitionStartsWithTheDesignedValues) {
   ASSERT_TRUE(editor.Add(std::string("office")));
   EXPECT_TRUE(editor.GroupEnabled());
   EXPECT_EQ(editor.Names, std::vector<std::string>{"office"});
-  EXPECT_EQ(editor.Controls.TypeIndex, ftProxy);
+  EXPECT_EQ(editor.Controls.TypeIndex, StoredNumber(TFirewallType::Proxy));
   EXPECT_TRUE(editor.Controls.Shared);
   EXPECT_TRUE(editor.Controls.SavePassword);
   EXPECT_EQ(editor.Controls.Port, 0);
-  EXPECT_FALSE(TFirewallEditor::SocksFieldsEnabled(editor.Controls.TypeIndex));
-  EXPECT_EQ(TFirewallEditor::ServerLabel(ftSocks5), "Socks &Server");
+  EXPECT_FALSE(TFirewallEditor::SocksFieldsEnabled(FromStoredNumber<TFirewallType>(editor.Controls.TypeIndex)));
+  EXPECT_EQ(TFirewallEditor::ServerLabel(TFirewallType::Socks5), "Socks &Server");
   EXPECT_TRUE(FirewallExists("OFFICE"));
 }
 
@@ -37,12 +38,12 @@ TEST_F(EditorFixture, SwitchingTheSelectionStoresTheShownDefinition) {
   TFirewallEditor editor(ask);
   editor.Show("B");
   EXPECT_EQ(editor.Selected, 1);
-  editor.Controls.TypeIndex = ftSocks5;
+  editor.Controls.TypeIndex = StoredNumber(TFirewallType::Socks5);
   editor.Controls.Shared = false;
   editor.Select(0);
   TFirewall b;
   b.Load("b");
-  EXPECT_EQ(b.FirewallType, ftSocks5);
+  EXPECT_EQ(b.FirewallType, TFirewallType::Socks5);
   EXPECT_FALSE(b.Shared);
   editor.Controls.Comment = "note";
   editor.Close();

@@ -79,7 +79,7 @@ TEST_F(StoreFixture, EveryFirewallFieldRoundTrips) {
     f.SocksUserCode = text + "user";
     f.SavePassword = true;
     f.Shared = false;
-    f.FirewallType = ftSocks5;
+    f.FirewallType = TFirewallType::Socks5;
     f.SocksPort = 1081;
     f.Save("office");
     TFirewall g;
@@ -92,7 +92,7 @@ TEST_F(StoreFixture, EveryFirewallFieldRoundTrips) {
     EXPECT_EQ(g.SocksUserCode, f.SocksUserCode);
     EXPECT_TRUE(g.SavePassword);
     EXPECT_FALSE(g.Shared);
-    EXPECT_EQ(g.FirewallType, ftSocks5);
+    EXPECT_EQ(g.FirewallType, TFirewallType::Socks5);
     EXPECT_EQ(g.SocksPort, 1081);
   }
 }
@@ -156,7 +156,7 @@ TEST_F(StoreFixture, MissingValuesReadTheirStoredFormDefaults) {
   EXPECT_EQ(f.SocksPort, 60);
   EXPECT_FALSE(f.SavePassword);
   EXPECT_TRUE(f.Shared);
-  EXPECT_EQ(f.FirewallType, ftProxy);
+  EXPECT_EQ(f.FirewallType, TFirewallType::Proxy);
   EXPECT_EQ(f.FirewallName, "fw");  // no ItemName: the name it was loaded by
 }
 

@@ -333,14 +333,14 @@ TEST_F(UploadTest, MissingFirewallDefinitionStopsTheUpload) {
 TEST_F(UploadTest, FirewallTypesMapToProxySettings) {
   StartServer();
   struct {
-    int type;
+    TFirewallType type;
     int proxyType;
     const char* host;
     int port;
-  } cases[] = {{ftProxy, fptHttpConnect, "proxy.example", 3128},
-               {ftSocks, fptSocks4, "socks.example", 1080},
-               {ftSocks4A, fptSocks4A, "socks.example", 1080},
-               {ftSocks5, fptSocks5, "socks.example", 1080}};
+  } cases[] = {{TFirewallType::Proxy, fptHttpConnect, "proxy.example", 3128},
+               {TFirewallType::Socks, fptSocks4, "socks.example", 1080},
+               {TFirewallType::Socks4A, fptSocks4A, "socks.example", 1080},
+               {TFirewallType::Socks5, fptSocks5, "socks.example", 1080}};
   for (const auto& c : cases) {
     TFirewall f;
     f.FirewallType = c.type;
@@ -365,7 +365,7 @@ TEST_F(UploadTest, FirewallTypesMapToProxySettings) {
 TEST_F(UploadTest, UnsavedFirewallPasswordIsAskedFor) {
   StartServer();
   TFirewall f;
-  f.FirewallType = ftSocks5;
+  f.FirewallType = TFirewallType::Socks5;
   f.SocksServer = "127.0.0.1";
   f.SocksUserCode = "me";
   f.SocksPassword = "typed before";

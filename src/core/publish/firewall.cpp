@@ -4,6 +4,7 @@
 #include "core/publish/reg_store.h"
 #include "core/publish/store_keys.h"
 #include "core/publish/stored_password.h"
+#include "core/settings/enum_member.h"
 
 namespace pictaro {
 
@@ -20,7 +21,8 @@ void TFirewall::Load(const std::string& name) {
   SocksUserCode = store.ReadText(name, "SocksUserCode", "");
   SavePassword = store.ReadNumber(name, "SavePassword", 0) == 1;
   Shared = store.ReadNumber(name, "Shared", 1) == 1;
-  FirewallType = store.ReadNumber(name, "FirewallType", 0);
+  FirewallType =
+      FromStoredNumber<TFirewallType>(store.ReadNumber(name, "FirewallType", StoredNumber(TFirewallType::Proxy)));
   SocksPort = store.ReadNumber(name, "SocksPort", 60);
 }
 
@@ -45,7 +47,7 @@ void TFirewall::Save(const std::string& name, const std::string& replaces) {
   store.WriteText(name, "SocksUserCode", SocksUserCode);
   store.WriteNumber(name, "SavePassword", SavePassword ? 1 : 0);
   store.WriteNumber(name, "Shared", Shared ? 1 : 0);
-  store.WriteNumber(name, "FirewallType", FirewallType);
+  store.WriteNumber(name, "FirewallType", StoredNumber(FirewallType));
   store.WriteNumber(name, "SocksPort", SocksPort);
   store.Flush();
   PasswordUnavailable = false;
@@ -71,13 +73,13 @@ std::string FindFirewallName(const std::string& name) {
 
 bool FirewallExists(const std::string& name) { return !name.empty() && !FindFirewallName(name).empty(); }
 
-std::string FirewallTypeName(int type) {
+std::string FirewallTypeName(TFirewallType type) {
   switch (type) {
-    case ftProxy: return "Proxy";
-    case ftSocks: return "Socks";
-    case ftSocks4A: return "Socks4A";
-    case ftSocks5: return "Socks5";
-    default: return std::to_string(type);
+    case TFirewallType::Proxy: return "Proxy";
+    case TFirewallType::Socks: return "Socks";
+    case TFirewallType::Socks4A: return "Socks4A";
+    case TFirewallType::Socks5: return "Socks5";
+    default: return std::to_string(StoredNumber(type));
   }
 }
 

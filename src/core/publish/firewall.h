@@ -5,8 +5,9 @@
 
 namespace pictaro {
 
-// The values of `FirewallType`, the index of the editor's type list.
-enum TFirewallType : int { ftProxy = 0, ftSocks = 1, ftSocks4A = 2, ftSocks5 = 3 };
+// The kinds of firewall; the numbers are the stored `FirewallType` and the
+// index of the editor's type list.
+enum class TFirewallType : int { Proxy = 0, Socks = 1, Socks4A = 2, Socks5 = 3 };
 
 class TFirewall {
  public:
@@ -18,7 +19,7 @@ class TFirewall {
   std::string SocksUserCode;
   bool SavePassword = true;  // off: the password is asked for when needed, never stored
   bool Shared = true;
-  int FirewallType = ftProxy;
+  TFirewallType FirewallType = TFirewallType::Proxy;  // a stored number outside the list is kept
   int SocksPort = 0;
   // Set by Load when the password lies in a keyring that could not give it.
   bool PasswordUnavailable = false;
@@ -39,6 +40,6 @@ bool FirewallExists(const std::string& name);
 // The stored spelling of a definition's name, empty when there is none.
 std::string FindFirewallName(const std::string& name);
 // The text of a type: "Proxy", "Socks", "Socks4A", "Socks5".
-std::string FirewallTypeName(int type);
+std::string FirewallTypeName(TFirewallType type);
 
 }  // namespace pictaro

@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "base/file_error.h"
 #include "core/publish/record_names.h"
+#include "core/settings/enum_member.h"
 
 namespace pictaro {
 
@@ -25,7 +26,7 @@ void TFirewallEditor::Select(int index) {
 void TFirewallEditor::StoreShown() {
   if (!working_) return;
   TFirewall& f = *working_;
-  f.FirewallType = Controls.TypeIndex;
+  f.FirewallType = FromStoredNumber<TFirewallType>(Controls.TypeIndex);
   f.Shared = Controls.Shared;
   f.ProxyServer = Controls.ProxyServer;
   f.SocksServer = Controls.SocksServer;
@@ -45,8 +46,15 @@ void TFirewallEditor::StoreShown() {
 
 void TFirewallEditor::ControlsFromWorking() {
   const TFirewall& f = *working_;
-  Controls = TFirewallControls{f.FirewallType, f.Shared,        f.ProxyServer,  f.SocksServer, f.SocksPort,
-                               f.SocksUserCode, f.SocksPassword, f.SavePassword, f.Comment};
+  Controls = TFirewallControls{StoredNumber(f.FirewallType),
+                               f.Shared,
+                               f.ProxyServer,
+                               f.SocksServer,
+                               f.SocksPort,
+                               f.SocksUserCode,
+                               f.SocksPassword,
+                               f.SavePassword,
+                               f.Comment};
 }
 
 void TFirewallEditor::LoadSelected() {

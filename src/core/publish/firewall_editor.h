@@ -15,7 +15,7 @@ namespace pictaro {
 
 // What the editor's controls hold.
 struct TFirewallControls {
-  int TypeIndex = ftProxy;
+  int TypeIndex = 0;  // the type list's index, the number of a TFirewallType
   bool Shared = true;
   std::string ProxyServer;
   std::string SocksServer;
@@ -39,8 +39,10 @@ class TFirewallEditor {
   bool GroupEnabled() const { return Selected >= 0; }
   // The type rule: the Proxy type shows the proxy server ("Proxy &Server")
   // and disables the port, user code, password and "Save Password".
-  static bool SocksFieldsEnabled(int typeIndex) { return typeIndex != ftProxy; }
-  static std::string ServerLabel(int typeIndex) { return typeIndex == ftProxy ? "Proxy &Server" : "Socks &Server"; }
+  static bool SocksFieldsEnabled(TFirewallType type) { return type != TFirewallType::Proxy; }
+  static std::string ServerLabel(TFirewallType type) {
+    return type == TFirewallType::Proxy ? "Proxy &Server" : "Socks &Server";
+  }
 
   // On showing: selects `givenName` (case ignored), else the first entry.
   void Show(const std::string& givenName);

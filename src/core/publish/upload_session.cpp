@@ -28,12 +28,12 @@ void SplitHostPort(const std::string& text, std::string* host, int* port) {
   *port = *n;
 }
 
-int ProxyTypeFor(int firewallType) {
+int ProxyTypeFor(TFirewallType firewallType) {
   switch (firewallType) {
-    case ftProxy: return fptHttpConnect;
-    case ftSocks: return fptSocks4;
-    case ftSocks4A: return fptSocks4A;
-    case ftSocks5: return fptSocks5;
+    case TFirewallType::Proxy: return fptHttpConnect;
+    case TFirewallType::Socks: return fptSocks4;
+    case TFirewallType::Socks4A: return fptSocks4A;
+    case TFirewallType::Socks5: return fptSocks5;
     default: return -1;
   }
 }
@@ -141,13 +141,13 @@ bool TUploadSession::SetProxy(const TProfile& profile) {
   TFirewall fw;
   fw.Load(name);
   int type = ProxyTypeFor(fw.FirewallType);
-  std::string host = fw.FirewallType == ftProxy ? fw.ProxyServer : fw.SocksServer;
+  std::string host = fw.FirewallType == TFirewallType::Proxy ? fw.ProxyServer : fw.SocksServer;
   int port = fw.SocksPort;
-  if (fw.FirewallType == ftProxy) SplitHostPort(fw.ProxyServer, &host, &port);
+  if (fw.FirewallType == TFirewallType::Proxy) SplitHostPort(fw.ProxyServer, &host, &port);
   if (type < 0 || host.empty()) {
     ask_.ShowMessage("Firewall Missing",
                      "The firewall \"" + name + "\" " +
-                         (type < 0 ? "has an unknown type (" + std::to_string(fw.FirewallType) + ")"
+                         (type < 0 ? "has an unknown type (" + std::to_string(StoredNumber(fw.FirewallType)) + ")"
                                    : std::string("names no server")) +
                          ". The upload was stopped so that it does not go around the firewall.",
                      PromptIcon::Warning);

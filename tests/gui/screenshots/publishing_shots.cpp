@@ -84,7 +84,7 @@ bool SavePublishingWindows(const QString& out, const QString& scratch, const std
   page.close();
 
   TFirewall office;
-  office.FirewallType = ftSocks5;
+  office.FirewallType = TFirewallType::Socks5;
   office.SocksServer = "socks.office.example";
   office.SocksPort = 1080;
   office.SocksUserCode = "holiday";
