@@ -37,11 +37,13 @@ void CenterWindow(QWidget* window) {
 }
 
 bool SaveWindowPosition(QWidget* window, const std::string& iniPath, const std::string& name) {
-  int state = window->isMinimized() ? wsMinimized : window->isMaximized() ? wsMaximized : wsNormal;
+  TWindowState state = window->isMinimized()   ? TWindowState::Minimized
+                       : window->isMaximized() ? TWindowState::Maximized
+                                               : TWindowState::Normal;
   // The top-left corner is the frame's (what move() takes), the size the
   // client area's (what resize() takes), so a restore puts the window back
   // exactly where it was.
-  QRect normal = state == wsNormal ? QRect(window->pos(), window->size()) : window->normalGeometry();
+  QRect normal = state == TWindowState::Normal ? QRect(window->pos(), window->size()) : window->normalGeometry();
   return SaveFormPosition(iniPath, name, FromQRect(normal), state);
 }
 

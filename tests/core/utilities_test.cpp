@@ -97,9 +97,9 @@ TEST(WindowPosition, RestoreAndSave) {
   r = RestoreFormPosition(ini, "frmBatch", true, screens, current, false, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Bounds, (TRect{1300, 10, 1940, 600}));  // width 8 is not applied; second monitor kept
-  EXPECT_EQ(r->State, 1);
+  EXPECT_EQ(r->State, TWindowState::Maximized);
 
-  ASSERT_TRUE(SaveFormPosition(ini, "frmWizard", {10, 20, 110, 220}, 0));
+  ASSERT_TRUE(SaveFormPosition(ini, "frmWizard", {10, 20, 110, 220}, TWindowState::Normal));
   r = RestoreFormPosition(ini, "frmWizard", false, screens, current, false, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Bounds, (TRect{10, 20, 110, 220}));

@@ -1,5 +1,6 @@
 #include "core/util/window_position.h"
 
+#include "core/settings/enum_member.h"
 #include "core/settings/ini_access.h"
 #include "core/settings/ini_update.h"
 
@@ -51,14 +52,17 @@ std::optional<TRestoredPosition> RestoreFormPosition(const std::string& iniPath,
     if (stored.Right - stored.Left > 10) width = stored.Right - stored.Left;
   }
   out.Bounds = TRect{fitted.Left, fitted.Top, fitted.Left + width, fitted.Top + height};
-  if (!positionOnly) out.State = IniGetInteger(ini, section, "State", 0);
+  if (!positionOnly)
+    out.State =
+        FromStoredNumber<TWindowState>(IniGetInteger(ini, section, "State", StoredNumber(TWindowState::Normal)));
   return out;
 }
 
-bool SaveFormPosition(const std::string& iniPath, const std::string& name, const TRect& normalBounds, int state) {
+bool SaveFormPosition(const std::string& iniPath, const std::string& name, const TRect& normalBounds,
+                      TWindowState state) {
   const std::string section = name + "Position";
   return UpdateSettingsIni(iniPath, [&](IniFile& ini) {
-    IniPutInteger(ini, section, "State", state);
+    IniPutInteger(ini, section, "State", StoredNumber(state));
     IniPutInteger(ini, section, "Top", normalBounds.Top);
     IniPutInteger(ini, section, "Left", normalBounds.Left);
     IniPutInteger(ini, section, "Right", normalBounds.Right);

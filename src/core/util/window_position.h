@@ -18,7 +18,8 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-enum TWindowState { wsNormal = 0, wsMaximized = 1, wsMinimized = 2 };
+// The state of a window, stored as the number of the section's `State`.
+enum class TWindowState : int { Normal = 0, Maximized = 1, Minimized = 2 };
 
 // Moves `r`, keeping its size, to lie inside `area` (right, bottom, then left, top).
 TRect FitRectInto(const TRect& area, TRect r);
@@ -32,7 +33,7 @@ struct TScreens {
 
 struct TRestoredPosition {
   TRect Bounds;                  // position always; size as the rules say
-  std::optional<int> State;      // set unless position only
+  std::optional<TWindowState> State;  // set unless position only; a stored number as it is
 };
 
 // Reads the "<name>Position" section of `iniPath`. Empty when nothing is
@@ -42,6 +43,7 @@ std::optional<TRestoredPosition> RestoreFormPosition(const std::string& iniPath,
                                                       bool isMainWindow, const TScreens& screens,
                                                       const TRect& current, bool positionOnly, bool keepSize);
 // Writes the normal-state bounds and the state. False when the write failed.
-bool SaveFormPosition(const std::string& iniPath, const std::string& name, const TRect& normalBounds, int state);
+bool SaveFormPosition(const std::string& iniPath, const std::string& name, const TRect& normalBounds,
+                      TWindowState state);
 
 }  // namespace pictaro
