@@ -190,11 +190,11 @@ int ParseFilter(const ParsedArgs& a, CliContext& ctx, std::optional<TImgFilter>*
 }
 
 // --verbose: what the run works with, before its first file.
-void PrintRunSettings(const TImgSettings& s, int slot, std::size_t files, const TBatchOptions& options,
+void PrintRunSettings(const TImgSettings& s, TProfileSlot slot, std::size_t files, const TBatchOptions& options,
                       const TBatchShard& shard, CliContext& ctx) {
-  ctx.Err << "pictaro convert: preset " << SlotTable()[static_cast<std::size_t>(slot - psWebsite)].CliName << ", "
-          << files << (files == 1 ? " file" : " files") << ", " << options.Jobs
-          << (options.Jobs == 1 ? " job" : " jobs") << ", memory "
+  ctx.Err << "pictaro convert: preset " << SlotTable()[SlotIndex(slot)].CliName << ", " << files
+          << (files == 1 ? " file" : " files") << ", " << options.Jobs << (options.Jobs == 1 ? " job" : " jobs")
+          << ", memory "
           << (options.MemoryBudget ? std::to_string(options.MemoryBudget >> 20) + " MB" : std::string("default"));
   if (shard.Count > 1) ctx.Err << ", shard " << shard.Index << "/" << shard.Count;
   ctx.Err << "; settings in force:\n";

@@ -9,9 +9,10 @@
 
 namespace pictaro::cli {
 
-int LastUsedSlot(const std::string& iniPath) {
-  int slot = IniReadInteger(iniPath, "General", "LastPreset", psWebsite);
-  return slot >= psWebsite && slot <= psCustom ? slot : psWebsite;
+TProfileSlot LastUsedSlot(const std::string& iniPath) {
+  auto slot = FromStoredNumber<TProfileSlot>(
+      IniReadInteger(iniPath, "General", "LastPreset", StoredNumber(TProfileSlot::Website)));
+  return IsPresetSlot(slot) ? slot : TProfileSlot::Website;
 }
 
 std::string PresetNameList() {
@@ -39,8 +40,8 @@ int ParseMemoryOption(const ParsedArgs& a, CliContext& ctx, const std::string& c
 
 bool SelectPreset(TPresets& presets, const std::string& presetName, const std::vector<std::string>& sets,
                   CliContext& ctx, const std::string& command) {
-  int slot = presetName.empty() ? LastUsedSlot(presets.IniPath) : SlotByName(presetName);
-  if (slot == psNone) {
+  TProfileSlot slot = presetName.empty() ? LastUsedSlot(presets.IniPath) : SlotByName(presetName);
+  if (slot == TProfileSlot::None) {
     UsageError(ctx, command, "unknown preset \"" + presetName + "\" (allowed: " + PresetNameList() + ")");
     return false;
   }

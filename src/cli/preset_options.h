@@ -12,7 +12,7 @@
 namespace pictaro::cli {
 
 // The stored slot the window used last ([General] LastPreset), Website when none.
-int LastUsedSlot(const std::string& iniPath);
+TProfileSlot LastUsedSlot(const std::string& iniPath);
 
 // Chooses the slot from `presetName` (empty: the last used) and applies the
 // KEY=VALUE assignments to it in memory. On a bad name, key or value, prints

@@ -74,7 +74,7 @@ TfrmBatch::TfrmBatch(const TWindowServices& services, QWidget* parent)
   setMinimumSize(550, 490);
   resize(640, 490);
   TPresets& presets = model_.Presets();
-  presets.ActiveSlot = psNone;
+  presets.ActiveSlot = TProfileSlot::None;
   presets.LoadLastDir();
   presets.LoadAllSettings();
   pnlSelectFiles->UseSettingsFile(presets.IniPath);
@@ -240,7 +240,7 @@ void TfrmBatch::FormCloseQuery() {
   presets.SaveLastDir();
   presets.SaveAllSettings();
   // The command line takes the preset chosen last in the window as its default.
-  if (model_.Active()) IniWriteInteger(presets.IniPath, "General", "LastPreset", presets.ActiveSlot);
+  if (model_.Active()) IniWriteInteger(presets.IniPath, "General", "LastPreset", StoredNumber(presets.ActiveSlot));
   SaveWindowPosition(this, formInfoPath_, "frmBatch");
 }
 

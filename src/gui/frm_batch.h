@@ -58,7 +58,7 @@ class TfrmBatch final : public QWidget {
   // LastDir and the settings file), the step, what is usable and why.
   TBatchWizardModel& Model() { return model_; }
   const TBatchWizardModel& Model() const { return model_; }
-  int ActiveSlot() const { return model_.ActiveSlot(); }
+  TProfileSlot ActiveSlot() const { return model_.ActiveSlot(); }
   // The list of files to convert.
   TFileListView& FileList() const { return *lvFiles; }
   // Where the window's questions and messages go (the windows it opens use it too).
@@ -82,7 +82,7 @@ class TfrmBatch final : public QWidget {
 
   // ---- operations ----
   // A preset's run (step 4) or edit (step 2) button.
-  void SelectPreset(int slot, int step);
+  void SelectPreset(TProfileSlot slot, int step);
   // Lists a picture unless it is no image file of ours, not a regular
   // file, or listed already.
   void AddFile(const std::string& path);

@@ -26,8 +26,10 @@ void TfrmBatch::ConnectControls() {
   connect(btnRestoreDefaults, &QPushButton::clicked, this, &TfrmBatch::btnRestoreDefaultsClick);
 
   TSelectFilesPage* files = pnlSelectFiles;
-  connect(files, &TSelectFilesPage::RunPresetClicked, this, [this](int slot) { SelectPreset(slot, kStepConfirm); });
-  connect(files, &TSelectFilesPage::EditPresetClicked, this, [this](int slot) { SelectPreset(slot, kStepSize); });
+  connect(files, &TSelectFilesPage::RunPresetClicked, this,
+          [this](int slot) { SelectPreset(FromStoredNumber<TProfileSlot>(slot), kStepConfirm); });
+  connect(files, &TSelectFilesPage::EditPresetClicked, this,
+          [this](int slot) { SelectPreset(FromStoredNumber<TProfileSlot>(slot), kStepSize); });
   connect(files, &TSelectFilesPage::ThumbnailClicked, this, &TfrmBatch::btnThumbnailClick);
   connect(files, &TSelectFilesPage::AddFilesClicked, this, &TfrmBatch::btnFilesAddClick);
   connect(files, &TSelectFilesPage::AddFolderClicked, this, &TfrmBatch::btnAddFolderClick);
@@ -138,7 +140,7 @@ void TfrmBatch::btnRestoreDefaultsClick() {
   }
 }
 
-void TfrmBatch::SelectPreset(int slot, int step) {
+void TfrmBatch::SelectPreset(TProfileSlot slot, int step) {
   if (!model_.ChoosePreset(slot)) return;
   if (step == kStepConfirm && !AskBatchName()) return;
   if (model_.OpenPreset(step)) ShowStep();
@@ -162,8 +164,8 @@ void TfrmBatch::UpdatePresetButtons() {
 }
 
 void TfrmBatch::ShowPresetHints() {
-  for (int slot = psWebsite; slot <= psCustom; ++slot)
-    pnlSelectFiles->SetPresetHint(slot, QLines(model_.PresetHints()[static_cast<std::size_t>(slot - 1)]));
+  for (std::size_t i = 0; i < model_.PresetHints().size(); ++i)
+    pnlSelectFiles->SetPresetHint(StoredNumber(SlotAt(i)), QLines(model_.PresetHints()[i]));
 }
 
 void TfrmBatch::LoadSizePage() {

@@ -87,14 +87,14 @@ void TImageWindows::ShowFullSize(const QString& path) {
 }
 
 void TImageWindows::PreviewFirstImage() {
-  if (Busy() || window_.ActiveSlot() == psNone) return;
+  if (Busy() || window_.ActiveSlot() == TProfileSlot::None) return;
   Start(TJobKind::PreviewFirst, [s = window_.Model().Presets().ActiveSettings(), files = window_.FileList().Paths()] {
     return ConvertFirst(s, files);
   });
 }
 
 void TImageWindows::WatermarkProperties() {
-  if (Busy() || window_.ActiveSlot() == psNone) return;
+  if (Busy() || window_.ActiveSlot() == TProfileSlot::None) return;
   watermarkSlot_ = window_.ActiveSlot();
   // The dialog draws the watermarks itself, as its controls say: the
   // picture it draws on is the converted image without them.
@@ -127,7 +127,7 @@ void TImageWindows::OpenWatermarkDialog(const TPictureJob& job) {
   connect(dialog, &QDialog::accepted, this, [this, dialog, slot = watermarkSlot_] {
     // Only the watermark fields come back; the rest of the preset is as it
     // is now.
-    TImgSettings& target = window_.Model().Presets().Slots[static_cast<std::size_t>(slot - 1)];
+    TImgSettings& target = window_.Model().Presets().Slot(slot);
     const TImgSettings v = dialog->Values();
     target.UseTextWatermark = v.UseTextWatermark;
     target.UseImageWatermark = v.UseImageWatermark;

@@ -11,6 +11,7 @@
 
 #include "core/batch/convert_one.h"
 #include "core/batch/recorded_events.h"
+#include "core/settings/presets.h"
 
 namespace pictaro::gui {
 
@@ -57,7 +58,7 @@ class TImageWindows final : public QObject {
   TSelectedImagePanel* panel_;
   QFutureWatcher<TPictureJob> watcher_;
   TJobKind kind_ = TJobKind::FullSize;
-  int watermarkSlot_ = 0;  // the preset the open dialog edits
+  TProfileSlot watermarkSlot_ = TProfileSlot::None;  // the preset the open dialog edits
   bool busy_ = false;      // from a job's start until its result is handled
 };
 

@@ -24,7 +24,7 @@ class BatchWizardModelTest : public ::testing::Test {
   // A list of two files and the e-mail preset's confirmation, as the run button leaves it.
   void ToConfirmation() {
     model.SetFileCount(2);
-    ASSERT_TRUE(model.ChoosePreset(psEmail));
+    ASSERT_TRUE(model.ChoosePreset(TProfileSlot::Email));
     ASSERT_TRUE(model.OpenPreset(kStepConfirm));
   }
 };
@@ -44,7 +44,7 @@ void ExpectState(const TControlState& c, const char* letters, const char* name) 
 TEST_F(BatchWizardModelTest, StartsOnTheFileListWhereOnlyFilesOpenThePresets) {
   EXPECT_EQ(model.Step(), kStepSelectFiles);
   EXPECT_EQ(model.StepName(), "Step 1 - Select Image File(s) for Batch Processing");
-  EXPECT_EQ(model.ActiveSlot(), psNone);
+  EXPECT_EQ(model.ActiveSlot(), TProfileSlot::None);
   EXPECT_EQ(model.Active(), nullptr);
   const TWizardButtons& b = model.Buttons();
   ExpectState(b.RestoreDefaults, "VE", "RestoreDefaults");
@@ -71,11 +71,11 @@ TEST_F(BatchWizardModelTest, StartsOnTheFileListWhereOnlyFilesOpenThePresets) {
 }
 
 TEST_F(BatchWizardModelTest, PresetButtonsOpenOnlyRealSlots) {
-  for (int slot : {0, -1, 6}) EXPECT_FALSE(model.ChoosePreset(slot)) << slot;
-  EXPECT_EQ(model.ActiveSlot(), psNone);
+  for (int slot : {0, -1, 6}) EXPECT_FALSE(model.ChoosePreset(FromStoredNumber<TProfileSlot>(slot))) << slot;
+  EXPECT_EQ(model.ActiveSlot(), TProfileSlot::None);
   EXPECT_FALSE(model.OpenPreset(kStepSize)) << "no preset chosen";
-  ASSERT_TRUE(model.ChoosePreset(psCD));
-  EXPECT_EQ(model.Active(), &model.Presets().Slot(psCD));
+  ASSERT_TRUE(model.ChoosePreset(TProfileSlot::CD));
+  EXPECT_EQ(model.Active(), &model.Presets().Slot(TProfileSlot::CD));
   for (int step : {kStepSelectFiles, kStepRename, kStepProcess, 0, 6}) EXPECT_FALSE(model.OpenPreset(step)) << step;
   EXPECT_EQ(model.Step(), kStepSelectFiles);
   EXPECT_TRUE(model.OpenPreset(kStepSize));
@@ -91,15 +91,17 @@ TEST_F(BatchWizardModelTest, TheButtonsWalkTheSteps) {
     int Step;
   };
   const Row rows[] = {
-      {"edit button", [](TBatchWizardModel& m) { return m.ChoosePreset(psWebsite) && m.OpenPreset(kStepSize); }, true,
+      {"edit button",
+       [](TBatchWizardModel& m) { return m.ChoosePreset(TProfileSlot::Website) && m.OpenPreset(kStepSize); }, true,
        kStepSize},
       {"Back from 2", [](TBatchWizardModel& m) { return m.Back(); }, true, kStepSelectFiles},
       {"Back on 1", [](TBatchWizardModel& m) { return m.Back(); }, false, kStepSelectFiles},
       {"Next on 1 with the preset chosen", [](TBatchWizardModel& m) { return m.Next(); }, true, kStepSize},
       {"Next from 2", [](TBatchWizardModel& m) { return m.Next(); }, true, kStepRename},
       {"Cancel on 3", [](TBatchWizardModel& m) { return m.Cancel(); }, true, kStepSelectFiles},
-      {"run button", [](TBatchWizardModel& m) { return m.ChoosePreset(psAuction) && m.OpenPreset(kStepConfirm); },
-       true, kStepConfirm},
+      {"run button",
+       [](TBatchWizardModel& m) { return m.ChoosePreset(TProfileSlot::Auction) && m.OpenPreset(kStepConfirm); }, true,
+       kStepConfirm},
       {"Next on 4", [](TBatchWizardModel& m) { return m.Next(); }, false, kStepConfirm},
       {"Change Settings", [](TBatchWizardModel& m) { return m.ChangeSettings(); }, true, kStepSize},
       {"Next, Next", [](TBatchWizardModel& m) { return m.Next() && m.Next(); }, true, kStepConfirm},
@@ -114,13 +116,13 @@ TEST_F(BatchWizardModelTest, TheButtonsWalkTheSteps) {
     EXPECT_EQ(row.Act(model), row.Done);
     EXPECT_EQ(model.Step(), row.Step);
   }
-  EXPECT_EQ(model.ActiveSlot(), psAuction);
+  EXPECT_EQ(model.ActiveSlot(), TProfileSlot::Auction);
 }
 
 // What each step shows in the bottom row, entered the usual way.
 TEST_F(BatchWizardModelTest, EachStepShowsItsButtons) {
   model.SetFileCount(2);
-  ASSERT_TRUE(model.ChoosePreset(psWebsite));
+  ASSERT_TRUE(model.ChoosePreset(TProfileSlot::Website));
   ASSERT_TRUE(model.OpenPreset(kStepSize));
   const TWizardButtons& b = model.Buttons();
   ExpectState(b.Back, "VE", "2 Back");
@@ -164,7 +166,7 @@ TEST_F(BatchWizardModelTest, NextOnTheRenamePageNeedsADestination) {
   const Case cases[] = {{true, "", true}, {false, "/tmp/out", true}, {false, "", false}, {false, "  \t ", false},
                         {true, "   ", true}};
   model.SetFileCount(1);
-  ASSERT_TRUE(model.ChoosePreset(psCustom));
+  ASSERT_TRUE(model.ChoosePreset(TProfileSlot::Custom));
   ASSERT_TRUE(model.OpenPreset(kStepSize));
   // Elsewhere the folder choice leaves Next alone.
   model.SetRenameFolder(false, "");
@@ -203,13 +205,13 @@ TEST_F(BatchWizardModelTest, ListButtonsFollowTheSelection) {
 }
 
 TEST_F(BatchWizardModelTest, TheBatchNameIsAskedOnlyWhenRenamingAndMustStayInTheFolder) {
-  ASSERT_TRUE(model.ChoosePreset(psWebsite));
+  ASSERT_TRUE(model.ChoosePreset(TProfileSlot::Website));
   EXPECT_TRUE(model.AsksBatchName());
   for (const char* bad : {"../escaped", "..", ".", "a:b", "a*b"}) EXPECT_FALSE(model.SetBatchName(bad)) << bad;
   EXPECT_EQ(model.Active()->OutFileName, "filename");
   EXPECT_TRUE(model.SetBatchName("trip"));
-  EXPECT_EQ(model.Presets().Slot(psWebsite).OutFileName, "trip");
-  model.Presets().Slot(psWebsite).OutRename = false;
+  EXPECT_EQ(model.Presets().Slot(TProfileSlot::Website).OutFileName, "trip");
+  model.Presets().Slot(TProfileSlot::Website).OutRename = false;
   EXPECT_FALSE(model.AsksBatchName());
 }
 
@@ -231,10 +233,10 @@ TEST_F(BatchWizardModelTest, ARunLocksTheWizardUntilItEnds) {
   EXPECT_FALSE(model.Back());
   EXPECT_FALSE(model.Finish());
   EXPECT_FALSE(model.ChangeSettings());
-  EXPECT_FALSE(model.ChoosePreset(psWebsite));
+  EXPECT_FALSE(model.ChoosePreset(TProfileSlot::Website));
   EXPECT_FALSE(model.OpenPreset(kStepSize));
   EXPECT_EQ(model.Step(), kStepProcess);
-  EXPECT_EQ(model.ActiveSlot(), psEmail);
+  EXPECT_EQ(model.ActiveSlot(), TProfileSlot::Email);
 
   model.RunEnded(TBatchEnd::Completed);
   EXPECT_FALSE(model.Running());
@@ -271,7 +273,7 @@ TEST_F(BatchWizardModelTest, ARunsEndDecidesWhereTheWizardGoes) {
     SCOPED_TRACE(static_cast<int>(c.End));
     TBatchWizardModel m(dir / "KSPictaro.ini");
     m.SetFileCount(1);
-    ASSERT_TRUE(m.ChoosePreset(psCD) && m.OpenPreset(kStepConfirm) && m.Finish());
+    ASSERT_TRUE(m.ChoosePreset(TProfileSlot::CD) && m.OpenPreset(kStepConfirm) && m.Finish());
     m.RunStarted();
     m.RunEnded(c.End);
     EXPECT_EQ(m.Buttons().FinishCaption, c.Caption);
@@ -296,13 +298,13 @@ TEST_F(BatchWizardModelTest, SummaryAndHintsDescribeThePresets) {
   const std::vector<std::string> files = {"/p/a.jpg", "/p/b.png"};
   EXPECT_EQ(model.Confirmation(files), "") << "no preset chosen";
   ToConfirmation();
-  model.Presets().Slot(psEmail).ImgWidth = 333;
-  EXPECT_EQ(model.Confirmation(files), ConfirmationSummary(model.Presets().Slot(psEmail), files));
+  model.Presets().Slot(TProfileSlot::Email).ImgWidth = 333;
+  EXPECT_EQ(model.Confirmation(files), ConfirmationSummary(model.Presets().Slot(TProfileSlot::Email), files));
   EXPECT_NE(model.Confirmation(files).find("333"), std::string::npos);
-  model.Presets().Slot(psCD).ImgQuality = 42;
+  model.Presets().Slot(TProfileSlot::CD).ImgQuality = 42;
   model.BuildPresetHints();
-  for (int slot = psWebsite; slot <= psCustom; ++slot)
-    EXPECT_EQ(model.PresetHints()[static_cast<std::size_t>(slot - 1)], PresetSummary(model.Presets().Slot(slot)));
+  for (std::size_t i = 0; i < model.PresetHints().size(); ++i)
+    EXPECT_EQ(model.PresetHints()[i], PresetSummary(model.Presets().Slot(SlotAt(i))));
 }
 
 // The pages' own rules, as a table of (edited preset -> controls).

@@ -55,7 +55,7 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
             "ColorProfile=3\n[Auction]\nImgQuality=70\n");
   TPresets p(ini);
   p.LoadAllSettings();
-  const TImgSettings& e = p.Slot(psEmail);
+  const TImgSettings& e = p.Slot(TProfileSlot::Email);
   EXPECT_EQ(e.ImgQuality, 55);
   EXPECT_FALSE(e.ImgOnlySmaller);  // 2 reads as false
   EXPECT_TRUE(e.ImgAspect);        // 3 reads as the default
@@ -72,7 +72,8 @@ TEST_F(PresetsFixture, StoredValuesFollowTheReadRules) {
   EXPECT_EQ(e.ImagePosition, TWatermarkPosition::BottomRight);
   EXPECT_EQ(e.KeepMetadata, TMetadataRule::Keep);
   EXPECT_EQ(e.ColorProfile, TColorProfileRule::ConvertToSrgb);  // out of the list: convert to sRGB
-  EXPECT_EQ(p.Slot(psAuction).ColorProfile, TColorProfileRule::ConvertToSrgb);  // stored before the key existed
+  EXPECT_EQ(p.Slot(TProfileSlot::Auction).ColorProfile,
+            TColorProfileRule::ConvertToSrgb);  // stored before the key existed
   EXPECT_EQ(e.ImgWidth, 0);        // kept as stored; the run clamps it where used
   EXPECT_EQ(TargetBox(e).Width, 1);
   EXPECT_EQ(e.ImgCustomColors, 16000);
@@ -83,7 +84,7 @@ TEST_F(PresetsFixture, SaveWritesEveryKeyAndReadsBackIdentically) {
   WriteFile(ini, "; hand-written comment\n[General]\nLastDir=/x\nMine=1\n[Website]\nFuture=keep\n");
   TPresets p(ini);
   p.LoadAllSettings();
-  TImgSettings& w = p.Slot(psWebsite);
+  TImgSettings& w = p.Slot(TProfileSlot::Website);
   w.ImgQuality = 91;
   w.OutFileName = "Ferien Ä";
   w.WatermarkText = "(c) me = you; [x]";
@@ -92,7 +93,7 @@ TEST_F(PresetsFixture, SaveWritesEveryKeyAndReadsBackIdentically) {
   ASSERT_TRUE(p.SaveAllSettings());
   TPresets back(ini);
   back.LoadAllSettings();
-  for (int slot = 1; slot <= 5; ++slot) EXPECT_EQ(back.Slot(slot), p.Slot(slot)) << slot;
+  for (std::size_t i = 0; i < p.Slots.size(); ++i) EXPECT_EQ(back.Slots[i], p.Slots[i]) << i;
   std::string text = ReadFile(ini);
   EXPECT_NE(text.find("; hand-written comment"), std::string::npos);
   EXPECT_NE(text.find("Mine=1"), std::string::npos);
@@ -104,10 +105,10 @@ TEST_F(PresetsFixture, EmptyFolderIsWrittenEmptyThenReplacedByLastDir) {
   TPresets p(ini);
   p.LoadAllSettings();
   p.LastDir = "/last/dir";
-  p.Slot(psCD).OutFolderName = "";
+  p.Slot(TProfileSlot::CD).OutFolderName = "";
   ASSERT_TRUE(p.SaveAllSettings());
   EXPECT_EQ(IniFile::Load(ini).Get("CD", "OutFolderName"), "");
-  EXPECT_EQ(p.Slot(psCD).OutFolderName, "/last/dir");
+  EXPECT_EQ(p.Slot(TProfileSlot::CD).OutFolderName, "/last/dir");
 }
 
 TEST_F(PresetsFixture, RestoreDefaultsAnsweredNoChangesNothing) {
@@ -121,7 +122,7 @@ TEST_F(PresetsFixture, RestoreDefaultsAnsweredNoChangesNothing) {
   EXPECT_EQ(ask.Shown[0].Caption, "Confirm Reset");
   EXPECT_EQ(ask.Shown[0].Text, "Do you wish to reset all the defaults except \"Custom Settings\"?");
   EXPECT_EQ(ask.Shown[0].Icon, PromptIcon::Question);
-  EXPECT_EQ(p.Slot(psWebsite).ImgQuality, 20);
+  EXPECT_EQ(p.Slot(TProfileSlot::Website).ImgQuality, 20);
   EXPECT_EQ(ReadFile(ini), "[Website]\nImgQuality=20\n");
 }
 
@@ -129,13 +130,13 @@ TEST_F(PresetsFixture, RestoreDefaultsKeepsCustomGeneralAndUnsavedCustomEdits) {
   WriteFile(ini, "[General]\nLastDir=/x\n[Website]\nImgQuality=20\n[CD]\nImgWidth=9\n[Custom]\nImgQuality=33\n");
   TPresets p(ini);
   p.LoadAllSettings();
-  p.Slot(psCustom).ImgQuality = 44;  // edited, not saved
+  p.Slot(TProfileSlot::Custom).ImgQuality = 44;  // edited, not saved
   test::ScriptedPrompter ask;
   ask.YesNoAnswers = {true};
   EXPECT_TRUE(p.RestoreDefaults(ask));
-  EXPECT_EQ(p.Slot(psWebsite).ImgQuality, 80);
-  EXPECT_EQ(p.Slot(psCD).ImgWidth, 640);
-  EXPECT_EQ(p.Slot(psCustom).ImgQuality, 44);
+  EXPECT_EQ(p.Slot(TProfileSlot::Website).ImgQuality, 80);
+  EXPECT_EQ(p.Slot(TProfileSlot::CD).ImgWidth, 640);
+  EXPECT_EQ(p.Slot(TProfileSlot::Custom).ImgQuality, 44);
   EXPECT_EQ(ReadFile(ini), "[General]\nLastDir=/x\n[Custom]\nImgQuality=33\n");
 }
 
@@ -198,10 +199,10 @@ TEST_F(PresetsFixture, ImgFilterReadsBellWhenMissingOrOutOfRange) {
   WriteFile(ini, "[Email]\nImgQuality=55\n[Website]\nImgFilter=2\n[Auction]\nImgFilter=3\n[CD]\nImgFilter=-1\n");
   TPresets p(ini);
   p.LoadAllSettings();
-  EXPECT_EQ(p.Slot(psEmail).ImgFilter, TImgFilter::Bell);  // stored before the key existed
-  EXPECT_EQ(p.Slot(psWebsite).ImgFilter, TImgFilter::Mitchell);
-  EXPECT_EQ(p.Slot(psAuction).ImgFilter, TImgFilter::Bell);
-  EXPECT_EQ(p.Slot(psCD).ImgFilter, TImgFilter::Bell);
+  EXPECT_EQ(p.Slot(TProfileSlot::Email).ImgFilter, TImgFilter::Bell);  // stored before the key existed
+  EXPECT_EQ(p.Slot(TProfileSlot::Website).ImgFilter, TImgFilter::Mitchell);
+  EXPECT_EQ(p.Slot(TProfileSlot::Auction).ImgFilter, TImgFilter::Bell);
+  EXPECT_EQ(p.Slot(TProfileSlot::CD).ImgFilter, TImgFilter::Bell);
   EXPECT_EQ(TImgSettings{}.ImgFilter, TImgFilter::Bell);
   ASSERT_TRUE(p.SaveAllSettings());
   EXPECT_NE(ReadFile(ini).find("ImgFilter=2\n"), std::string::npos);

@@ -67,7 +67,7 @@ TEST_F(SettingsFiles, DamagedFileIsCopiedAsideBeforeItIsRewritten) {
   WriteFile(ini, binary);
   TPresets p(ini);
   p.LoadAllSettings();
-  EXPECT_EQ(p.Slot(psWebsite).ImgQuality, 80) << "the factory value";
+  EXPECT_EQ(p.Slot(TProfileSlot::Website).ImgQuality, 80) << "the factory value";
   p.LoadAllSettings();
   auto copies = DamagedCopies(ini);
   ASSERT_EQ(copies.size(), 1u);
@@ -76,7 +76,7 @@ TEST_F(SettingsFiles, DamagedFileIsCopiedAsideBeforeItIsRewritten) {
   EXPECT_NE(warnings[0].find(ini + " "), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find(copies[0]), std::string::npos) << warnings[0];
 
-  p.Slot(psWebsite).ImgQuality = 70;
+  p.Slot(TProfileSlot::Website).ImgQuality = 70;
   ASSERT_TRUE(p.SaveAllSettings());
   std::string clean = ReadFile(ini);
   EXPECT_EQ(clean.find("garbage"), std::string::npos);
@@ -106,14 +106,14 @@ TEST_F(SettingsFiles, PresetSaveKeepsFieldsAnotherWriterChanged) {
   ASSERT_TRUE(window.SaveAllSettings());
   TPresets script(ini);
   script.LoadAllSettings();
-  script.Slot(psEmail).ImgQuality = 33;
+  script.Slot(TProfileSlot::Email).ImgQuality = 33;
   ASSERT_TRUE(script.SaveAllSettings());
-  window.Slot(psWebsite).ImgWidth = 999;
+  window.Slot(TProfileSlot::Website).ImgWidth = 999;
   ASSERT_TRUE(window.SaveAllSettings());
   TPresets after(ini);
   after.LoadAllSettings();
-  EXPECT_EQ(after.Slot(psEmail).ImgQuality, 33);
-  EXPECT_EQ(after.Slot(psWebsite).ImgWidth, 999);
+  EXPECT_EQ(after.Slot(TProfileSlot::Email).ImgQuality, 33);
+  EXPECT_EQ(after.Slot(TProfileSlot::Website).ImgWidth, 999);
 }
 
 // A file that exists but cannot be read is not replaced.

@@ -149,7 +149,7 @@ TEST_F(Controls, HooksForTheWindowsBuiltOnThisOne) {
 
   Prompts.Texts.push_back("p");
   Find<QAbstractButton>(*w, "btnWebsite")->click();
-  w->Model().Presets().Slot(psWebsite).ImgQuality = 42;
+  w->Model().Presets().Slot(TProfileSlot::Website).ImgQuality = 42;
   QSignalSpy preview(w.get(), &gui::TfrmBatch::PreviewFirstImageRequested);
   Find<QAbstractButton>(*w, "btnPreviewFirst")->click();
   EXPECT_EQ(preview.size(), 1);

@@ -22,10 +22,10 @@ TEST_F(Lifecycle, FirstStartIsCentredWithTheFactoryPresets) {
   EXPECT_EQ(w->size(), QSize(640, 490));
   EXPECT_EQ(w->pos(), QPoint(area.left() + (area.width() - 640) / 2, area.top() + (area.height() - 490) / 2));
   EXPECT_EQ(w->Model().Step(), 1);
-  EXPECT_EQ(w->ActiveSlot(), 0);
-  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgWidth, 640);
-  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgQuality, 100);
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFolderName, Home + "/Pictures");
+  EXPECT_EQ(w->ActiveSlot(), TProfileSlot::None);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::CD).ImgWidth, 640);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::CD).ImgQuality, 100);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).OutFolderName, Home + "/Pictures");
   EXPECT_EQ(w->Model().Presets().LastDir, Home + "/Pictures");
 }
 
@@ -42,7 +42,7 @@ TEST_F(Lifecycle, ADamagedSettingsFileIsToldOnceAtStart) {
   EXPECT_EQ(m.Icon, PromptIcon::Warning);
   EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini "), std::string::npos) << m.Text;
   EXPECT_NE(m.Text.find(Config + "/KSPictaro.ini.damaged-"), std::string::npos) << m.Text;
-  EXPECT_EQ(w->Model().Presets().Slot(psCD).ImgWidth, 640);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::CD).ImgWidth, 640);
 }
 
 TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
@@ -63,7 +63,7 @@ TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
     w->close();
   }
   auto w = MakeWindow();
-  const TImgSettings& s = w->Model().Presets().Slot(psCustom);
+  const TImgSettings& s = w->Model().Presets().Slot(TProfileSlot::Custom);
   EXPECT_EQ(s.ImgQuality, 63);
   EXPECT_EQ(s.ImgWidth, 321);
   EXPECT_EQ(s.OutFileName, "kept");
@@ -74,7 +74,7 @@ TEST_F(Lifecycle, CloseAndReopenRestoresPresetsLastDirAndPosition) {
   EXPECT_EQ(w->FileList().Count(), 0);  // the list is not stored
   EXPECT_EQ(IniReadInteger(Config + "/forminfo.ini", "frmBatchPosition", "State", -1), 0);
   // The command line's default preset is the one used last here.
-  EXPECT_EQ(IniReadInteger(Config + "/KSPictaro.ini", "General", "LastPreset", 0), psCustom);
+  EXPECT_EQ(IniReadInteger(Config + "/KSPictaro.ini", "General", "LastPreset", 0), StoredNumber(TProfileSlot::Custom));
 }
 
 TEST_F(Lifecycle, AStoredPositionIsKeptOnTheScreen) {
@@ -107,7 +107,7 @@ TEST_F(Lifecycle, AStoredLastDirThatHasGoneFallsBackToThePicturesFolder) {
 TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   auto w = MakeWindow();
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
-  TImgSettings& custom = w->Model().Presets().Slot(psCustom);
+  TImgSettings& custom = w->Model().Presets().Slot(TProfileSlot::Custom);
   custom.ImgFormat = TImgFormat::Png;  // quality slider disabled for it
   custom.ImgQuality = 55;
   custom.ImgResize = TImgResize::Small;  // box fields disabled for it
@@ -123,7 +123,7 @@ TEST_F(Lifecycle, SizePageNeverCarriesAnotherPresetsQualityOrBox) {
   EXPECT_EQ(custom.ImgQuality, 55);
   EXPECT_EQ(custom.ImgWidth, 300);
   EXPECT_EQ(custom.ImgHeight, 200);
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgQuality, 80);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).ImgQuality, 80);
 }
 
 TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
@@ -135,15 +135,15 @@ TEST_F(Lifecycle, CancelOnPageThreeKeepsPageTwoAndDropsPageThree) {
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("dropped");
   Find<QAbstractButton>(*w, "btnCancel")->click();
   EXPECT_EQ(w->Model().Step(), 1);
-  EXPECT_EQ(w->Model().Presets().Slot(psEmail).ImgFormat, TImgFormat::Gif);
-  EXPECT_EQ(w->Model().Presets().Slot(psEmail).OutFileName, "filename");
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Email).ImgFormat, TImgFormat::Gif);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Email).OutFileName, "filename");
   // Back stores the page it leaves.
   Find<QAbstractButton>(*w, "btnCustomEmail")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QLineEdit>(*w, "txtRenameTemplate")->setText("stored");
   Find<QAbstractButton>(*w, "btnBack")->click();
   EXPECT_EQ(w->Model().Step(), 2);
-  EXPECT_EQ(w->Model().Presets().Slot(psEmail).OutFileName, "stored");
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Email).OutFileName, "stored");
 }
 
 TEST_F(Lifecycle, ATypedDestinationIsTakenFromTheHomeFolder) {
@@ -159,7 +159,7 @@ TEST_F(Lifecycle, ATypedDestinationIsTakenFromTheHomeFolder) {
     Find<QLineEdit>(*w, "txtRenameDestFolder")->setText(c.Typed);
     Find<QAbstractButton>(*w, "btnNext")->click();
     EXPECT_EQ(w->Model().Step(), 4) << c.Typed;
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).OutFolderName, c.Stored);
+    EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).OutFolderName, c.Stored);
     EXPECT_TRUE(std::filesystem::is_directory(c.Stored));
     Find<QAbstractButton>(*w, "btnCancel")->click();
   }
@@ -172,10 +172,10 @@ TEST_F(Lifecycle, WatermarkBoxesStoreAtOnceAndChangeSettingsLeadsToStepTwo) {
   Find<QAbstractButton>(*w, "btnCustomCD")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   Find<QAbstractButton>(*w, "chkImageWM")->click();
-  EXPECT_TRUE(w->Model().Presets().Slot(psCD).UseImageWatermark);
-  EXPECT_FALSE(w->Model().Presets().Slot(psCD).UseTextWatermark);
+  EXPECT_TRUE(w->Model().Presets().Slot(TProfileSlot::CD).UseImageWatermark);
+  EXPECT_FALSE(w->Model().Presets().Slot(TProfileSlot::CD).UseTextWatermark);
   Find<QAbstractButton>(*w, "btnCancel")->click();  // the flag stays: it was stored at once
-  EXPECT_TRUE(w->Model().Presets().Slot(psCD).UseImageWatermark);
+  EXPECT_TRUE(w->Model().Presets().Slot(TProfileSlot::CD).UseImageWatermark);
   Find<QAbstractButton>(*w, "btnCD")->click();  // renames: no answer, so it stays on step 1
   EXPECT_EQ(w->Model().Step(), 1);
   Prompts.Texts.push_back("cd");

@@ -22,7 +22,7 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
   EXPECT_EQ(Prompts.All[0].Caption, "Filename prefix");
   EXPECT_EQ(Prompts.All[0].Text, "Please choose a name for this batch:");
   EXPECT_EQ(Prompts.All[0].Initial, "filename");
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFileName, "filename");
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).OutFileName, "filename");
 
   // A slash is refused and the box comes back with the text entered; an
   // empty name is accepted.
@@ -33,7 +33,7 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
   EXPECT_EQ(Prompts.All[2].Text, "Filename has invalid characters");
   EXPECT_EQ(Prompts.All[3].Initial, "summer/2026");
   EXPECT_EQ(w->Model().Step(), 4);
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).OutFileName, "");
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).OutFileName, "");
 
   // The accepted name is offered next time and stored at close.
   Find<QAbstractButton>(*w, "btnCancel")->click();
@@ -48,23 +48,23 @@ TEST_F(Prompts_, BatchNameIsAskedCheckedAndKept) {
 
 TEST_F(Prompts_, RestoreDefaultsAsksAndResetsOnlyTheNamedPresets) {
   auto w = MakeWindow();
-  w->Model().Presets().Slot(psWebsite).ImgWidth = 999;
-  w->Model().Presets().Slot(psCustom).ImgWidth = 777;  // an edit of Custom not yet saved
+  w->Model().Presets().Slot(TProfileSlot::Website).ImgWidth = 999;
+  w->Model().Presets().Slot(TProfileSlot::Custom).ImgWidth = 777;  // an edit of Custom not yet saved
   w->Model().Presets().SaveAllSettings();
-  w->Model().Presets().Slot(psCustom).ImgWidth = 555;
+  w->Model().Presets().Slot(TProfileSlot::Custom).ImgWidth = 555;
   Find<QAbstractButton>(*w, "btnRestoreDefaults")->click();  // answered No
   ASSERT_EQ(Prompts.All.size(), 1u);
   EXPECT_EQ(Prompts.All[0].Kind, "yesno");
   EXPECT_EQ(Prompts.All[0].Caption, "Confirm Reset");
   EXPECT_EQ(Prompts.All[0].Text, "Do you wish to reset all the defaults except \"Custom Settings\"?");
   EXPECT_EQ(Prompts.All[0].Icon, PromptIcon::Question);
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgWidth, 999);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).ImgWidth, 999);
 
   Prompts.YesNo = {true};
   Find<QAbstractButton>(*w, "btnRestoreDefaults")->click();
-  EXPECT_EQ(w->Model().Presets().Slot(psWebsite).ImgWidth, 450);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Website).ImgWidth, 450);
   // Custom keeps the values it has in memory, as the question promises.
-  EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgWidth, 555);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).ImgWidth, 555);
   std::string ini = ReadFile(Config + "/KSPictaro.ini");
   EXPECT_EQ(ini.find("[Website]"), std::string::npos);
   EXPECT_NE(ini.find("[Custom]"), std::string::npos);
@@ -109,7 +109,7 @@ TEST_F(Prompts_, ATooLongDestinationIsRefused) {
   w->AddFiles(MakeFiles(Tmp / "p", {"a.jpg"}));
   Prompts.Texts.push_back("x");
   Find<QAbstractButton>(*w, "btnWebsite")->click();
-  w->Model().Presets().Slot(psWebsite).OutFolderName = "/" + std::string(PATH_MAX, 'd');
+  w->Model().Presets().Slot(TProfileSlot::Website).OutFolderName = "/" + std::string(PATH_MAX, 'd');
   w->btnOpenDestinationClick();
   EXPECT_TRUE(Opener.Opened.empty());
   ASSERT_FALSE(Prompts.All.empty());

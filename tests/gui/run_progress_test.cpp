@@ -59,7 +59,7 @@ class RunProgress : public GuiTest {
   void Prepare(gui::TfrmBatch& w, int jobs) {
     w.AddFiles(files_);
     w.BatchOptions().Jobs = jobs;
-    TImgSettings& s = w.Model().Presets().Slot(psCD);
+    TImgSettings& s = w.Model().Presets().Slot(TProfileSlot::CD);
     s.OutFolderName = Tmp / "out";
     s.OutRename = false;
     s.ImgFormat = TImgFormat::Png;

@@ -38,8 +38,8 @@ class RunStopping : public GuiTest {
     w.AddFiles(Photos(Tmp / "src", 4));
     w.BatchOptions().Jobs = 2;
     w.SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
-    w.Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
-    w.Model().Presets().Slot(psCD).OutRename = false;
+    w.Model().Presets().Slot(TProfileSlot::CD).OutFolderName = Tmp / "out";
+    w.Model().Presets().Slot(TProfileSlot::CD).OutRename = false;
     Find<QAbstractButton>(w, "btnCD")->click();
     Find<QAbstractButton>(w, "btnFinish")->click();
     QElapsedTimer clock;
@@ -99,8 +99,8 @@ TEST_F(RunStopping, CancelProcessingCannotBeUsedWhileTheCompletedMessageIsUp) {
   w->show();
   w->AddFiles(Photos(Tmp / "src", 3));
   w->BatchOptions().Jobs = 2;
-  w->Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
-  w->Model().Presets().Slot(psCD).OutRename = false;
+  w->Model().Presets().Slot(TProfileSlot::CD).OutFolderName = Tmp / "out";
+  w->Model().Presets().Slot(TProfileSlot::CD).OutRename = false;
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnCD")->click();
   Find<QAbstractButton>(*w, "btnFinish")->click();

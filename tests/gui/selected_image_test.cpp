@@ -319,7 +319,7 @@ TEST_F(SelectedImage, PreviewFirstImageShowsTheActivePresetsResultUnsaved) {
   SaveImage(GradientImage(4000, 3000), Tmp / "big.jpg", 85);
   auto w = MakeWindow();
   w->AddFile(Tmp / "big.jpg");
-  w->SelectPreset(psWebsite, 2);
+  w->SelectPreset(TProfileSlot::Website, 2);
   w->btnPreviewFirstClick();
   gui::TfrmPreview* preview = WaitForPreview(*w);
   ASSERT_NE(preview, nullptr);
@@ -342,11 +342,11 @@ TEST_F(SelectedImage, PreviewFirstImageLogsAMissingWatermarkPicture) {
   SaveImage(GradientImage(60, 40), Tmp / "first.png");
   auto w = MakeWindow();
   w->AddFile(Tmp / "first.png");
-  TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
+  TImgSettings& s = w->Model().Presets().Slot(TProfileSlot::Custom);
   s.ImgResize = TImgResize::None;
   s.UseImageWatermark = true;
   s.WatermarkImage = Tmp / "gone.png";
-  w->SelectPreset(psCustom, 2);
+  w->SelectPreset(TProfileSlot::Custom, 2);
   w->btnPreviewFirstClick();
   gui::TfrmPreview* preview = WaitForPreview(*w);
   ASSERT_NE(preview, nullptr);

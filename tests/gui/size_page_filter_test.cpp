@@ -24,7 +24,7 @@ TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
     SCOPED_TRACE(static_cast<int>(c.from));
     auto w = MakeWindow();
     AddThroughDialog(*w, Dialogs, files);
-    w->Model().Presets().Slot(psCustom).ImgFilter = c.from;
+    w->Model().Presets().Slot(TProfileSlot::Custom).ImgFilter = c.from;
     Find<QAbstractButton>(*w, "btnCustomNormal")->click();  // the size page, loaded from the preset
     ASSERT_EQ(w->Model().Step(), 2);
     auto* filter = Find<QComboBox>(*w, "cboImgFilter");
@@ -38,7 +38,7 @@ TEST_F(SizePageFilter, ListShowsAndStoresThePresetsFilter) {
     EXPECT_EQ(Find<QLabel>(*w, "lblImgFilter")->buddy(), filter);
     filter->setCurrentIndex(static_cast<int>(c.to));
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgFilter, c.to);
+    EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).ImgFilter, c.to);
   }
 }
 

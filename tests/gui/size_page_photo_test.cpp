@@ -34,9 +34,9 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     SCOPED_TRACE(i);
     auto w = MakeWindow();
     AddThroughDialog(*w, Dialogs, files);
-    w->Model().Presets().Slot(psCustom).ImgAutoRotate = from.Rotate;
-    w->Model().Presets().Slot(psCustom).KeepMetadata = from.Keep;
-    w->Model().Presets().Slot(psCustom).ColorProfile = from.Profile;
+    w->Model().Presets().Slot(TProfileSlot::Custom).ImgAutoRotate = from.Rotate;
+    w->Model().Presets().Slot(TProfileSlot::Custom).KeepMetadata = from.Keep;
+    w->Model().Presets().Slot(TProfileSlot::Custom).ColorProfile = from.Profile;
     Find<QAbstractButton>(*w, "btnCustomNormal")->click();  // the size page, loaded from the preset
     ASSERT_EQ(w->Model().Step(), 2);
     auto* rotate = Find<QCheckBox>(*w, "chkAutoRotate");
@@ -58,9 +58,9 @@ TEST_F(SizePagePhoto, BoxesShowAndStoreThePresetFields) {
     keep->setChecked(to.KeepBox);
     profile->setCurrentIndex(static_cast<int>(to.Profile));
     Find<QAbstractButton>(*w, "btnNext")->click();
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ImgAutoRotate, to.Rotate);
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).KeepMetadata, to.Keep);
-    EXPECT_EQ(w->Model().Presets().Slot(psCustom).ColorProfile, to.Profile);
+    EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).ImgAutoRotate, to.Rotate);
+    EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).KeepMetadata, to.Keep);
+    EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).ColorProfile, to.Profile);
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(SizePagePhoto, RemovingAllPhotoInformationIgnoresTheGpsBox) {
   Find<QCheckBox>(*w, "chkKeepMetadata")->setChecked(false);
   EXPECT_FALSE(Find<QCheckBox>(*w, "chkRemoveGps")->isEnabled());
   Find<QAbstractButton>(*w, "btnNext")->click();
-  EXPECT_EQ(w->Model().Presets().Slot(psCustom).KeepMetadata, TMetadataRule::Strip);
+  EXPECT_EQ(w->Model().Presets().Slot(TProfileSlot::Custom).KeepMetadata, TMetadataRule::Strip);
 }
 
 TEST_F(SizePagePhoto, CaptionsAndFactoryValues) {

@@ -35,7 +35,7 @@ class WatermarkDialog : public GuiTest {
     SaveImage(GradientImage(320, 240, 3), Tmp / "photo.jpg", 92);
     auto w = MakeWindow();
     w->AddFile(Tmp / "photo.jpg");
-    TImgSettings& s = w->Model().Presets().Slots[psCustom - 1];
+    TImgSettings& s = w->Model().Presets().Slot(TProfileSlot::Custom);
     s.ImgFormat = TImgFormat::Png;
     s.ImgResize = TImgResize::Custom;
     s.ImgWidth = 200;
@@ -46,7 +46,7 @@ class WatermarkDialog : public GuiTest {
     s.OutFolderName = Tmp / "out";
     s.OutOverwrite = TOverwrite::Replace;
     s.WatermarkText = "Old text";
-    w->SelectPreset(psCustom, 2);
+    w->SelectPreset(TProfileSlot::Custom, 2);
     return w;
   }
 

@@ -59,15 +59,16 @@ TEST_F(WizardWalk, EveryPresetLeadsToItsConfirmation) {
   AddThroughDialog(*w, Dialogs, files);
   ASSERT_EQ(w->FileList().Count(), 3);
   const char* buttons[] = {"btnWebsite", "btnAuction", "btnEmail", "btnCD", "btnNormal"};
-  for (int slot = psWebsite; slot <= psCustom; ++slot) {
-    SCOPED_TRACE(buttons[slot - 1]);
-    Prompts.Texts.push_back("batch" + std::to_string(slot));
-    Find<QAbstractButton>(*w, buttons[slot - 1])->click();
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const TProfileSlot slot = SlotAt(i);
+    SCOPED_TRACE(buttons[i]);
+    Prompts.Texts.push_back("batch" + std::to_string(i + 1));
+    Find<QAbstractButton>(*w, buttons[i])->click();
     EXPECT_EQ(w->ActiveSlot(), slot);
     EXPECT_EQ(w->Model().Step(), 4);
     ASSERT_FALSE(Prompts.All.empty());
     EXPECT_EQ(Prompts.All.back().Initial, "filename");
-    EXPECT_EQ(w->Model().Presets().Slot(slot).OutFileName, "batch" + std::to_string(slot));
+    EXPECT_EQ(w->Model().Presets().Slot(slot).OutFileName, "batch" + std::to_string(i + 1));
     EXPECT_EQ(Memo(*w, "memoConfirm"),
               gui::QLines(ConfirmationSummary(w->Model().Presets().Slot(slot), 3)).toStdString());
     EXPECT_EQ(Label(*w, "lblStepName"), "Step 4 - Confirmation Summary");
@@ -75,7 +76,7 @@ TEST_F(WizardWalk, EveryPresetLeadsToItsConfirmation) {
     EXPECT_EQ(w->Model().Step(), 1);
   }
   // A preset that does not rename asks nothing.
-  w->Model().Presets().Slot(psCD).OutRename = false;
+  w->Model().Presets().Slot(TProfileSlot::CD).OutRename = false;
   std::size_t asked = Prompts.All.size();
   Find<QAbstractButton>(*w, "btnCD")->click();
   EXPECT_EQ(w->Model().Step(), 4);
@@ -96,7 +97,7 @@ TEST_F(WizardWalk, EditConvertAndStartOver) {
   Find<QAbstractButton>(*w, "chkColorDepth")->click();
   Find<QAbstractButton>(*w, "btnNext")->click();
   ASSERT_EQ(w->Model().Step(), 3);
-  TImgSettings& s = w->Model().Presets().Slot(psWebsite);
+  TImgSettings& s = w->Model().Presets().Slot(TProfileSlot::Website);
   EXPECT_EQ(s.ImgFormat, TImgFormat::Png);
   EXPECT_EQ(s.ImgResize, TImgResize::Small);
   EXPECT_EQ(s.ImgColors, TColorDepth::Same);
@@ -164,7 +165,7 @@ TEST_F(WizardWalk, CancelAfterTheFirstOfManyFiles) {
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
   w->SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
-  w->Model().Presets().Slot(psEmail).OutFolderName = out;
+  w->Model().Presets().Slot(TProfileSlot::Email).OutFolderName = out;
   Prompts.Texts.push_back("mail");
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnEmail")->click();
@@ -216,8 +217,8 @@ TEST_F(WizardWalk, ExitDuringARunStopsItAndThenCloses) {
   std::binary_semaphore gate(0);
   GateOpener opener(gate);
   w->SetBatchRunner(HeldRun(gate, AfterTheFirstFile));
-  w->Model().Presets().Slot(psCD).OutFolderName = Tmp / "out";
-  w->Model().Presets().Slot(psCD).OutRename = false;
+  w->Model().Presets().Slot(TProfileSlot::CD).OutFolderName = Tmp / "out";
+  w->Model().Presets().Slot(TProfileSlot::CD).OutRename = false;
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnCD")->click();
   Find<QAbstractButton>(*w, "btnFinish")->click();
@@ -238,7 +239,7 @@ TEST_F(WizardWalk, AnUnusableDestinationLeadsBackToStepThree) {
   const std::string bad = Tmp / "plain.txt/sub";
   auto w = MakeWindow();
   w->AddFiles(files);
-  w->Model().Presets().Slot(psAuction).OutFolderName = bad;
+  w->Model().Presets().Slot(TProfileSlot::Auction).OutFolderName = bad;
   Prompts.Texts.push_back("sale");
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);
   Find<QAbstractButton>(*w, "btnAuction")->click();
@@ -275,7 +276,7 @@ TEST_F(WizardWalk, ARunThatCannotBeDoneIsStoppedWhereTheSettingIsMade) {
   Find<QAbstractButton>(*w, "btnNext")->click();
   ASSERT_EQ(w->Model().Step(), 4);
   // A watermark picture that has gone: the run does not start, the message names it.
-  TImgSettings& s = w->Model().Presets().Slot(psWebsite);
+  TImgSettings& s = w->Model().Presets().Slot(TProfileSlot::Website);
   s.UseImageWatermark = true;
   s.WatermarkImage = Tmp / "gone.png";
   QSignalSpy finished(w.get(), &gui::TfrmBatch::BatchRunFinished);

@@ -63,13 +63,11 @@ TRenamePageControls RenamePageControls(const TImgSettings& s) {
 TBatchWizardModel::TBatchWizardModel(std::string iniPath) : presets_(std::move(iniPath)) { EnterStep(step_); }
 
 TImgSettings* TBatchWizardModel::Active() {
-  return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom ? &presets_.ActiveSettings() : nullptr;
+  return IsPresetSlot(presets_.ActiveSlot) ? &presets_.ActiveSettings() : nullptr;
 }
 
 const TImgSettings* TBatchWizardModel::Active() const {
-  return presets_.ActiveSlot >= psWebsite && presets_.ActiveSlot <= psCustom
-             ? &presets_.Slots[static_cast<std::size_t>(presets_.ActiveSlot - 1)]
-             : nullptr;
+  return IsPresetSlot(presets_.ActiveSlot) ? &presets_.Slots[SlotIndex(presets_.ActiveSlot)] : nullptr;
 }
 
 std::string TBatchWizardModel::StepName() const { return kStepNames[step_ - 1]; }
@@ -113,8 +111,8 @@ void TBatchWizardModel::UpdateNext() {
     Enable(buttons_.Next, RenameFolderChosen(), "Choose \"Same Folder\" or name the destination folder");
 }
 
-bool TBatchWizardModel::ChoosePreset(int slot) {
-  if (running_ || slot < psWebsite || slot > psCustom) return false;
+bool TBatchWizardModel::ChoosePreset(TProfileSlot slot) {
+  if (running_ || !IsPresetSlot(slot)) return false;
   presets_.ActiveSlot = slot;
   return true;
 }
@@ -243,8 +241,7 @@ bool TBatchWizardModel::ReturnToRename() {
 }
 
 void TBatchWizardModel::BuildPresetHints() {
-  for (int slot = psWebsite; slot <= psCustom; ++slot)
-    hints_[static_cast<std::size_t>(slot - 1)] = PresetSummary(presets_.Slot(slot));
+  for (std::size_t i = 0; i < hints_.size(); ++i) hints_[i] = PresetSummary(presets_.Slots[i]);
 }
 
 std::string TBatchWizardModel::Confirmation(const std::vector<std::string>& files) const {

@@ -76,7 +76,7 @@ class TBatchWizardModel {
 
   TPresets& Presets() { return presets_; }
   const TPresets& Presets() const { return presets_; }
-  int ActiveSlot() const { return presets_.ActiveSlot; }
+  TProfileSlot ActiveSlot() const { return presets_.ActiveSlot; }
   // The preset being edited or run; null until a preset button was used.
   TImgSettings* Active();
   const TImgSettings* Active() const;
@@ -101,7 +101,7 @@ class TBatchWizardModel {
   // ---- navigation: each returns whether it was done ----
   // A preset button of step 1: `slot` becomes the active preset. Not during
   // a run, nor for a slot that does not exist.
-  bool ChoosePreset(int slot);
+  bool ChoosePreset(TProfileSlot slot);
   // Whether the batch name is asked before the active preset's
   // confirmation: only a preset that renames has one.
   bool AsksBatchName() const;

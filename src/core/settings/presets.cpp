@@ -21,11 +21,10 @@ constexpr std::array<TSlotInfo, 5> kSlots{{
 
 const std::array<TSlotInfo, 5>& SlotTable() { return kSlots; }
 
-int SlotByName(std::string_view name) {
+TProfileSlot SlotByName(std::string_view name) {
   for (std::size_t i = 0; i < kSlots.size(); ++i)
-    if (AsciiIEquals(name, kSlots[i].CliName) || AsciiIEquals(name, kSlots[i].SectionName))
-      return static_cast<int>(i) + 1;
-  return psNone;
+    if (AsciiIEquals(name, kSlots[i].CliName) || AsciiIEquals(name, kSlots[i].SectionName)) return SlotAt(i);
+  return TProfileSlot::None;
 }
 
 void LoadSettings(const IniFile& ini, TImgSettings& s, int defWidth, int defHeight, int defQuality) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/enum_member.h"
 #include "core/settings/img_settings.h"
 
 namespace pictaro {
@@ -13,7 +14,14 @@ namespace pictaro {
 class IniFile;
 class Prompter;
 
-enum TProfileSlot { psNone = 0, psWebsite = 1, psAuction = 2, psEmail = 3, psCD = 4, psCustom = 5 };
+// The presets; the numbers are stored ([General] LastPreset) and None is
+// no preset chosen.
+enum class TProfileSlot : int { None = 0, Website = 1, Auction = 2, Email = 3, CD = 4, Custom = 5 };
+// True for one of the five presets: a settings file or a caller may hold any number.
+constexpr bool IsPresetSlot(TProfileSlot slot) { return slot >= TProfileSlot::Website && slot <= TProfileSlot::Custom; }
+// The place of a preset in SlotTable and TPresets::Slots, and back.
+constexpr std::size_t SlotIndex(TProfileSlot slot) { return static_cast<std::size_t>(StoredNumber(slot) - 1); }
+constexpr TProfileSlot SlotAt(std::size_t index) { return FromStoredNumber<TProfileSlot>(static_cast<int>(index) + 1); }
 
 struct TSlotInfo {
   const char* SectionName;
@@ -24,8 +32,8 @@ struct TSlotInfo {
 };
 // Factory box and quality per slot, in slot order (index 0 is slot 1).
 const std::array<TSlotInfo, 5>& SlotTable();
-// The slot of a preset name ("website" .. "custom", or a section name), ignoring case; 0 when unknown.
-int SlotByName(std::string_view name);
+// The slot of a preset name ("website" .. "custom", or a section name), ignoring case; None when unknown.
+TProfileSlot SlotByName(std::string_view name);
 
 // Reads a preset's stored fields from its section; missing or unusable
 // values take the factory defaults (box and quality from the arguments).
@@ -40,7 +48,7 @@ class TPresets {
 
   std::string IniPath;
   std::array<TImgSettings, 5> Slots;
-  int ActiveSlot = psNone;
+  TProfileSlot ActiveSlot = TProfileSlot::None;
   std::string LastDir;
 
   void LoadAllSettings();
@@ -50,8 +58,8 @@ class TPresets {
   // keeps the other process's value. False when the settings file could not
   // be written (the reason in `error`).
   bool SaveAllSettings(std::string* error = nullptr);
-  TImgSettings& ActiveSettings() { return Slots[static_cast<std::size_t>(ActiveSlot - 1)]; }
-  TImgSettings& Slot(int slot) { return Slots[static_cast<std::size_t>(slot - 1)]; }
+  TImgSettings& ActiveSettings() { return Slots[SlotIndex(ActiveSlot)]; }
+  TImgSettings& Slot(TProfileSlot slot) { return Slots[SlotIndex(slot)]; }
 
   // LastDir := the pictures folder, then the stored [General] LastDir.
   void LoadLastDir();

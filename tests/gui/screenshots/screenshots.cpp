@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   ok &= Save(*w.findChild<QTabWidget*>("tabSelectedImage"), out, "selected-image-panel.png");
   ok &= SaveFileViews(w, out);
   ok &= SaveAddImagesDialog(home.path() + QStringLiteral("/Pictures/Holiday"), QString::fromStdString(files[1]), out);
-  w.SelectPreset(psWebsite, 2);
+  w.SelectPreset(TProfileSlot::Website, 2);
   ok &= Save(w, out, "step2-size.png");
   w.btnNextClick();
   ok &= Save(w, out, "step3-renaming.png");
