@@ -272,12 +272,11 @@ void TGalleryRun::MakeImages() {
     TGalleryImageResult r;
     bool made = true;
     if (pool) made = pool->Wait(k, &r);
-    else r = RunImageMaker(maker_, toMake_[static_cast<std::size_t>(k)], s_, work_);
+    // The image whose status is shown is finished before a stop takes
+    // effect, as in a one-by-one run: when the stop came before a worker
+    // started it, it is made here.
+    if (!made || !pool) r = RunImageMaker(maker_, toMake_[static_cast<std::size_t>(k)], s_, work_);
     if (pool) pool->Taken(k);
-    if (!made) {
-      untried_ = n - i;
-      break;
-    }
     PlaceImage(i, r);
     observer_.OverallGauge(std::min(i + 1, gaugeMax), gaugeMax);
   }
