@@ -605,6 +605,22 @@ PICTARO_WIDE_TARGET inline __mmask64 PartMask(std::size_t count, int part) {
   return count - from >= 64 ? ~__mmask64(0) : (__mmask64(1) << (count - from)) - 1;
 }
 
+// Part `part` of a group of 64 pixels (three parts of 64 bytes), `bytes`
+// long: a whole group in plain loads and stores (a masked store that covers
+// the start of the next group would hold up its loads), the last one in
+// masked ones that touch only the pixels there are.
+PICTARO_WIDE_TARGET inline __m512i LoadPart(const std::uint8_t* p, std::size_t bytes, int part) {
+  return bytes == 192 ? _mm512_loadu_si512(p + 64 * part)
+                      : _mm512_maskz_loadu_epi8(PartMask(bytes, part), p + 64 * part);
+}
+PICTARO_WIDE_TARGET inline void StorePart(std::uint8_t* p, std::size_t bytes, int part, __m512i v) {
+  if (bytes == 192) {
+    _mm512_storeu_si512(p + 64 * part, v);
+  } else {
+    _mm512_mask_storeu_epi8(p + 64 * part, PartMask(bytes, part), v);
+  }
+}
+
 }  // namespace
 
 // 64 pixels at a time. The samples are spread to one register per channel;
@@ -636,12 +652,8 @@ PICTARO_WIDE_TARGET void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t
   const auto* out = reinterpret_cast<const int*>(OutWide.data() + OutWideZero);
   while (n > 0) {
     const std::size_t count = std::min<std::size_t>(n, 64), bytes = 3 * count;
-    // Whole groups move with plain loads and stores: a masked store that
-    // covers the start of the next group would hold up its loads.
-    const bool whole = count == 64;
     __m512i in[3];
-    for (int k = 0; k < 3; ++k)
-      in[k] = whole ? _mm512_loadu_si512(p + 64 * k) : _mm512_maskz_loadu_epi8(PartMask(bytes, k), p + 64 * k);
+    for (int k = 0; k < 3; ++k) in[k] = LoadPart(p, bytes, k);
     __m512i words[3][2];
     for (int c = 0; c < 3; ++c) {
       const __m512i v = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(in[0], ix.FromFirstTwo[c], in[1]),
@@ -677,11 +689,7 @@ PICTARO_WIDE_TARGET void TMatrixShaper::ConvertWide(std::uint8_t* p, std::size_t
     for (int j = 0; j < 3; ++j) {
       const __m512i bytesOut = _mm512_mask_permutexvar_epi8(
           _mm512_permutex2var_epi8(result[0], ix.BlueGreen[j], result[1]), ix.IsRed[j], ix.Red[j], result[2]);
-      if (whole) {
-        _mm512_storeu_si512(p + 64 * j, bytesOut);
-      } else {
-        _mm512_mask_storeu_epi8(p + 64 * j, PartMask(bytes, j), bytesOut);
-      }
+      StorePart(p, bytes, j, bytesOut);
     }
     p += bytes;
     n -= count;
@@ -710,10 +718,8 @@ PICTARO_WIDE_TARGET void TMatrixShaper::ConvertPairs(std::uint8_t* p, std::size_
   const int lutChannel = pr.LutChannel;
   while (n > 0) {
     const std::size_t count = std::min<std::size_t>(n, 64), bytes = 3 * count;
-    const bool whole = count == 64;
     __m512i in[3];
-    for (int k = 0; k < 3; ++k)
-      in[k] = whole ? _mm512_loadu_si512(p + 64 * k) : _mm512_maskz_loadu_epi8(PartMask(bytes, k), p + 64 * k);
+    for (int k = 0; k < 3; ++k) in[k] = LoadPart(p, bytes, k);
     __m512i joined[4];
     for (int k = 0; k < 4; ++k) {
       const __m512i first = k < 2 ? in[0] : in[1], second = k < 2 ? in[1] : in[2];
@@ -736,11 +742,7 @@ PICTARO_WIDE_TARGET void TMatrixShaper::ConvertPairs(std::uint8_t* p, std::size_
                                                       _mm512_permutex2var_epi8(lut[2], in[r], lut[3]));
         bytesOut = _mm512_mask_blend_epi8(pr.Channel[r][lutChannel], bytesOut, looked);
       }
-      if (whole) {
-        _mm512_storeu_si512(p + 64 * r, bytesOut);
-      } else {
-        _mm512_mask_storeu_epi8(p + 64 * r, PartMask(bytes, r), bytesOut);
-      }
+      StorePart(p, bytes, r, bytesOut);
     }
     p += bytes;
     n -= count;
