@@ -9,10 +9,7 @@ const THeifLibrary& HeifLibrary() {
   static const THeifLibrary library = [] {
     THeifLibrary t;
     TLibraryLoader loader(PICTARO_LIBHEIF_SONAME);
-    if (!loader.Opened()) {
-      t.Error = loader.Error();
-      return t;
-    }
+    if (!loader.Opened()) return loader.Result(t);
     loader.Find(t.heif_context_add_exif_metadata, "heif_context_add_exif_metadata");
     loader.Find(t.heif_context_alloc, "heif_context_alloc");
     loader.Find(t.heif_context_encode_image, "heif_context_encode_image");
@@ -58,11 +55,7 @@ const THeifLibrary& HeifLibrary() {
     loader.Find(t.heif_nclx_color_profile_free, "heif_nclx_color_profile_free");
     loader.Find(t.heif_context_add_XMP_metadata, "heif_context_add_XMP_metadata");
     loader.Find(t.heif_image_handle_get_list_of_metadata_block_IDs, "heif_image_handle_get_list_of_metadata_block_IDs");
-    if (!loader.Error().empty()) {
-      t = THeifLibrary{};
-      t.Error = loader.Error();
-    }
-    return t;
+    return loader.Result(t);
   }();
   return library;
 }

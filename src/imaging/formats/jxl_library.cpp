@@ -9,10 +9,7 @@ const TJxlLibrary& JxlLibrary() {
   static const TJxlLibrary library = [] {
     TJxlLibrary t;
     TLibraryLoader loader(PICTARO_LIBJXL_SONAME);
-    if (!loader.Opened()) {
-      t.Error = loader.Error();
-      return t;
-    }
+    if (!loader.Opened()) return loader.Result(t);
     loader.Find(t.JxlDecoderCloseInput, "JxlDecoderCloseInput");
     loader.Find(t.JxlDecoderCreate, "JxlDecoderCreate");
     loader.Find(t.JxlDecoderDestroy, "JxlDecoderDestroy");
@@ -31,11 +28,7 @@ const TJxlLibrary& JxlLibrary() {
     loader.Find(t.JxlDecoderSetUnpremultiplyAlpha, "JxlDecoderSetUnpremultiplyAlpha");
     loader.Find(t.JxlDecoderSubscribeEvents, "JxlDecoderSubscribeEvents");
     loader.Find(t.JxlSignatureCheck, "JxlSignatureCheck");
-    if (!loader.Error().empty()) {
-      t = TJxlLibrary{};
-      t.Error = loader.Error();
-    }
-    return t;
+    return loader.Result(t);
   }();
   return library;
 }

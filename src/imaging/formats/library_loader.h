@@ -28,6 +28,16 @@ class TLibraryLoader {
 
   // Empty while the library and every function asked for were found.
   const std::string& Error() const { return error_; }
+  // `table` as found, or, when the library or a function was missing, an
+  // empty table whose Error says why: no half-found table is ever used.
+  template <class T>
+  T Result(T table) const {
+    if (!error_.empty()) {
+      table = T{};
+      table.Error = error_;
+    }
+    return table;
+  }
 
  private:
   const char* soname_;
