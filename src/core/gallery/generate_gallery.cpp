@@ -270,12 +270,10 @@ void TGalleryRun::MakeImages() {
     }
     const int k = makeIndex_[at];
     TGalleryImageResult r;
-    bool made = true;
-    if (pool) made = pool->Wait(k, &r);
     // The image whose status is shown is finished before a stop takes
     // effect, as in a one-by-one run: when the stop came before a worker
     // started it, it is made here.
-    if (!made || !pool) r = RunImageMaker(maker_, toMake_[static_cast<std::size_t>(k)], s_, work_);
+    if (!pool || !pool->Wait(k, &r)) r = RunImageMaker(maker_, toMake_[static_cast<std::size_t>(k)], s_, work_);
     if (pool) pool->Taken(k);
     PlaceImage(i, r);
     observer_.OverallGauge(std::min(i + 1, gaugeMax), gaugeMax);
